@@ -1,0 +1,37 @@
+// What tests need to see of files: their bytes, whole folders, and the log.
+
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "samples/TempFolder.h"
+
+namespace quendal::test {
+
+using samples::TempFolder;
+
+// The bytes of a file; empty when there is none.
+std::string ReadFile(const std::string& path);
+
+// Writes a file, creating the folders above it.
+void PutFile(const std::string& path, std::string_view content);
+
+// A digest of every entry below a folder, by relative path. Two equal snapshots show that a source
+// is byte for byte what it was, with nothing added beside it.
+std::map<std::string, size_t> Snapshot(const std::string& folder);
+
+// Collects what the library logs while it lives.
+class CapturedLog {
+ public:
+  CapturedLog();
+  ~CapturedLog();
+
+  std::string text() const;
+
+ private:
+  TempFolder folder_;
+};
+
+}  // namespace quendal::test
