@@ -41,6 +41,13 @@ std::string Print(const Argument& argument, std::string_view flags, char convers
   return std::string(std::get<std::string_view>(argument.value));
 }
 
+std::string_view FileName(SourceLocation where) {
+  const std::string_view path = where.file_name();
+  return path.substr(path.rfind('/') + 1);
+}
+
+}  // namespace
+
 std::string Format(std::string_view format, std::initializer_list<Argument> arguments) {
   std::string text;
   const Argument* next = arguments.begin();
@@ -61,13 +68,6 @@ std::string Format(std::string_view format, std::initializer_list<Argument> argu
   }
   return text.append(format);
 }
-
-std::string_view FileName(SourceLocation where) {
-  const std::string_view path = where.file_name();
-  return path.substr(path.rfind('/') + 1);
-}
-
-}  // namespace
 
 void Write(LogLevel level, Prefix prefix, LocatedText format,
            std::initializer_list<Argument> arguments) {

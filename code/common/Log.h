@@ -54,10 +54,17 @@ struct Argument {
 
 enum class Prefix { kNone, kFunction, kFileAndFunction };
 
+std::string Format(std::string_view format, std::initializer_list<Argument> arguments);
+
 void Write(LogLevel level, Prefix prefix, LocatedText format,
            std::initializer_list<Argument> arguments);
 
 }  // namespace log_internal
+
+// A piece of a line, for one that is put together in a loop.
+std::string FormatLogText(std::string_view format, const auto&... arguments) {
+  return log_internal::Format(format, {arguments...});
+}
 
 // "text"
 void Log(LogLevel level, LocatedText format, const auto&... arguments) {

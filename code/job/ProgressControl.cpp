@@ -1,0 +1,3 @@
+#include "job/ProgressControl.h"
+
+int32_t progress_control = quendal::kJobIdle;

@@ -1,0 +1,51 @@
+#include "sqlite/PreparedQuery.h"
+
+#include "sqlite/Sqlite3Wrapper.h"
+
+namespace quendal {
+
+int PreparedQuery::QueryInt(SqlArguments arguments, int64_t& out) {
+  int64_t value = 0;
+  RETURN_IF_ERROR(FirstRow(arguments, [&](const ResultRow& row) { value = row.at(0).AsInt(); }));
+  out = value;
+  return kOk;
+}
+
+int PreparedQuery::Execute(SqlArguments arguments, int failure) {
+  RETURN_IF_ERROR(Start(arguments));
+  const ResetOnExit reset{statement_};
+  while (Step() == SQLITE_ROW) continue;
+  return statement_.rc == SQLITE_DONE ? kOk : db_->FailExecute(failure, {statement_.sql, where_});
+}
+
+int PreparedQuery::Prepare() {
+  if (!prepare_code_) {
+    const int rc = statement_.Prepare(db_->db, db_->open_time, nullptr);
+    row_ = ResultRow(statement_.stmt);
+    // A damaged or unreadable file gives other codes than a missing table, and is never optional.
+    absent_ = rc == SQLITE_ERROR && tables_ == kOptional;
+    prepare_code_ = rc == SQLITE_OK || absent_ ? kOk : db_->FailPrepare({statement_.sql, where_});
+  }
+  return *prepare_code_;
+}
+
+int PreparedQuery::Start(SqlArguments arguments) {
+  RETURN_IF_ERROR(Prepare());
+  int position = 0;
+  for (const Value& argument : arguments) {
+    // Copied, because a visitor may change the very text that was looked up.
+    if (statement_.Bind(++position, argument, SQLITE_TRANSIENT) != SQLITE_OK) return kErrorBind;
+  }
+  return kOk;
+}
+
+int PreparedQuery::Step() {
+  return statement_.rc = absent_ ? SQLITE_DONE : sqlite3_step(statement_.stmt);
+}
+
+int PreparedQuery::FailQuery() const {
+  return Fail(kErrorQuery, {"Sqlite error message:{%s} !!! Query failed, sql:{%s}", where_},
+              db_->ErrorMessage(), statement_.sql);
+}
+
+}  // namespace quendal

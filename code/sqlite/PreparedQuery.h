@@ -1,0 +1,83 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+
+#include "common/CallForCode.h"
+#include "common/Log.h"
+#include "sqlite/ResultRow.h"
+#include "sqlite/Sqlite3Stmt.h"
+
+namespace quendal {
+
+class SQLite3Wrapper;
+
+// The values for a statement's question marks, in order. Outside text enters SQL only this way.
+using SqlArguments = std::initializer_list<Value>;
+
+// A statement that is prepared at its first use and then run any number of times. Failures are
+// logged in the name of the function that made it, and come back as 1304 (prepare), 1305 (bind) or
+// the code given below. A visitor takes a `const ResultRow&` and returns nothing, or a code that
+// ends the walk unless it is 0.
+class PreparedQuery {
+ public:
+  enum Tables {
+    kRequired,
+    kOptional,  // Not every version of the app has the table or column; without it, no rows.
+  };
+
+  // The connection need not be open yet.
+  PreparedQuery(SQLite3Wrapper& db, LocatedText sql, Tables tables = kRequired)
+      : db_(&db), statement_(std::string(sql.text)), where_(sql.where), tables_(tables) {}
+
+  // Whether the statement can be prepared. Only the first use tries, and logs.
+  bool IsAvailable() { return Prepare() == kOk && statement_.stmt != nullptr; }
+
+  // Visits every row. 1307 when reading fails.
+  [[nodiscard]] int ForEachRow(SqlArguments arguments, auto&& visit) {
+    return Walk(arguments, visit, /*all=*/true);
+  }
+
+  // Visits the first row, if there is one. 1307 when reading fails.
+  [[nodiscard]] int FirstRow(SqlArguments arguments, auto&& visit) {
+    return Walk(arguments, visit, /*all=*/false);
+  }
+
+  // The first column of the first row; 0 without a row.
+  [[nodiscard]] int QueryInt(SqlArguments arguments, int64_t& out);
+
+  // Runs a statement that changes the database. `failure` is the code when that fails.
+  [[nodiscard]] int Execute(SqlArguments arguments, int failure = kErrorExecute);
+
+ private:
+  // Ends a run however it is left, so that no statement keeps a lock or a commit waiting.
+  struct ResetOnExit {
+    ~ResetOnExit() { sqlite3_reset(statement.stmt); }
+    SQLite3Stmt& statement;
+  };
+
+  int Walk(SqlArguments arguments, auto& visit, bool all) {
+    RETURN_IF_ERROR(Start(arguments));
+    const ResetOnExit reset{statement_};
+    while (Step() == SQLITE_ROW) {
+      RETURN_IF_ERROR(CallForCode(visit, std::as_const(row_)));
+      if (!all) return kOk;
+    }
+    return statement_.rc == SQLITE_DONE ? kOk : FailQuery();
+  }
+
+  int Prepare();
+  int Start(SqlArguments arguments);
+  int Step();
+  int FailQuery() const;
+
+  SQLite3Wrapper* db_;
+  SQLite3Stmt statement_;
+  ResultRow row_;
+  SourceLocation where_;
+  Tables tables_;
+  std::optional<int> prepare_code_;
+  bool absent_ = false;  // An optional table or column is not there.
+};
+
+}  // namespace quendal

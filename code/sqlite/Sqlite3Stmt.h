@@ -1,0 +1,75 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "sqlite/SqliteRowInfo.h"
+
+namespace quendal {
+
+// One prepared statement. It finalises itself, and may outlive its connection, whose close leaves
+// it without a handle. Results are SQLite's own codes and are kept in `rc`; jobs use PreparedQuery
+// and TableWriter, which turn them into the library's codes and log lines.
+class SQLite3Stmt {
+ public:
+  using OpenTime = std::chrono::system_clock::time_point;
+
+  SQLite3Stmt() = default;
+  explicit SQLite3Stmt(std::string text) : sql(std::move(text)) {}
+  SQLite3Stmt(SQLite3Stmt&& other) noexcept { *this = std::move(other); }
+  SQLite3Stmt& operator=(SQLite3Stmt&& other) noexcept;
+  ~SQLite3Stmt() { Finalize(); }
+
+  // Prepares `sql` on the connection that was opened at `opened`.
+  int Prepare(sqlite3* connection, OpenTime opened, const char** tail);
+  int Finalize();
+
+  // Finalises every statement prepared through this class on a connection, and no others: those
+  // that a full-text table holds for itself are SQLite's to finalise.
+  static void FinalizeAllOn(sqlite3* connection);
+
+  // Binds at `pos` (from 1) and logs a failure. Without a handle it does nothing and returns 0.
+  int Bind(int pos, Value value, sqlite3_destructor_type destructor = SQLITE_TRANSIENT) {
+    rc = stmt != nullptr ? value.BindTo(stmt, pos, destructor) : SQLITE_OK;
+    if (rc != SQLITE_OK) LogBindFailure(pos, value);
+    return rc;
+  }
+  int BindText(int pos, const std::string& text, sqlite3_destructor_type destructor,
+               bool null_if_empty);
+  int BindInt(int pos, int value, bool null_if_zero);
+  int BindInt64(int pos, long long value, bool null_if_zero);
+  int BindBlob(int pos, const Bytes& bytes, sqlite3_destructor_type destructor);
+
+  // Binds the row's cells in byte order of their names and steps: SQLITE_DONE when written.
+  int Insert(const Row& row, bool empty_text_as_null);
+
+  // The same for a caller that keeps the row's SortedPositions from one row to the next.
+  int Insert(const Row& row, std::span<const int> positions, bool empty_text_as_null);
+
+  // A copy of the current row: Query leaves NULL cells out, QueryAll keeps them.
+  SqliteRowInfo Query() const;
+  SqliteRowInfo QueryAll() const;
+  void GetSqliteColumnValue(Row& row, int col) const;
+  void GetAllSqliteColumnValue(Row& row, int col) const;
+  Bytes GetColumnBlob(int col) const;
+
+  int rc = SQLITE_OK;
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3* db = nullptr;
+  OpenTime open_time;
+  std::string sql;
+
+ private:
+  void LogBindFailure(int pos, Value value) const;
+
+  // The statements that hold a handle, by connection.
+  static std::map<sqlite3*, std::set<SQLite3Stmt*>> sqlite_db_close_map;
+};
+
+}  // namespace quendal

@@ -1,0 +1,131 @@
+#include "sqlite/Sqlite3Wrapper.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "sqlite/SqliteUtil.h"
+
+namespace quendal {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileUri(std::string_view path, std::string_view parameters) {
+  // "./" keeps a relative path from being taken for ":memory:" or for a nameless temporary file.
+  std::string uri = path.starts_with('/') ? "file://" : "file:./";
+  for (const char c : path) {
+    switch (c) {
+      case '%':
+        uri += "%25";
+        break;
+      case '?':
+        uri += "%3F";
+        break;
+      case '#':
+        uri += "%23";
+        break;
+      default:
+        uri += c;
+    }
+  }
+  return uri.append(parameters);
+}
+
+// SQLite looks for a database's journals beside the file that a link leads to.
+bool HasJournal(std::string_view database, const char* suffix) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(fs::canonical(database, error).concat(suffix), error);
+  return !error && size > 0;
+}
+
+}  // namespace
+
+int SQLite3Wrapper::OpenSource(LocatedText file) {
+  // Even a read-only connection creates "-wal" and "-shm" beside a database in WAL mode. An
+  // immutable one creates nothing, but does not see what is still in a journal.
+  if (!HasJournal(file.text, "-wal")) {
+    const char* parameters = HasJournal(file.text, "-journal") ? "?mode=ro" : "?immutable=1";
+    return Open(file, parameters, SQLITE_OPEN_READONLY, "Src");
+  }
+  // In exclusive mode the WAL's index is kept in memory instead of in "-shm". A read-only file
+  // cannot take the exclusive lock, hence the file layer without locks.
+  RETURN_IF_ERROR(Open(file, "?mode=ro&vfs=unix-none", SQLITE_OPEN_READONLY, "Src"));
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  return Execute({"PRAGMA locking_mode = EXCLUSIVE", file.where});
+}
+
+int SQLite3Wrapper::OpenTarget(LocatedText file, IfMissing if_missing) {
+  const int create = if_missing == kCreate ? SQLITE_OPEN_CREATE : 0;
+  return Open(file, "", SQLITE_OPEN_READWRITE | create, "Dst");
+}
+
+int SQLite3Wrapper::Open(LocatedText file, std::string_view parameters, int flags,
+                         std::string_view role) {
+  CloseDB();
+  path = file.text;
+  rc = sqlite3_open_v2(FileUri(path, parameters).c_str(), &db,
+                       flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  open_time = std::chrono::system_clock::now();
+  if (rc == SQLITE_OK) return kOk;
+
+  LogError({"Sqlite error message:{%s} !!! %s Database {%s} open failed", file.where},
+           ErrorMessage(), role, path);
+  sqlite3_close_v2(std::exchange(db, nullptr));
+  return kErrorOpenDatabase;
+}
+
+int SQLite3Wrapper::Checkpoint(SourceLocation where) {
+  // A connection that has read nothing yet does not know of its WAL.
+  RETURN_IF_ERROR(Execute({"PRAGMA schema_version", where}));
+  rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc == SQLITE_OK && !IsInTransaction()) return kOk;
+  return Fail(kErrorExecute, {"Sqlite error message:{%s} !!! Checkpoint of {%s} failed", where},
+              IsInTransaction() ? "a transaction is open" : ErrorMessage(), path);
+}
+
+int SQLite3Wrapper::CloseDB() {
+  SQLite3Stmt::FinalizeAllOn(db);
+  return rc = sqlite3_close_v2(std::exchange(db, nullptr));
+}
+
+int SQLite3Wrapper::Execute(LocatedText sql) {
+  rc = sqlite3_exec(db, std::string(sql.text).c_str(), nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK ? kOk : FailExecute(kErrorExecute, sql);
+}
+
+bool SQLite3Wrapper::CheckTableExistFromDb(LocatedText table) {
+  return CheckIsTableExist(db, table);
+}
+
+bool SQLite3Wrapper::CheckColumnExistFromDb(LocatedText table, std::string_view column) {
+  return CheckIsFieldExist(db, table, column);
+}
+
+SQLite3Stmt SQLite3Wrapper::GetDBStmt(const std::string& sql) {
+  SQLite3Stmt statement(sql);
+  statement.Prepare(db, open_time, nullptr);
+  return statement;
+}
+
+SQLite3Stmt SQLite3Wrapper::GetInsertStmt(const std::string& table, const Row& row,
+                                          bool or_ignore) {
+  return GetDBStmt(InsertSql(table, row, or_ignore ? OnConflict::kIgnore : OnConflict::kFail));
+}
+
+uint64_t SQLite3Wrapper::GetRowCountOfTable(const std::string& table, const std::string& where) {
+  const SQLite3Stmt count =
+      GetDBStmt("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
+  return sqlite3_step(count.stmt) == SQLITE_ROW ? sqlite3_column_int64(count.stmt, 0) : 0;
+}
+
+int SQLite3Wrapper::FailPrepare(LocatedText sql) const {
+  return Fail(kErrorPrepare, {"Sqlite error message:{%s} !!! Prepare failed, sql:{%s}", sql.where},
+              ErrorMessage(), sql.text);
+}
+
+int SQLite3Wrapper::FailExecute(int code, LocatedText sql) const {
+  return Fail(code, {"Sqlite error message:{%s} !!! Execute failed, sql:{%s}", sql.where},
+              ErrorMessage(), sql.text);
+}
+
+}  // namespace quendal

@@ -1,0 +1,96 @@
+#include "sqlite/SqliteUtil.h"
+
+namespace quendal {
+namespace {
+
+constexpr char kPrepareFailed[] = "Prepare stmt failed! sql:{%s}, Sqlite3 error message:{%s}";
+constexpr char kQueryFailed[] = "Query failed! sql:{%s}, Sqlite3 error message:{%s}";
+
+// Runs a query for one integer and leaves the logging to the caller.
+int ReadInt(sqlite3* db, SQLite3Stmt& query, SqlArguments arguments, unsigned long long& out) {
+  if (query.Prepare(db, {}, nullptr) != SQLITE_OK) return kErrorPrepare;
+  int position = 0;
+  for (const Value& argument : arguments) {
+    if (query.Bind(++position, argument) != SQLITE_OK) return kErrorBind;
+  }
+  const int rc = sqlite3_step(query.stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return kErrorQuery;
+  out = rc == SQLITE_ROW ? sqlite3_column_int64(query.stmt, 0) : 0;
+  return kOk;
+}
+
+bool CountsAny(sqlite3* db, const char* sql, SqlArguments arguments, SourceLocation where) {
+  SQLite3Stmt query(sql);
+  unsigned long long count = 0;
+  if (ReadInt(db, query, arguments, count) != kOk) {
+    LogAt(kLogWarning, {kQueryFailed, where}, sql, sqlite3_errmsg(db));
+  }
+  return count != 0;
+}
+
+}  // namespace
+
+int FreeSqlite(sqlite3* db, sqlite3_stmt* stmt) {
+  const int rc = sqlite3_finalize(stmt);
+  SQLite3Stmt::FinalizeAllOn(db);
+  sqlite3_close_v2(db);
+  return rc;
+}
+
+int SQLiteDBInit(SQLite3Wrapper& db, const std::vector<std::string>& sqls) {
+  for (const std::string& sql : sqls) {
+    db.rc = sqlite3_exec(db.db, sql.c_str(), create_callback_tmp, nullptr, nullptr);
+    if (db.rc != SQLITE_OK) return db.rc;
+  }
+  return SQLITE_OK;
+}
+
+int create_callback_tmp(void* /*arg*/, int count, char** values, char** names) {
+  for (int i = 0; i < count; ++i) {
+    Log(kLogInfo, "%s = %s\n", names[i], values[i] != nullptr ? values[i] : "NULL");
+  }
+  return 0;
+}
+
+std::string GetSqliteColumnText(sqlite3_stmt* stmt, int col) {
+  return Value::OfColumn(stmt, col).AsText();
+}
+
+Bytes GetSqliteColumnBlob(sqlite3_stmt* stmt, int col) {
+  return Value::OfColumn(stmt, col).AsBlob();
+}
+
+int GetIntFieldValue(sqlite3* db, const std::string& sql, unsigned long long& out) {
+  SQLite3Stmt query(sql);
+  const int code = ReadInt(db, query, {}, out);
+  if (code == kErrorPrepare) {
+    LogError("Sqlite statement prepare fail! Error message: {%s}", sqlite3_errmsg(db));
+  }
+  return code;
+}
+
+int GetIntFieldValue(SQLite3Wrapper& db, const std::string& sql, unsigned long long& out) {
+  SQLite3Stmt query(sql);
+  const int code = ReadInt(db.db, query, {}, out);
+  if (code != kOk) {
+    LogAt(kLogWarning, code == kErrorPrepare ? kPrepareFailed : kQueryFailed, sql,
+          db.ErrorMessage());
+  }
+  return code;
+}
+
+bool CheckIsTableExist(sqlite3* db, LocatedText table) {
+  return CountsAny(db, "select count(*) from sqlite_master where type = 'table' and tbl_name = ?",
+                   {table.text}, table.where);
+}
+
+bool CheckIsTableExist(SQLite3Wrapper& db, LocatedText table) {
+  return CheckIsTableExist(db.db, table);
+}
+
+bool CheckIsFieldExist(sqlite3* db, LocatedText table, std::string_view column) {
+  return CountsAny(db, "select count(*) from pragma_table_info(?) where name = ?",
+                   {table.text, column}, table.where);
+}
+
+}  // namespace quendal

@@ -1,0 +1,34 @@
+// One-line helpers, mostly for callers that hold SQLite's own handles.
+
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sqlite/Sqlite3Wrapper.h"
+
+namespace quendal {
+
+// Finalises `stmt` and closes `db`; either may be null. Returns the result of the finalising.
+int FreeSqlite(sqlite3* db, sqlite3_stmt* stmt);
+
+// Runs the statements up to the first that fails, logging any rows they give. Returns SQLite's
+// code.
+int SQLiteDBInit(SQLite3Wrapper& db, const std::vector<std::string>& sqls);
+int create_callback_tmp(void* arg, int count, char** values, char** names);
+
+// A column of the current row, converted; empty for NULL.
+std::string GetSqliteColumnText(sqlite3_stmt* stmt, int col);
+Bytes GetSqliteColumnBlob(sqlite3_stmt* stmt, int col);
+
+// The first column of a query's first row; 0 without a row. Returns 0, 1304 or 1307.
+int GetIntFieldValue(sqlite3* db, const std::string& sql, unsigned long long& out);
+int GetIntFieldValue(SQLite3Wrapper& db, const std::string& sql, unsigned long long& out);
+
+// False, with a warning, when the database cannot be read.
+bool CheckIsTableExist(sqlite3* db, LocatedText table);
+bool CheckIsTableExist(SQLite3Wrapper& db, LocatedText table);
+bool CheckIsFieldExist(sqlite3* db, LocatedText table, std::string_view column);
+
+}  // namespace quendal

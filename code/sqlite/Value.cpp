@@ -1,0 +1,87 @@
+#include "sqlite/Value.h"
+
+#include <array>
+#include <cstdlib>
+#include <limits>
+#include <locale>
+#include <new>
+#include <sstream>
+
+namespace quendal {
+namespace {
+
+int64_t Saturate(double number) {
+  using Limits = std::numeric_limits<int64_t>;
+  if (number >= static_cast<double>(Limits::max())) return Limits::max();
+  return number > static_cast<double>(Limits::min()) ? static_cast<int64_t>(number) : Limits::min();
+}
+
+// Unlike strtod, this does not depend on the locale that the host has set.
+double LeadingReal(std::string_view text) {
+  std::istringstream stream{std::string(text)};
+  stream.imbue(std::locale::classic());
+  double number = 0.0;
+  stream >> number;
+  return number;
+}
+
+std::string RealToText(double number) {
+  std::array<char, 32> text{};
+  return sqlite3_snprintf(text.size(), text.data(), "%!.15g", number);
+}
+
+}  // namespace
+
+Value Value::OfColumn(sqlite3_stmt* stmt, int column) {
+  sqlite3_value* cell = sqlite3_column_value(stmt, column);
+  switch (sqlite3_value_type(cell)) {
+    case SQLITE_INTEGER:
+      return sqlite3_value_int64(cell);
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(cell);
+    case SQLITE_TEXT: {
+      const unsigned char* text = sqlite3_value_text(cell);
+      if (text == nullptr) throw std::bad_alloc();
+      return reinterpret_cast<const char*>(text);
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(cell));
+      return ByteView(bytes, bytes != nullptr ? sqlite3_value_bytes(cell) : 0);
+    }
+    default:
+      return {};
+  }
+}
+
+int64_t Value::AsInt() const {
+  if (IsInt()) return integer_;
+  if (IsReal()) return Saturate(real_);
+  return bytes_.empty() ? 0 : std::strtoll(std::string(bytes_).c_str(), nullptr, /*base=*/10);
+}
+
+double Value::AsReal() const {
+  if (IsReal()) return real_;
+  if (IsInt()) return static_cast<double>(integer_);
+  return bytes_.empty() ? 0.0 : LeadingReal(bytes_);
+}
+
+std::string Value::AsText() const {
+  if (IsInt()) return std::to_string(integer_);
+  if (IsReal()) return RealToText(real_);
+  return std::string(bytes_.substr(0, bytes_.find('\0')));
+}
+
+Bytes Value::AsBlob() const { return IsBlob() ? Blob() : ToBytes(AsText()); }
+
+int Value::BindTo(sqlite3_stmt* stmt, int position, sqlite3_destructor_type destructor) const {
+  if (IsInt()) return sqlite3_bind_int64(stmt, position, integer_);
+  if (IsReal()) return sqlite3_bind_double(stmt, position, real_);
+  if (IsText()) {
+    const char* text = bytes_.empty() ? "" : bytes_.data();  // A null pointer would bind NULL.
+    return sqlite3_bind_text64(stmt, position, text, bytes_.size(), destructor, SQLITE_UTF8);
+  }
+  if (bytes_.empty()) return sqlite3_bind_null(stmt, position);
+  return sqlite3_bind_blob64(stmt, position, bytes_.data(), bytes_.size(), destructor);
+}
+
+}  // namespace quendal

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "common/Bytes.h"
+
+namespace quendal {
+
+// SQLite's storage classes, with its own numbers.
+enum class SqliteValueType { kInteger = 1, kReal = 2, kText = 3, kBlob = 4, kNull = 5 };
+
+// One cell on its way into or out of a database. Like a string_view, it does not own its text or
+// bytes: one read from a query lasts until the next row.
+class Value {
+ public:
+  Value() = default;
+  Value(std::nullptr_t) {}
+  template <class Integer>
+  requires std::is_integral_v<Integer> || std::is_enum_v<Integer> Value(Integer number)
+      : type_(SqliteValueType::kInteger), integer_(static_cast<int64_t>(number)) {}
+  Value(double number) : type_(SqliteValueType::kReal), real_(number) {}
+  Value(std::string_view text) : type_(SqliteValueType::kText), bytes_(text) {}
+  Value(const std::string& text) : Value(std::string_view(text)) {}
+  Value(const char* text) : Value(std::string_view(text)) {}
+  Value(ByteView bytes) : type_(SqliteValueType::kBlob), bytes_(AsChars(bytes)) {}
+  Value(const Bytes& bytes) : Value(ByteView(bytes)) {}
+  template <class T>
+  Value(const std::optional<T>& maybe) : Value(maybe ? Value(*maybe) : Value()) {}
+
+  // A column of a statement's current row. A text ends at its first NUL.
+  static Value OfColumn(sqlite3_stmt* stmt, int column);
+
+  SqliteValueType type() const { return type_; }
+  bool IsNull() const { return type_ == SqliteValueType::kNull; }
+  bool IsInt() const { return type_ == SqliteValueType::kInteger; }
+  bool IsReal() const { return type_ == SqliteValueType::kReal; }
+  bool IsText() const { return type_ == SqliteValueType::kText; }
+  bool IsBlob() const { return type_ == SqliteValueType::kBlob; }
+
+  // By storage class: a cell of any other class reads as zero or empty. Mind that a TIMESTAMP
+  // column stores whole seconds as an integer.
+  int64_t Int() const { return IsInt() ? integer_ : 0; }
+  double Real() const { return IsReal() ? real_ : 0.0; }
+  std::string_view TextView() const { return IsText() ? bytes_ : std::string_view(); }
+  std::string Text() const { return std::string(TextView()); }
+  ByteView BlobView() const { return IsBlob() ? AsBytes(bytes_) : ByteView(); }
+  Bytes Blob() const { return ToBytes(BlobView()); }
+
+  // Converted from whatever class the cell has, as sqlite3_column_int64 and its kin do.
+  int64_t AsInt() const;
+  double AsReal() const;
+  std::string AsText() const;
+  Bytes AsBlob() const;
+
+  // The bytes of a text or blob.
+  std::string_view content() const { return bytes_; }
+
+  // Binds at `position` (from 1) and returns SQLite's code. An empty blob binds NULL. With
+  // SQLITE_STATIC as `destructor` nothing is copied, and the content must last through the step.
+  int BindTo(sqlite3_stmt* stmt, int position, sqlite3_destructor_type destructor) const;
+
+ private:
+  SqliteValueType type_ = SqliteValueType::kNull;
+  union {
+    int64_t integer_ = 0;
+    double real_;
+  };
+  std::string_view bytes_;
+};
+
+inline Value NullIf(bool condition, Value value) { return condition ? Value() : value; }
+inline Value NullIfEmpty(std::string_view text) { return NullIf(text.empty(), text); }
+template <class Number>
+Value NullIfZero(Number number) {
+  return NullIf(number == 0, number);
+}
+
+}  // namespace quendal

@@ -1,0 +1,75 @@
+#include <gmock/gmock.h>
+
+#include "sqlite/Sqlite3Wrapper.h"
+#include "tests/support/Database.h"
+#include "tests/support/Files.h"
+
+namespace quendal {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Inserting : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::RunSql(file_, "CREATE TABLE t (id INTEGER PRIMARY KEY, a DEFAULT 'default', b UNIQUE)");
+    ASSERT_EQ(db_.OpenTarget(file_), kOk);
+  }
+
+  test::Lines Rows() const { return test::Select(file_, "SELECT a, b FROM t ORDER BY id"); }
+
+  test::TempFolder temp_;
+  const std::string file_ = temp_ / "data.db";
+  SQLite3Wrapper db_;
+};
+
+TEST_F(Inserting, NoCellCarriesOverFromTheRowBefore) {
+  const auto fill = [](int i, Row& row) {
+    if (i == 1) row.Set("a", std::string("text"));
+    if (i == 3) row.Set("a", "");
+    if (i == 4) row.Set("a", Bytes{});
+    if (i == 5) row.Set("a", Bytes{0, 0xab});
+    if (i != 6) row.Set("b", i);
+  };
+  ASSERT_EQ(db_.InsertAll("t", std::vector{1, 2, 3, 4, 5, 6}, fill), kOk);
+  EXPECT_THAT(Rows(), ElementsAre("text|1", "default|2", "NULL|3", "NULL|4", "x'00ab'|5"));
+}
+
+TEST_F(Inserting, TheRowAfterARefusedOneIsStored) {
+  const test::CapturedLog log;
+  TableWriter writer(db_, "t");
+  const auto insert = [&](int b) { return writer.Insert([b](Row& row) { row.Set("b", b); }); };
+  EXPECT_EQ(insert(1), kOk);
+  EXPECT_EQ(insert(1), kErrorWrite);
+  EXPECT_EQ(insert(2), kOk);
+  EXPECT_THAT(Rows(), ElementsAre("default|1", "default|2"));
+  EXPECT_THAT(log.text(), HasSubstr("{UNIQUE constraint failed: t.b} !!! Insert failed!"));
+}
+
+TEST_F(Inserting, AnIgnoredRowHasNoId) {
+  TableWriter writer(db_, "t", {.on_conflict = OnConflict::kIgnore, .empty_text_as_null = false});
+  for (const int64_t expected_id : {1, 0}) {
+    ASSERT_EQ(writer.Insert([](Row& row) { row.Set("b", ""); }), kOk);
+    EXPECT_EQ(writer.row_id(), expected_id);
+  }
+  EXPECT_THAT(Rows(), ElementsAre("default|"));
+}
+
+TEST_F(Inserting, AFullDiskFailsEvenARowThatMayBeIgnored) {
+  ASSERT_EQ(db_.Execute("PRAGMA max_page_count = 4"), kOk);
+  const auto fill = [](size_t size, Row& row) { row.Set("a", Bytes(size)); };
+  EXPECT_EQ(db_.InsertAll("t", std::vector<size_t>{1, 100'000}, fill, {OnConflict::kIgnore}),
+            kErrorWrite);
+  EXPECT_THAT(Rows(), ElementsAre());
+}
+
+TEST_F(Inserting, ColumnsStandInByteOrderAndOddNamesAreQuoted) {
+  SqliteRowInfo row;
+  for (const char* name : {"b", "a", "Z_PK", "order", "x\") --"}) row.InsertNameProp(name, 1, true);
+  EXPECT_EQ(db_.GetInsertStmt("t", row, /*or_ignore=*/true).sql,
+            R"(INSERT OR IGNORE INTO t (Z_PK,a,b,"order","x"") --") VALUES (?,?,?,?,?))");
+}
+
+}  // namespace
+}  // namespace quendal

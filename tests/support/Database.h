@@ -1,0 +1,22 @@
+// Setting up and looking into database files. A failure throws, which fails the test.
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quendal::test {
+
+using Lines = std::vector<std::string>;
+
+// Runs statements on a database, which is created if need be.
+void RunSql(const std::string& database, const std::string& sql);
+
+// The rows of a query, one line each: cells joined by "|", NULL as "NULL", a blob as "x'00ab'".
+Lines Select(const std::string& database, const std::string& sql);
+
+// The one number that a query gives.
+int64_t SelectInt(const std::string& database, const std::string& sql);
+
+}  // namespace quendal::test
