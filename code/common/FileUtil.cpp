@@ -1,0 +1,109 @@
+#include "common/FileUtil.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/Log.h"
+#include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
+
+namespace quendal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Jobs ask this once for each media file, and making an fs::path would cost more than the answer.
+mode_t ModeOf(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? status.st_mode : 0;
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  if (folder.ends_with('/')) folder.remove_suffix(1);
+  if (name.starts_with('/')) name.remove_prefix(1);
+  return Concat(folder, kPathSeparator, name);
+}
+
+std::string_view GetFileName(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+std::string GetParentPath(std::string_view path, char separator) {
+  return StrUtil::Replace(fs::path(path).parent_path().native(), '/', separator);
+}
+
+bool StaysInsideFolder(std::string_view relative_path) {
+  const bool climbs = relative_path == ".." || relative_path.starts_with("../") ||
+                      relative_path.ends_with("/..") || Contains(relative_path, "/../");
+  return !climbs && relative_path.find('\0') == std::string_view::npos;
+}
+
+bool CheckIsFileExist(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool CheckIsParentDirExist(const std::string& path) {
+  return CheckIsFileExist(GetParentPath(path));
+}
+bool CheckIsFile(const std::string& path) { return !IsFolder(path); }
+bool IsRegularFile(const std::string& path) { return S_ISREG(ModeOf(path)); }
+bool IsFolder(const std::string& path) { return S_ISDIR(ModeOf(path)); }
+
+bool IsSameFile(const std::string& one, const std::string& other) {
+  std::error_code missing;
+  return fs::equivalent(one, other, missing);
+}
+
+std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode) {
+  return std::fstream(path, mode);
+}
+
+Bytes ReadBinaryDataFromFile(const std::string& path) {
+  if (path.ends_with('/')) return {};
+  std::error_code error;
+  const uintmax_t size = fs::file_size(path, error);
+  std::fstream file = OpenFileUtf8(path, std::ios::in | std::ios::binary);
+  if (error || !file.is_open()) {
+    Log(kLogWarning, "Fail to open %s", path);
+    return {};
+  }
+  Bytes content(size);
+  if (!file.read(reinterpret_cast<char*>(content.data()), std::ssize(content))) return {};
+  return content;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view content) {
+  std::fstream file = OpenFileUtf8(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  file.write(content.data(), std::ssize(content));
+  file.close();
+  return !file.fail();
+}
+
+bool WriteWholeFile(const std::string& path, ByteView content) {
+  return WriteWholeFile(path, AsChars(content));
+}
+
+bool CopyWholeFile(const std::string& from, const std::string& to) {
+  if (IsSameFile(from, to)) return true;
+  std::error_code error;
+  if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) return false;
+  // Some file systems keep no permissions; the copy is good all the same.
+  fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, error);
+  return true;
+}
+
+bool Touch(const std::string& path) {
+  return !CheckIsFileExist(path) && OpenFileUtf8(path, std::ios::out).is_open();
+}
+
+bool Mkdir(const std::string& path) { return fs::create_directories(path); }
+bool Mkdir(const std::string& path, std::error_code& error) {
+  return fs::create_directories(path, error);
+}
+
+int Remove(const std::string& path) { return static_cast<int>(fs::remove_all(path)); }
+int Remove(const std::string& path, std::error_code& error) {
+  return IsFolder(path) ? static_cast<int>(fs::remove_all(path, error)) : fs::remove(path, error);
+}
+
+}  // namespace quendal

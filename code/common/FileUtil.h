@@ -1,0 +1,69 @@
+// Paths, files and folders. Paths are UTF-8 texts, and symbolic links are followed.
+
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "common/Bytes.h"
+
+namespace quendal {
+
+// `name` below `folder`, with one "/" between them even if `name` begins with one. With an empty
+// `folder`, just `name`.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// What follows the last "/"; the whole of a path that has none.
+std::string_view GetFileName(std::string_view path);
+
+// The path without its last element, written with `separator` in place of "/".
+std::string GetParentPath(std::string_view path, char separator = '/');
+
+// Whether a path from a database or a JSON text, once joined to a folder by JoinPath, is sure to
+// lie within that folder: it has no ".." element and no NUL.
+bool StaysInsideFolder(std::string_view relative_path);
+
+// Whether anything is there: a file, a folder or something else.
+bool CheckIsFileExist(const std::string& path);
+bool CheckIsParentDirExist(const std::string& path);
+
+// True unless `path` is a folder, so also when nothing is there.
+bool CheckIsFile(const std::string& path);
+
+bool IsRegularFile(const std::string& path);
+bool IsFolder(const std::string& path);
+
+// Whether both exist and are one file, by whatever names.
+bool IsSameFile(const std::string& one, const std::string& other);
+
+// The stream is not open when the file cannot be opened.
+std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode);
+
+// The whole file. Empty, with a warning in the log, when it cannot be opened.
+Bytes ReadBinaryDataFromFile(const std::string& path);
+
+// Creates or replaces a file. False unless every byte was written and the file closed cleanly.
+[[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view content);
+[[nodiscard]] bool WriteWholeFile(const std::string& path, ByteView content);
+
+// Replaces `to` with a copy of the file `from`, writable even if that is not. Copying a file onto
+// itself succeeds and changes nothing.
+[[nodiscard]] bool CopyWholeFile(const std::string& from, const std::string& to);
+
+// Creates an empty file. False when something is there already, or it cannot be created.
+bool Touch(const std::string& path);
+
+// Creates a folder and those above it. False when it is there already, which is no error. The form
+// without an error code throws.
+bool Mkdir(const std::string& path);
+bool Mkdir(const std::string& path, std::error_code& error);
+
+// Removes a file, or a folder with all it holds, and returns the number of entries removed. Nothing
+// being there is no error. Test `error`: a failure gives 0 for a file but -1 for a folder. The form
+// without an error code throws.
+int Remove(const std::string& path);
+int Remove(const std::string& path, std::error_code& error);
+
+}  // namespace quendal
