@@ -1,0 +1,91 @@
+#include "plist/XmlReader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <pugixml.hpp>
+#include <string>
+
+#include "common/base64.h"
+#include "plist/Codec.h"
+
+namespace quendal::Plist {
+namespace {
+
+constexpr int kDecimal = 10;
+constexpr size_t kBase64GroupSize = 4;
+
+bool IsBase64Symbol(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '/';
+}
+
+bool IsKey(pugi::xml_node node) { return std::string_view(node.name()) == "key"; }
+
+const char* TextOf(pugi::xml_node element) { return element.first_child().value(); }
+
+PlistValue parse(pugi::xml_node element, int depth);
+
+PlistDictionary parseDictionary(pugi::xml_node element, int depth) {
+  PlistDictionary dictionary;
+  for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
+    if (!IsKey(node)) throw Error("Plist: XML dictionary key expected but not found");
+    const std::string key = TextOf(node);
+    node = node.next_sibling();
+    if (!node || IsKey(node)) {
+      throw Error("Plist: XML dictionary value expected for key " + key +
+                  (node ? "but found another key node" : "but not found"));
+    }
+    dictionary.insert_or_assign(key, parse(node, depth + 1));
+  }
+  return dictionary;
+}
+
+PlistArray parseArray(pugi::xml_node element, int depth) {
+  PlistArray array;
+  for (const pugi::xml_node child : element) array.push_back(parse(child, depth + 1));
+  return array;
+}
+
+Date parseDate(pugi::xml_node element) {
+  Date date;
+  date.setTimeFromXMLConvention(TextOf(element));
+  return date;
+}
+
+PlistValue parse(pugi::xml_node element, int depth) {
+  CheckDepth(depth);
+  const std::string_view name = element.name();
+  if (name == "dict") return parseDictionary(element, depth);
+  if (name == "array") return parseArray(element, depth);
+  if (name == "string") return std::string(TextOf(element));
+  if (name == "integer") return std::strtoll(TextOf(element), nullptr, kDecimal);
+  if (name == "real") return std::strtod(TextOf(element), nullptr);
+  if (name == "false") return false;
+  if (name == "true") return true;
+  if (name == "data") return base64Decode(TextOf(element));
+  if (name == "date") return parseDate(element);
+  throw Error("Plist: XML unknown node type " + std::string(name));
+}
+
+}  // namespace
+
+PlistValue DecodeXml(std::string_view input) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result loaded = document.load_buffer(input.data(), input.size());
+  if (!loaded) throw Error(std::string("Plist: XML parsed with error ") + loaded.description());
+  return parse(document.child("plist").first_child(), kRootDepth);
+}
+
+PlistData base64Decode(std::string_view text) {
+  const size_t padding = text.find('=');
+  std::string symbols;
+  std::ranges::copy_if(text.substr(0, padding), std::back_inserter(symbols), IsBase64Symbol);
+  if (padding == std::string_view::npos) {
+    symbols.resize(symbols.size() - symbols.size() % kBase64GroupSize);
+  }
+  const std::string bytes = base64_decode(symbols);
+  return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace quendal::Plist
