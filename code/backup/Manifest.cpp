@@ -1,0 +1,90 @@
+#include "backup/Manifest.h"
+
+namespace quendal {
+namespace {
+
+constexpr std::string_view kLineAccountsFolder = "Library/Application Support/PrivateStore/";
+constexpr size_t kLineAccountIdLength = 35;
+
+// An id becomes a file name and its first two characters a folder name, so neither may climb.
+std::string_view UsableFileId(Value cell) {
+  const std::string_view id = cell.TextView();
+  return id.starts_with("..") || Contains(id, "/") ? std::string_view() : id;
+}
+
+}  // namespace
+
+int ManifestIndex::FindFileId(std::string_view relative_path, std::string_view& file_id) {
+  file_id = {};
+  if (!load_code_ && manifest_->IsOpen()) load_code_ = Load();
+  RETURN_IF_ERROR(load_code_.value_or(kOk));
+  if (const auto found = file_ids_.find(relative_path); found != file_ids_.end()) {
+    file_id = found->second;
+  }
+  return kOk;
+}
+
+int ManifestIndex::Load() {
+  return manifest_->ForEachRow("SELECT fileID, relativePath FROM Files", [&](const ResultRow& row) {
+    file_ids_.try_emplace(row.at(1).AsText(), UsableFileId(row.at(0)));
+  });
+}
+
+int GetBackupFilePath(ManifestIndex& manifest, std::string_view relative_path,
+                      std::string_view folder, std::string_view prefix, IosBackupFolderType type,
+                      std::string& path) {
+  if (relative_path.empty()) return kOk;
+  std::string_view file_id;
+  RETURN_IF_ERROR(manifest.FindFileId(Concat(prefix, relative_path), file_id));
+  if (!file_id.empty()) path = GetBackupFilePath(folder, file_id, type);
+  return kOk;
+}
+
+int GetBackupFilePath(SQLite3Wrapper& manifest, std::string_view relative_path,
+                      std::string_view folder, std::string_view prefix, IosBackupFolderType type,
+                      std::string& path) {
+  if (relative_path.empty()) return kOk;
+  return manifest.FirstRow("SELECT fileID FROM Files WHERE relativePath = ?",
+                           {Concat(prefix, relative_path)}, [&](const ResultRow& row) {
+                             const std::string_view file_id = UsableFileId(row.at(0));
+                             if (!file_id.empty()) path = GetBackupFilePath(folder, file_id, type);
+                           });
+}
+
+int GetBackupRelativePath(SQLite3Wrapper& manifest, std::string_view file_id,
+                          std::string& relative_path) {
+  std::string found;
+  RETURN_IF_ERROR(manifest.FirstRow("SELECT relativePath FROM Files WHERE fileID = ?", {file_id},
+                                    [&](const ResultRow& row) { found = row.at(0).AsText(); }));
+  relative_path = found;
+  return kOk;
+}
+
+int GetMultiAccountBackupFilePath(SQLite3Wrapper& manifest, std::string_view fragment,
+                                  std::string_view folder, IosBackupFolderType& type,
+                                  const std::function<std::string(const std::string&)>& key_of,
+                                  std::map<std::string, std::string>& paths) {
+  const auto add = [&](const ResultRow& row) {
+    const std::string_view file_id = UsableFileId(row.at(0));
+    if (file_id.empty()) return;
+    type = GetBackupFolderType(folder, file_id);
+    paths.try_emplace(key_of(row.at(1).AsText()), GetBackupFilePath(folder, file_id, type));
+  };
+  // Nothing may follow the fragment, or a database's "-wal" could be taken for the database.
+  return manifest.ForEachRow(
+      "SELECT fileID, relativePath FROM Files WHERE relativePath LIKE '%' || ?", {fragment}, add);
+}
+
+std::string GetLineAccountID(std::string_view relative_path) {
+  if (relative_path.size() < kLineAccountsFolder.size()) return {};
+  return std::string(relative_path.substr(kLineAccountsFolder.size(), kLineAccountIdLength));
+}
+
+int IsItemExist(SQLite3Wrapper& db, LocatedText sql, int& value) {
+  int64_t first = 0;
+  RETURN_IF_ERROR(db.QueryInt(sql, {}, first));
+  value = static_cast<int>(first);
+  return kOk;
+}
+
+}  // namespace quendal
