@@ -81,6 +81,11 @@ void LogError(LocatedText format, const auto&... arguments) {
   log_internal::Write(kLogError, log_internal::Prefix::kFileAndFunction, format, {arguments...});
 }
 
+// The same form, as a warning.
+void LogWarning(LocatedText format, const auto&... arguments) {
+  log_internal::Write(kLogWarning, log_internal::Prefix::kFileAndFunction, format, {arguments...});
+}
+
 // Logs an error and returns `code`: `return Fail(kErrorNotFound, "File(%s) not found.", path);`
 [[nodiscard]] int Fail(int code, LocatedText format, const auto&... arguments) {
   LogError(format, arguments...);

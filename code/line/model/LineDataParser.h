@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "job/StepRunner.h"
+#include "line/model/LineData.h"
+
+namespace quendal {
+
+// Reads one platform's LINE databases into the model, which outlives it, as does `progress`.
+class LineDataParser {
+ public:
+  LineDataParser(LineData& data, const RestoreProgressManager& progress, std::string_view in_dir)
+      : data_(data), progress_(progress), in_dir_(in_dir) {}
+
+  // Finds and opens the source.
+  [[nodiscard]] virtual int Init() = 0;
+
+  // Fills the model. Call it only after Init has returned 0.
+  [[nodiscard]] virtual int Parse() = 0;
+
+ protected:
+  ~LineDataParser() = default;
+
+  // One table's worth of reading. `what` names its records in the log, `count` tells how many of
+  // them the model holds.
+  template <class Reader>
+  struct ReadStep {
+    int (Reader::*run)();
+    const char* what;
+    uint64_t (*count)(const LineData&);
+    int percent = kNoReport;
+  };
+  static uint64_t Chats(const LineData& data) { return data.chats.size(); }
+  static uint64_t Users(const LineData& data) { return data.users.size(); }
+  static uint64_t Groups(const LineData& data) { return data.groups.size(); }
+  static uint64_t Messages(const LineData& data) { return data.total_msgs; }
+
+  // Runs a step, logs its outcome and reports its percentage. The stop flag is the caller's affair.
+  template <class Reader>
+  [[nodiscard]] int Run(const ReadStep<Reader>& step,
+                        SourceLocation where = SourceLocation::current()) {
+    const int code = (static_cast<Reader*>(this)->*step.run)();
+    RETURN_IF_ERROR(LogIfFailed(code, {"Get %s info failed.", where}, step.what));
+    LogAt(kLogInfo, {"Get %s success, total count: {%d}", where}, step.what, step.count(data_));
+    if (step.percent != kNoReport) progress_.ReportPercent(step.percent);
+    return kOk;
+  }
+
+  LineData& data_;
+  const RestoreProgressManager& progress_;
+  const std::string in_dir_;
+};
+
+}  // namespace quendal
