@@ -1,0 +1,49 @@
+// Contact ids ("JIDs"): a user part, an at sign, and a server part that tells what the id stands
+// for.
+
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quendal {
+
+inline constexpr char kJidServerUser[] = "s.whatsapp.net";
+inline constexpr char kJidServerGroup[] = "g.us";
+inline constexpr char kJidServerBroadcast[] = "broadcast";
+inline constexpr char kJidServerLinkedId[] = "lid";
+inline constexpr char kJidServerChannel[] = "newsletter";
+
+inline constexpr char kStatusJid[] = "status@broadcast";
+
+// The values of Android's `jid.type`.
+enum JidType : uint32_t {
+  kJidTypeUser = 0,
+  kJidTypeGroup = 1,
+  kJidTypeBroadcast = 3,
+  kJidTypeLinkedId = 18,
+  kJidTypeChannel = 21,
+};
+
+constexpr JidType JidTypeOfServer(std::string_view server) {
+  if (server == kJidServerGroup) return kJidTypeGroup;
+  if (server == kJidServerBroadcast) return kJidTypeBroadcast;
+  if (server == kJidServerLinkedId) return kJidTypeLinkedId;
+  if (server == kJidServerChannel) return kJidTypeChannel;
+  return kJidTypeUser;
+}
+
+// Whether an at sign followed by `server` stands anywhere in the id.
+constexpr bool HasJidServer(std::string_view jid, std::string_view server) {
+  for (size_t at = jid.find('@'); at != jid.npos; at = jid.find('@', at + 1)) {
+    if (jid.substr(at + 1).starts_with(server)) return true;
+  }
+  return false;
+}
+
+constexpr bool IsGroupJid(std::string_view jid) { return HasJidServer(jid, kJidServerGroup); }
+constexpr bool IsBroadcastJid(std::string_view jid) {
+  return HasJidServer(jid, kJidServerBroadcast);
+}
+
+}  // namespace quendal
