@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include "common/JsonUtil.h"
 #include "sqlite/Sqlite3Stmt.h"
 
 namespace quendal {
@@ -24,7 +25,7 @@ std::string TableColumnInfo::ToString() const {
     if (cell.IsText()) cells[name(position)] = cell.Text();
     if (cell.IsBlob()) cells[name(position)] = std::to_string(cell.content().size()) + " bytes";
   }
-  return cells.toStyledString();
+  return JsonUtil::JsonToString(cells);
 }
 
 void GetSqliteColumnValue(sqlite3_stmt* stmt, int col, Row& out) {
