@@ -40,16 +40,16 @@ bool HasJournal(std::string_view database, const char* suffix) {
 
 }  // namespace
 
-int SQLite3Wrapper::OpenSource(LocatedText file) {
+int SQLite3Wrapper::OpenSource(LocatedText file, std::string_view role) {
   // Even a read-only connection creates "-wal" and "-shm" beside a database in WAL mode. An
   // immutable one creates nothing, but does not see what is still in a journal.
   if (!HasJournal(file.text, "-wal")) {
     const char* parameters = HasJournal(file.text, "-journal") ? "?mode=ro" : "?immutable=1";
-    return Open(file, parameters, SQLITE_OPEN_READONLY, "Src");
+    return Open(file, parameters, SQLITE_OPEN_READONLY, role);
   }
   // In exclusive mode the WAL's index is kept in memory instead of in "-shm". A read-only file
   // cannot take the exclusive lock, hence the file layer without locks.
-  RETURN_IF_ERROR(Open(file, "?mode=ro&vfs=unix-none", SQLITE_OPEN_READONLY, "Src"));
+  RETURN_IF_ERROR(Open(file, "?mode=ro&vfs=unix-none", SQLITE_OPEN_READONLY, role));
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return Execute({"PRAGMA locking_mode = EXCLUSIVE", file.where});
 }

@@ -30,8 +30,8 @@ class SQLite3Wrapper {
   SQLite3Wrapper& operator=(const SQLite3Wrapper&) = delete;
 
   // Opens a database to be read, rows in its "-wal" included, without changing it or creating
-  // anything beside it. 1300 when it is missing or cannot be opened.
-  [[nodiscard]] int OpenSource(LocatedText file);
+  // anything beside it. 1300 when it is missing or cannot be opened; the log calls it `role`.
+  [[nodiscard]] int OpenSource(LocatedText file, std::string_view role = "Src");
 
   // Opens a database to be written. 1300 when that fails.
   [[nodiscard]] int OpenTarget(LocatedText file, IfMissing if_missing = kCreate);

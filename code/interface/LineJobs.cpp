@@ -1,0 +1,86 @@
+// RestoreLine and UpdateLineAttachmentJson.
+
+#include <string>
+#include <system_error>
+
+#include "common/FileUtil.h"
+#include "interface/JobFrame.h"
+// NOT BUILT: the includes of the LINE jobs.
+
+namespace quendal {
+namespace {
+
+int PrepareFolders(const QnRestoreParams& params) {
+  if (AnyNull(params.in_folder, params.out_folder, params.temp_folder)) {
+    return Fail(kErrorArgument, "Arguments is empty, in_folder:{%s}, out_folder:{%s}",
+                params.in_folder, params.out_folder);
+  }
+  std::error_code ignored;  // A folder that could not be created is missed below.
+  Mkdir(params.out_folder, ignored);
+  Mkdir(params.temp_folder, ignored);
+  if (AllExist(params.in_folder, params.out_folder, params.temp_folder)) return kOk;
+  return Fail(kErrorNotFound, "File {%s},{%s},{%s} not exists!", params.in_folder,
+              params.out_folder, params.temp_folder);
+}
+
+int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
+  RETURN_IF_ERROR(PrepareFolders(params));
+  switch (params.type) {
+    case QN_IOS_TO_IOS:
+      if (params.input_data == nullptr) return kErrorArgument;
+      return NotBuilt("LINE iOS to iOS", params);
+    case QN_IOS_TO_ANDROID:
+      return NotBuilt("LINE iOS to Android", params, progress);
+    case QN_ANDROID_TO_IOS:
+      return NotBuilt("LINE Android to iOS", params, progress);
+    default:
+      return kOk;
+  }
+}
+
+void LogEntry(const char* name, const QnRestoreParams& params) {
+  Log(kLogInfo, "Enter %s, type:{%d}, \nin_folder:{%s}, \nout_folder:{%s}, \ntemp_folder:{%s}\n",
+      name, params.type, params.in_folder, params.out_folder, params.temp_folder);
+}
+
+int CreateFolderOf(const char* file) {
+  const std::string folder = GetParentPath(file, '/');
+  // A bare file name lies in the current folder.
+  if (folder.empty() || CheckIsFileExist(folder)) return kOk;
+  std::error_code error;
+  Mkdir(folder, error);
+  if (!error) return kOk;
+  return Fail(kErrorCreateFolder, "Fail to create dir {%s}, error message: %s", folder,
+              error.message());
+}
+
+}  // namespace
+}  // namespace quendal
+
+using namespace quendal;
+
+int RestoreLine(QnRestoreParams* params) {
+  return RunLongJob(__func__, params, {LogEntry, Dispatch});
+}
+
+int UpdateLineAttachmentJson(const char* input_json_path, const char* output_json_path,
+                             const char* old_db_path, const char* new_db_path) {
+  if (AnyNull(input_json_path, output_json_path, old_db_path, new_db_path)) return kErrorArgument;
+  return CatchExceptions([&] {
+    if (!AllExist(input_json_path, old_db_path, new_db_path)) {
+      return Fail(kErrorNotFound,
+                  "File path not exists!\ninput_json_path: [%s]\nold_db_path: [%s]\n"
+                  "new_db_path: [%s]\n",
+                  input_json_path, old_db_path, new_db_path);
+    }
+    RETURN_IF_ERROR(CreateFolderOf(output_json_path));
+
+    // NOT BUILT: the updater; its Init() and Update() take the place of the two NotBuilt calls.
+    RETURN_IF_ERROR(
+        LogIfFailed(NotBuilt("LINE attachments"), "Line attachment updater init failed"));
+    LogAt(kLogInfo, "Start to update attachment json...");
+    RETURN_IF_ERROR(LogIfFailed(NotBuilt("LINE attachments"), "Line attachment update failed"));
+    LogAt(kLogInfo, "Update attachment json done!");
+    return kOk;
+  });
+}

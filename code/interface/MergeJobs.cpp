@@ -1,0 +1,57 @@
+// MergeDatabase and MergeBusinessDatabase.
+
+#include "interface/JobFrame.h"
+// NOT BUILT: the include of the merge into Android.
+
+// NOT BUILT: the include of the merge into iOS.
+
+namespace quendal {
+namespace {
+
+int MergeIntoIos(bool is_personal, QnRestoreParams& params, RestoreProgressManager& progress) {
+  return NotBuilt("merge into iOS", is_personal, params, progress);
+}
+
+int MergeIntoAndroid(bool is_personal, QnRestoreParams& params, RestoreProgressManager& progress) {
+  if (params.account == nullptr) return Fail(kErrorAccount, "The Account is Empty");
+  if (params.resource_folder == nullptr) return kErrorArgument;
+  return NotBuilt("merge into Android", is_personal, params, progress);
+}
+
+template <bool is_personal>
+int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
+  if (AnyNull(params.backup_folder, params.out_folder)) {
+    return Fail(kErrorArgument, "Arguments is empty, backup_folder:{%s}, out_folder:{%s}",
+                params.backup_folder, params.out_folder);
+  }
+  if (!AllExist(params.backup_folder, params.out_folder)) {
+    return Fail(kErrorNotFound, "File {%s},{%s} not exists!", params.backup_folder,
+                params.out_folder);
+  }
+  switch (params.type) {
+    case QN_MERGE_INTO_ANDROID:
+      return MergeIntoAndroid(is_personal, params, progress);
+    case QN_MERGE_INTO_IOS:
+      return MergeIntoIos(is_personal, params, progress);
+    default:
+      return kOk;
+  }
+}
+
+void LogEntry(const char* name, const QnRestoreParams& params) {
+  Log(kLogInfo, "Enter %s, type:{%d},\nout_folder:{%s},\nbackup_folder:{%s}\n", name, params.type,
+      params.out_folder, params.backup_folder);
+}
+
+}  // namespace
+}  // namespace quendal
+
+using namespace quendal;
+
+int MergeDatabase(QnRestoreParams* params) {
+  return RunLongJob(__func__, params, {LogEntry, Dispatch</*is_personal=*/true>});
+}
+
+int MergeBusinessDatabase(QnRestoreParams* params) {
+  return RunLongJob(__func__, params, {LogEntry, Dispatch</*is_personal=*/false>});
+}

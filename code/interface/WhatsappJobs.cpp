@@ -1,0 +1,97 @@
+// RestoreWhatsApp and RestoreWhatsAppBusiness.
+
+#include <string>
+
+#include "interface/JobFrame.h"
+// NOT BUILT: the includes of Android to iOS.
+
+// NOT BUILT: the includes of iOS to Android.
+#include "whatsapp/icloud/RestoreiCloud2iOSWhatsapp.h"
+// NOT BUILT: the includes of the same-platform transfers.
+
+namespace quendal {
+namespace {
+
+enum class App { kPersonal, kBusiness };
+
+int AndroidToIos(App app, QnRestoreParams& params, RestoreProgressManager& progress) {
+  return NotBuilt("WhatsApp Android to iOS", app, params, progress);
+}
+
+int IosToAndroid(App app, QnRestoreParams& params, RestoreProgressManager& progress) {
+  if (AnyNull(params.resource_folder, params.adb_folder)) return kErrorArgument;
+  return NotBuilt("WhatsApp iOS to Android", app, params, progress);
+}
+
+int IosToIos(QnRestoreParams& params, RestoreProgressManager& progress) {
+  if (params.input_data_len == 0) return kOk;  // Nothing is selected.
+  if (params.input_data_len < 0 || AnyNull(params.input_data, params.temp_folder)) {
+    return kErrorArgument;
+  }
+  const std::string selection(params.input_data, params.input_data_len);
+  return NotBuilt("WhatsApp iOS to iOS", selection, params, progress);
+}
+
+int AndroidToAndroid(QnRestoreParams& params, RestoreProgressManager& progress) {
+  return NotBuilt("WhatsApp Android to Android", params, progress);
+}
+
+int ICloudToIos(QnRestoreParams& params, RestoreProgressManager& progress) {
+  if (params.icloud_callback == nullptr) return kErrorArgument;
+  using WhatsappiCloud2iOS::RestoreiCloud2iOSWhatsapp;
+  return RunDriver(RestoreiCloud2iOSWhatsapp(params.in_folder, params.icloud_callback, progress),
+                   params);
+}
+
+int DispatchPersonal(QnRestoreParams& params, RestoreProgressManager& progress) {
+  if (params.in_folder == nullptr) return kErrorArgument;
+  if (params.out_folder == nullptr && params.type != QN_ICLOUD_TO_IOS) return kErrorArgument;
+  switch (params.type) {
+    case QN_IOS_TO_IOS:
+      return IosToIos(params, progress);
+    case QN_IOS_TO_ANDROID:
+      return IosToAndroid(App::kPersonal, params, progress);
+    case QN_ANDROID_TO_IOS:
+      return AndroidToIos(App::kPersonal, params, progress);
+    case QN_ANDROID_TO_ANDROID:
+      return AndroidToAndroid(params, progress);
+    case QN_ICLOUD_TO_IOS:
+      return ICloudToIos(params, progress);
+    default:
+      return kOk;
+  }
+}
+
+int DispatchBusiness(QnRestoreParams& params, RestoreProgressManager& progress) {
+  if (AnyNull(params.in_folder, params.out_folder)) return kErrorArgument;
+  switch (params.type) {
+    case QN_IOS_TO_ANDROID:
+      return IosToAndroid(App::kBusiness, params, progress);
+    case QN_ANDROID_TO_IOS:
+      return AndroidToIos(App::kBusiness, params, progress);
+    default:
+      return kOk;
+  }
+}
+
+template <App app>
+void LogEntry(const char* name, const QnRestoreParams& params) {
+  Log(kLogInfo,
+      "Enter %s, type:{%d}, \nresource_folder:{%s}, \nin_folder:{%s}, \nout_folder:{%s}, "
+      "\nadb_folder:{%s}, \nserial:{%s}%s",
+      name, params.type, params.resource_folder, params.in_folder, params.out_folder,
+      params.adb_folder, params.serial, app == App::kBusiness ? "\n" : "");
+}
+
+}  // namespace
+}  // namespace quendal
+
+using namespace quendal;
+
+int RestoreWhatsApp(QnRestoreParams* params) {
+  return RunLongJob(__func__, params, {LogEntry<App::kPersonal>, DispatchPersonal});
+}
+
+int RestoreWhatsAppBusiness(QnRestoreParams* params) {
+  return RunLongJob(__func__, params, {LogEntry<App::kBusiness>, DispatchBusiness});
+}

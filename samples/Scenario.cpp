@@ -1,0 +1,32 @@
+#include "samples/Scenario.h"
+
+namespace quendal::samples {
+
+Scenarios AllScenarios() {
+  Scenarios all;
+  const auto add = [&](const Scenarios& area) { all.insert(all.end(), area.begin(), area.end()); };
+
+  // NOT BUILT: add(AndroidToIosScenarios());
+
+  // NOT BUILT: add(IosToAndroidScenarios());
+
+  // NOT BUILT: add(TransferScenarios());
+
+  add(ICloudScenarios());
+
+  // NOT BUILT: add(MergeIntoIosScenarios());
+
+  // NOT BUILT: add(MergeIntoAndroidScenarios());
+
+  // NOT BUILT: add(OlderAndroidToIosScenarios());
+
+  // NOT BUILT: add(OlderIosToAndroidScenarios());
+
+  // NOT BUILT: add(LineScenarios());
+
+  // NOT BUILT: add(SmsScenarios());
+
+  return all;
+}
+
+}  // namespace quendal::samples

@@ -1,0 +1,59 @@
+#include "tests/support/Jobs.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+
+#include <memory>
+
+#include "job/ProgressControl.h"
+
+namespace quendal::test {
+namespace {
+
+// The C callback has no parameter through which it could find the run.
+std::function<void(Report)> g_receive_report;
+
+Json::Value Parse(std::string_view text) {
+  static const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  Json::Value value;
+  std::string errors;
+  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
+  return value;
+}
+
+void OnProgress(int kind, const char* json, int len) {
+  const Json::Value report = Parse(std::string_view(json, len));
+  g_receive_report({kind, report["current"].asDouble(), report["total"].asDouble()});
+}
+
+}  // namespace
+
+std::vector<double> JobRun::Progress() const {
+  std::vector<double> progress;
+  for (const Report& report : reports) progress.push_back(report.current);
+  return progress;
+}
+
+JobRun RunJob(const Job& job, const std::function<void(size_t)>& on_report) {
+  JobRun run{};
+  g_receive_report = [&](Report report) {
+    run.reports.push_back(report);
+    if (on_report) on_report(run.reports.size());
+  };
+  samples::JobCall call(job, OnProgress);
+  run.code = call.Run();
+  g_receive_report = nullptr;
+
+  run.text = call.result();
+  if (run.text) run.json = Parse(*run.text);
+  return run;
+}
+
+JobRun RunJobAndStopAt(const Job& job, size_t report) {
+  return RunJob(job, [&](size_t number) {
+    int32_t running = kJobRunning;
+    if (number == report) JobState().compare_exchange_strong(running, kJobStopRequested);
+  });
+}
+
+}  // namespace quendal::test

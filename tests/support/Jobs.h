@@ -1,0 +1,43 @@
+// Running a job through the C interface and seeing all that a host would see of it.
+
+#pragma once
+
+#include <json/value.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "samples/Job.h"
+
+namespace quendal::test {
+
+using samples::Job;
+
+struct Report {
+  int kind;
+  double current;
+  double total;
+
+  bool operator==(const Report&) const = default;
+};
+
+struct JobRun {
+  int code;
+  std::optional<std::string> text;  // The result text, if the job left one.
+  Json::Value json;                 // The same, parsed; null without one.
+  std::vector<Report> reports;
+
+  // The `current` of each report.
+  std::vector<double> Progress() const;
+};
+
+// Runs a job, calling `on_report` with the number of each report, from 1, as it arrives. A report
+// or result that is not JSON fails the test.
+JobRun RunJob(const Job& job, const std::function<void(size_t)>& on_report = {});
+
+// Runs a job and asks it to stop during that report, as StopRestoreData would.
+JobRun RunJobAndStopAt(const Job& job, size_t report);
+
+}  // namespace quendal::test
