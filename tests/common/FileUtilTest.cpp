@@ -1,0 +1,72 @@
+#include <gmock/gmock.h>
+
+#include "common/FileUtil.h"
+#include "tests/support/Files.h"
+
+namespace quendal::test {
+namespace {
+
+TEST(FileUtil, JoinsAndSplitsPaths) {
+  EXPECT_EQ(JoinPath("a/", "/b"), "a/b");
+  EXPECT_EQ(JoinPath("/", "b"), "/b");
+  EXPECT_EQ(GetFileName("a/b.c"), "b.c");
+  EXPECT_EQ(GetParentPath("a/b/c", '\\'), "a\\b");
+  EXPECT_EQ(GetParentPath("a/b/"), "a/b");
+  EXPECT_EQ(GetParentPath("a"), "");
+}
+
+TEST(FileUtil, TellsPathsThatLeaveTheirFolder) {
+  for (const char* path : {"a/b", "/a", "a..b/..c/d..", "./a"}) {
+    EXPECT_TRUE(StaysInsideFolder(path)) << path;
+  }
+  for (const char* path : {"..", "../a", "/../a", "a/../../b", "a/.."}) {
+    EXPECT_FALSE(StaysInsideFolder(path)) << path;
+  }
+  EXPECT_FALSE(StaysInsideFolder(std::string_view("..\0a", 4)));
+}
+
+TEST(FileUtil, WritesCopiesAndReadsWholeFiles) {
+  const TempFolder folder;
+  const Bytes content = {0, '\n', 0xFF};
+  PutFile(folder / "copy", "something longer");
+  ASSERT_TRUE(WriteWholeFile(folder / "file", content));
+  ASSERT_TRUE(CopyWholeFile(folder / "file", folder / "copy"));
+  ASSERT_TRUE(CopyWholeFile(folder / "copy", folder / "./copy"));
+  EXPECT_EQ(ReadBinaryDataFromFile(folder / "copy"), content);
+}
+
+TEST(FileUtil, ReportsWhatItCannotWriteOrRead) {
+  const TempFolder folder;
+  const CapturedLog log;
+  EXPECT_FALSE(WriteWholeFile(folder / "missing/file", ""));
+  EXPECT_FALSE(CopyWholeFile(folder / "missing", folder / "copy"));
+  EXPECT_EQ(ReadBinaryDataFromFile(folder.path()), Bytes());
+  EXPECT_THAT(log.text(), testing::HasSubstr("Fail to open " + folder.path()));
+  if (CheckIsFileExist("/dev/full")) {
+    EXPECT_FALSE(WriteWholeFile("/dev/full", "fails only when flushed"));
+  }
+}
+
+TEST(FileUtil, CreatesAndRemoves) {
+  const TempFolder folder;
+  std::error_code error;
+  EXPECT_FALSE(Touch(folder / "a/b/file"));
+  EXPECT_TRUE(CheckIsFile(folder / "a"));
+  EXPECT_TRUE(Mkdir(folder / "a/b"));
+  EXPECT_FALSE(CheckIsFile(folder / "a"));
+  EXPECT_TRUE(Touch(folder / "a/b/file"));
+
+  PutFile(folder / "a/kept", "content");
+  EXPECT_FALSE(Touch(folder / "a/kept"));
+  EXPECT_EQ(ReadFile(folder / "a/kept"), "content");
+  EXPECT_FALSE(Mkdir(folder / "a/kept/c", error));
+  EXPECT_TRUE(error);
+
+  EXPECT_EQ(Remove(folder / "missing", error), 0);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(Remove(folder / "a/kept", error), 1);
+  EXPECT_EQ(Remove(folder / "a", error), 3);
+}
+
+}  // namespace
+}  // namespace quendal::test
