@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <boost/locale/encoding_utf.hpp>
-#include <climits>
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "common/ByteReader.h"
 #include "plist/BinaryFormat.h"
 #include "plist/Codec.h"
 
@@ -30,13 +30,9 @@ ByteView getRange(ByteView bytes, uint64_t index, uint64_t size) {
   return bytes.subspan(index, size);
 }
 
-// A big-endian number; of a wider one, the low 64 bits.
+// A big-endian number; of a wider one, the low 64 bits, without a walk over the rest.
 uint64_t ToNumber(ByteView bytes) {
-  uint64_t number = 0;
-  for (const unsigned char byte : bytes.last(std::min(bytes.size(), sizeof number))) {
-    number = number << CHAR_BIT | byte;
-  }
-  return number;
+  return BigEndianValue(bytes.last(std::min(bytes.size(), sizeof(uint64_t))));
 }
 
 // Counts, offsets and references are signed 32-bit numbers, however wide their fields are.
@@ -120,7 +116,8 @@ PlistData ToData(ByteView bytes) { return {bytes.begin(), bytes.end()}; }
 std::string ToUtf8(ByteView bytes) {
   std::u16string units(bytes.size() / sizeof(char16_t), u'\0');
   for (size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<char16_t>(bytes[2 * i] << CHAR_BIT | bytes[2 * i + 1]);
+    units[i] =
+        static_cast<char16_t>(ToNumber(bytes.subspan(i * sizeof(char16_t), sizeof(char16_t))));
   }
   try {
     return boost::locale::conv::utf_to_utf<char>(units, boost::locale::conv::stop);

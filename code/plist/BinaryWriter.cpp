@@ -6,11 +6,13 @@
 #include <climits>
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/BytePacking.h"
 #include "plist/BinaryFormat.h"
 #include "plist/Codec.h"
 
@@ -103,6 +105,7 @@ class BinaryWriter {
   }
 
   // The format has no UTF-8, and devices would misread such bytes under the ASCII marker.
+  // Utf8ToUtf16 would cut the text at a NUL.
   void Write(const std::string& text) {
     if (!IsAscii(text)) return Write(boost::locale::conv::utf_to_utf<char16_t>(text));
     WriteCount(Kind::kAscii, text.size());
@@ -161,12 +164,10 @@ class BinaryWriter {
     if (count >= kLongCount) Write(static_cast<PlistInteger>(count));
   }
 
-  void AppendNumber(uint64_t number, size_t width) { PutNumber(Extend(width), number, width); }
+  void AppendNumber(uint64_t number, size_t width) { AppendBigEndian(number, width, out_); }
 
   void PutNumber(size_t position, uint64_t number, size_t width) {
-    for (; width > 0; --width, number >>= CHAR_BIT) {
-      out_[position + width - 1] = static_cast<uint8_t>(number);
-    }
+    StoreBigEndian(number, std::span(out_).subspan(position, width));
   }
 
   // Appends zero bytes and returns where they start.

@@ -7,12 +7,12 @@
 #include <locale>
 #include <sstream>
 
+#include "common/TimeUtil.h"
 #include "plist/PlistError.h"
 
 namespace quendal::Plist {
 namespace {
 
-constexpr double kAppleEpoch = 978307200.0;
 constexpr double kInt64Limit = 0x1p63;
 constexpr int kTmBaseYear = 1900;
 constexpr int kLastYear = 9999;
@@ -45,10 +45,10 @@ void Date::set(int month, int day, int year, int hour24, int minute, int second,
 
 void Date::setToCurrentTime() { seconds_ = std::time(nullptr); }
 
-double Date::timeAsAppleEpoch() const { return static_cast<double>(seconds_) - kAppleEpoch; }
+double Date::timeAsAppleEpoch() const { return static_cast<double>(seconds_) - kIosEpochOffset; }
 
 void Date::setTimeFromAppleEpoch(double seconds) {
-  const double since_1970 = seconds + kAppleEpoch;
+  const double since_1970 = seconds + kIosEpochOffset;
   RequireValid(std::abs(since_1970) < kInt64Limit);  // False for NaN too.
   seconds_ = static_cast<int64_t>(since_1970);
 }
