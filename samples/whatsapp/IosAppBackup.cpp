@@ -1,0 +1,98 @@
+#include "samples/whatsapp/IosAppBackup.h"
+
+#include <set>
+
+#include "common/RestoreCommon.h"
+#include "samples/Database.h"
+#include "samples/whatsapp/IosChatStore.h"
+#include "whatsapp/ios/ChatStoreSchema.h"
+
+namespace quendal::samples::whatsapp {
+namespace {
+
+constexpr Entity kLabel{1, "WASMBLabel", "ZWASMBLABEL"};
+constexpr Entity kProxy{2, "WASMBLabeledEntityProxy", "ZWASMBLABELEDENTITYPROXY"};
+constexpr Entity kLabelEntities[] = {kLabel, kProxy};
+
+constexpr std::string_view kLabelSchema[] = {
+    R"(CREATE TABLE ZWASMBLABEL (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,
+        ZCOLORID INTEGER, ZISACTIVE INTEGER, ZISIMMUTABLE INTEGER, ZLABELID INTEGER,
+        ZORDERINDEX INTEGER, ZPREDEFINEDID INTEGER, ZTYPE INTEGER, ZNAME VARCHAR))",
+    R"(CREATE TABLE ZWASMBLABELEDENTITYPROXY (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER,
+        Z_OPT INTEGER, ZENTITYTYPE INTEGER, ZPROXYID INTEGER, ZDATE TIMESTAMP, ZCONTACTJID VARCHAR,
+        ZENTITYKEY VARCHAR))",
+    "CREATE TABLE Z_1PROXIES (Z_1LABELS INTEGER, Z_2PROXIES INTEGER)",
+    kCreatePrimaryKeyTable,
+    kCreateMetadataTable,
+};
+
+int WriteLabels(SQLite3Wrapper& db, const History& history) {
+  constexpr int kCustomLabel = 4;
+  constexpr int kProxyOfChat = 1;
+
+  std::set<size_t> labeled_chats;
+  for (size_t i = 0; i < history.labels.size(); ++i) {
+    const Label& label = history.labels[i];
+    RETURN_IF_ERROR(db.Insert(kLabel.table, [&](Row& row) {
+      SetObjectColumns(row, kLabel, RowIdAt(i));
+      row.Set("ZCOLORID", label.color);
+      row.Set("ZISACTIVE", 1);
+      row.Set("ZISIMMUTABLE", 0);
+      row.Set("ZLABELID", RowIdAt(i));
+      row.Set("ZORDERINDEX", i);
+      row.Set("ZPREDEFINEDID", 0);
+      row.Set("ZTYPE", kCustomLabel);
+      row.Set("ZNAME", label.name);
+    }));
+    RETURN_IF_ERROR(db.InsertAll("Z_1PROXIES", label.chats, [&](size_t chat, Row& row) {
+      row.Set("Z_1LABELS", RowIdAt(i));
+      row.Set("Z_2PROXIES", RowIdAt(chat));
+      labeled_chats.insert(chat);
+    }));
+  }
+  RETURN_IF_ERROR(db.InsertAll(kProxy.table, labeled_chats, [&](size_t chat, Row& row) {
+    SetObjectColumns(row, kProxy, RowIdAt(chat));
+    row.Set("ZENTITYTYPE", kProxyOfChat);
+    row.Set("ZPROXYID", RowIdAt(chat));
+    row.Set("ZDATE", 0.0);
+    row.Set("ZCONTACTJID", history.chats.at(chat).jid);
+    row.Set("ZENTITYKEY", ChatEntityKey(RowIdAt(chat)));
+  }));
+  return FinishStore(db, kLabelEntities);
+}
+
+std::string Preferences() {
+  return std::string(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)") +
+         "<key>LastOwnJabberID</key><string>" + kOwnerJid + "</string></dict></plist>";
+}
+
+}  // namespace
+
+std::string WriteIosBackup(const History& history, IosBackup& backup) {
+  const std::string domain = history.is_business ? kWhatsAppBusinessDomain : kWhatsAppDomain;
+  const std::string group = history.is_business ? kWhatsAppBusinessGroup : kWhatsAppGroup;
+
+  backup.AddFile(domain, "Library/Preferences/" + group + ".plist", Preferences());
+  if (history.is_business) {
+    WriteDatabase(backup.List(domain, "Labels.sqlite"), kLabelSchema,
+                  [&](SQLite3Wrapper& db) { return WriteLabels(db, history); });
+  }
+
+  const auto add_media = [&](const std::string& path, std::string_view bytes) {
+    backup.AddFile(domain, "Message/" + path, bytes);
+  };
+  const std::string chat_store = backup.List(domain, "ChatStorage.sqlite");
+  backup.InBulk([&] {
+    WriteDatabase(chat_store, ChatStoreSchema(),
+                  [&](SQLite3Wrapper& db) { return FillChatStore(db, history, add_media); });
+  });
+  return chat_store;
+}
+
+std::string WriteIosBackup(const History& history, const std::string& folder,
+                           IosBackup::Layout layout) {
+  IosBackup backup(folder, layout);
+  return WriteIosBackup(history, backup);
+}
+
+}  // namespace quendal::samples::whatsapp
