@@ -1,8 +1,10 @@
 #include "samples/whatsapp/AndroidAppData.h"
 
+#include "common/TimeUtil.h"
 #include "samples/Database.h"
 #include "samples/whatsapp/AndroidMessages.h"
 #include "whatsapp/android/MsgstoreSchema.h"
+#include "whatsapp/model/ContactId.h"
 
 namespace quendal::samples::whatsapp {
 namespace {
@@ -30,19 +32,11 @@ constexpr std::string_view kAppTables = R"(
 
 // How the current layout names the owner among a group's members; the older one has no name.
 constexpr char kOwnerAsMember[] = "status_me";
+constexpr uint32_t kJidTypeOwner = 11;
 
-constexpr int64_t kCreationMilliseconds = kFirstMessageTime * 1000;
+constexpr int64_t kCreationMilliseconds = kFirstMessageTime * kMillisecondsPerSecond;
 constexpr int kRankMember = 0;
 constexpr int kRankCreator = 2;
-
-int TypeOfJid(std::string_view jid) {
-  constexpr std::pair<std::string_view, int> kTypesByEnding[] = {
-      {"@g.us", 1}, {"@broadcast", 3}, {kOwnerAsMember, 11}, {"@lid", 18}};
-  for (const auto& [ending, type] : kTypesByEnding) {
-    if (jid.ends_with(ending)) return type;
-  }
-  return 0;
-}
 
 class MsgstoreWriter {
  public:
@@ -116,12 +110,13 @@ class MsgstoreWriter {
     const auto fill = [](const auto& entry, Row& row) {
       const std::string_view jid = entry.first;
       const size_t at = jid.find('@');
+      const std::string_view server = at == jid.npos ? jid : jid.substr(at + 1);
       row.Set("_id", entry.second);
       row.Set("user", at == jid.npos ? "" : jid.substr(0, at));
-      row.Set("server", at == jid.npos ? jid : jid.substr(at + 1));
+      row.Set("server", server);
       row.Set("agent", 0);
       row.Set("device", 0);
-      row.Set("type", TypeOfJid(jid));
+      row.Set("type", jid == kOwnerAsMember ? kJidTypeOwner : uint32_t{JidTypeOfServer(server)});
       row.Set("raw_string", jid);
     };
     return db_.InsertAll("jid", jids_.ids(), fill, {.empty_text_as_null = false});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/TimeUtil.h"
 #include "samples/whatsapp/Content.h"
 
 namespace quendal::samples::whatsapp {
@@ -43,7 +44,7 @@ const AndroidType& TypeOf(const Message& message) {
 // Row 1 is the placeholder.
 int64_t MessageRowId(size_t position) { return RowIdAt(position) + 1; }
 
-int64_t Milliseconds(const Message& message) { return message.time * 1000; }
+int64_t Milliseconds(const Message& message) { return message.time * kMillisecondsPerSecond; }
 
 // The app counts its system messages as the owner's.
 bool IsFromMe(const Message& message) { return message.from_me || message.IsGroupEvent(); }

@@ -6,6 +6,7 @@
 #include "samples/Database.h"
 #include "samples/whatsapp/IosChatStore.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/model/Edition.h"
 
 namespace quendal::samples::whatsapp {
 namespace {
@@ -69,7 +70,7 @@ std::string Preferences() {
 }  // namespace
 
 std::string WriteIosBackup(const History& history, IosBackup& backup) {
-  const std::string domain = history.is_business ? kWhatsAppBusinessDomain : kWhatsAppDomain;
+  const std::string domain = EditionOf(history.is_business).domain;
   const std::string group = history.is_business ? kWhatsAppBusinessGroup : kWhatsAppGroup;
 
   backup.AddFile(domain, "Library/Preferences/" + group + ".plist", Preferences());
