@@ -1,0 +1,64 @@
+#include "host/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace quendal::host {
+namespace {
+
+constexpr Option kLog{"--log", kFolder, &Arguments::log, "Where to write TarnwickData.log",
+                      /*required=*/false};
+constexpr const char* kValueNames[] = {"DIR", "FILE", "TEXT", "JSON_FILE"};  // By ValueKind.
+
+std::string ReadJsonFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file || !CLI::ExistingFile(path).empty()) throw CLI::FileError::Missing(path);
+  std::string text(std::istreambuf_iterator<char>(file), {});
+  if (text.size() > std::numeric_limits<int32_t>::max()) throw CLI::FileError(path + " is too big");
+  return text;
+}
+
+void AddOption(CLI::App& app, const Option& option, Arguments& arguments) {
+  const auto store = [&](const std::string& given) {
+    arguments.*option.value = option.kind == kJsonFile ? ReadJsonFile(given) : given;
+  };
+  app.add_option_function<std::string>(option.name, store, option.help)
+      ->type_name(kValueNames[option.kind])
+      ->required(option.required);
+}
+
+void AddCommand(CLI::App& app, const Command& command, Invocation& invocation) {
+  CLI::App& job = *app.add_subcommand(command.name, command.summary)->group("Jobs");
+  for (const Option& option : command.options) AddOption(job, option, invocation.arguments);
+  if (command.offers_business) {
+    job.add_flag("--business", invocation.arguments.business, "WhatsApp Business");
+  }
+  AddOption(job, kLog, invocation.arguments);
+  job.callback([&] { invocation.command = &command; });
+}
+
+}  // namespace
+
+Invocation ParseCommandLine(int argc, char** argv) {
+  CLI::App app(
+      "Runs one job of the Quendal library. The result goes to standard output and the progress "
+      "to\n"
+      "standard error. Ctrl-C asks the job to stop; a second one ends the program.\n",
+      "quendal-host");
+  app.require_subcommand(1);
+
+  Invocation invocation;
+  for (const Command& command : AllCommands()) AddCommand(app, command, invocation);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return {.exit_status = app.exit(error) == 0 ? EXIT_SUCCESS : EXIT_FAILURE};
+  }
+  return invocation;
+}
+
+}  // namespace quendal::host

@@ -1,0 +1,55 @@
+#include "tests/support/HostProcess.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace quendal::test {
+
+HostProcess::HostProcess(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), QUENDAL_HOST);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::string err = folder_ / "err";
+
+  int ends[2];
+  if (pipe(ends) != 0 || (pid_ = fork()) < 0) throw std::runtime_error("cannot start the host");
+  if (pid_ == 0) {
+    dup2(ends[1], STDOUT_FILENO);
+    dup2(creat(err.c_str(), S_IRUSR | S_IWUSR), STDERR_FILENO);
+    close(ends[0]);
+    execv(argv[0], argv.data());
+    std::abort();
+  }
+  close(ends[1]);
+  pipe_ = ends[0];
+}
+
+HostProcess::~HostProcess() {
+  if (pid_ != 0) Finish();
+}
+
+bool HostProcess::ReadOutput() {
+  char buffer[4096];
+  const ssize_t size = read(pipe_, buffer, sizeof buffer);
+  if (size > 0) out_.append(buffer, size);
+  return size > 0;
+}
+
+void HostProcess::PressCtrlC() const { kill(pid_, SIGINT); }
+
+HostRun HostProcess::Finish() {
+  while (ReadOutput()) continue;
+  close(pipe_);
+  int status = 0;
+  waitpid(std::exchange(pid_, 0), &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out_, ReadFile(folder_ / "err")};
+}
+
+}  // namespace quendal::test

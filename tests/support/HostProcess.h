@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/Files.h"
+
+namespace quendal::test {
+
+struct HostRun {
+  int exit_status;  // -1 when a signal ended it.
+  std::string out;
+  std::string err;
+};
+
+// quendal-host, running. Its standard output is a pipe, so it waits whenever that is full.
+class HostProcess {
+ public:
+  explicit HostProcess(std::vector<std::string> arguments);
+  ~HostProcess();
+
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+
+  // Waits for more of its output. False when there will be none.
+  bool ReadOutput();
+
+  void PressCtrlC() const;
+
+  // Waits for its end.
+  HostRun Finish();
+
+ private:
+  TempFolder folder_;
+  pid_t pid_ = 0;
+  int pipe_ = -1;
+  std::string out_;
+};
+
+inline HostRun RunHost(const std::vector<std::string>& arguments) {
+  return HostProcess(arguments).Finish();
+}
+
+}  // namespace quendal::test
