@@ -1,0 +1,157 @@
+// Contact ids and the list of chats.
+
+#include <algorithm>
+
+#include "common/TimeUtil.h"
+#include "whatsapp/android/reader/WhatsappAnParserAlgorithm.h"
+
+namespace quendal {
+namespace {
+
+// Older versions of the app have no `group_type`.
+std::string ChatQuery(bool with_group_type) {
+  return Concat(
+      "SELECT jid.raw_string AS key_remote_jid, subject, archived, unseen_row_count, "
+      "sort_timestamp",
+      with_group_type ? ", group_type" : "",
+      " FROM chat LEFT JOIN jid ON jid_row_id = jid.ROWID "
+      "WHERE sort_timestamp IS NOT NULL ORDER BY LENGTH(key_remote_jid)");
+}
+
+// The app's own chats, such as the status chat, are told from a person's by their ids.
+bool IsInternalJid(std::string_view jid) {
+  return jid.empty() || Contains(jid, Concat("Server@", kJidServerUser)) ||
+         Contains(jid, kJidServerBroadcast) || Contains(jid, "temp");
+}
+
+// On iOS a chat's id names its media folder and its picture.
+bool CanNameFile(std::string_view jid) {
+  return jid != ".." &&
+         std::ranges::all_of(jid, [](char c) { return c >= ' ' && c <= '~' && c != '/'; });
+}
+
+const std::string& TextOrEmpty(const std::unordered_map<int64_t, std::string>& texts, int64_t key) {
+  static const std::string kEmpty;
+  const auto entry = texts.find(key);
+  return entry != texts.end() ? entry->second : kEmpty;
+}
+
+}  // namespace
+
+int WhatsappAnParserAlgorithm::GetChat(bool legacy) {
+  RETURN_IF_ERROR(_GetAnJid());
+  RETURN_IF_ERROR(AllowMissingTable(_LoadAnLidJidMap()));
+  StringMap<int64_t> counts;
+  RETURN_IF_ERROR(_GetMessageCount(legacy, counts));
+
+  const bool has_group_type = source_.CheckColumnExistFromDb("chat", "group_type");
+  if (has_group_type) Log(kLogInfo, "Using SQL with group_type");
+  const std::string sql = ChatQuery(has_group_type);
+
+  int64_t accepted = 0;
+  const int code = source_.ForEachRow(sql, [&](const ResultRow& row) {
+    WhatsappChat chat = ChatOfRow(row);
+    if (chat.valid) {
+      chat.chat_id = ++accepted;
+      chat.message_count = counts[chat.jid];
+    } else {
+      LogAt(kLogWarning, "Chat {%s} is not converted", chat.jid);
+    }
+    model_.InsertChatList(std::move(chat));
+  });
+  if (code == kErrorPrepare) {
+    LogError("Sqlite error message:{%s} !!! Prepare failed after fallback, sql:{%s}",
+             source_.ErrorMessage(), sql);
+  }
+  RETURN_IF_ERROR(code);
+  LogAt(kLogInfo, "Get chat success, total count: {%d}", model_.chats_.size());
+  return kOk;
+}
+
+WhatsappChat WhatsappAnParserAlgorithm::ChatOfRow(const ResultRow& row) const {
+  WhatsappChat chat;
+  chat.jid = row["key_remote_jid"].Text();
+  chat.is_group = IsGroupJid(chat.jid);
+  chat.is_broadcast = IsBroadcastJid(chat.jid);
+  chat.session_type = _GetIOSSessionType(chat.is_group, chat.is_broadcast);
+  chat.archived = static_cast<int32_t>(row["archived"].Int());
+  chat.group_type = static_cast<int32_t>(row["group_type"].Int());
+  chat.unread_count = row["unseen_row_count"].Int();
+  chat.last_message_time = row["sort_timestamp"].Int() / kMillisecondsPerSecond;
+
+  const std::string_view subject = row["subject"].TextView();
+  chat.name = subject.empty() ? chat.jid.substr(0, chat.jid.find('@')) : subject;
+  chat.valid = CanNameFile(chat.jid) && !(subject.empty() && IsInternalJid(chat.jid));
+
+  const auto linked = lid_jid_map_.find(chat.jid);
+  if (linked != lid_jid_map_.end() && HasJidServer(chat.jid, kJidServerLinkedId)) {
+    chat.contact_identifier = linked->second;
+  }
+  return chat;
+}
+
+int WhatsappAnParserAlgorithm::_GetAnJid() {
+  return source_.ForEachRow("SELECT _id, raw_string FROM jid", [&](const ResultRow& row) {
+    jid_map_[row["_id"].Int()] = row["raw_string"].Text();
+  });
+}
+
+int WhatsappAnParserAlgorithm::_LoadAnLidJidMap() {
+  if (!source_.CheckTableExistFromDb("jid_map")) {
+    LogAt(kLogInfo, "jid_map table not found, skip lid mapping");
+    return kOk;
+  }
+  const auto link = [&](const ResultRow& row) {
+    const auto linked_id = jid_map_.find(row["lid_row_id"].Int());
+    const auto phone_id = jid_map_.find(row["jid_row_id"].Int());
+    if (linked_id == jid_map_.end() || phone_id == jid_map_.end()) return;
+    lid_jid_map_[linked_id->second] = phone_id->second;
+    LogAt(kLogInfo, "jid_map: %s -> %s", linked_id->second, phone_id->second);
+  };
+  RETURN_IF_ERROR(source_.ForEachRow("SELECT lid_row_id, jid_row_id FROM jid_map", link));
+  LogAt(kLogInfo, "Loaded %zu lid->jid mappings", lid_jid_map_.size());
+  return kOk;
+}
+
+int WhatsappAnParserAlgorithm::_GetMessageCount(bool legacy, StringMap<int64_t>& counts) {
+  const char* sql = legacy ? "SELECT key_remote_jid, count(*) FROM messages GROUP BY 1"
+                           : "SELECT chat_row_id, count(*) FROM message GROUP BY 1";
+  return source_.ForEachRow(sql, [&](const ResultRow& row) {
+    counts.emplace(legacy ? row.at(0).Text() : JidOfChatRow(row.at(0).Int()), row.at(1).Int());
+  });
+}
+
+int WhatsappAnParserAlgorithm::_GetMessagesCount(std::string_view jid) {
+  PreparedQuery query(source_, "SELECT count(*) FROM messages WHERE key_remote_jid = ?",
+                      PreparedQuery::kOptional);
+  int64_t count = 0;
+  return !jid.empty() && query.QueryInt({jid}, count) == kOk ? static_cast<int>(count) : 0;
+}
+
+SessionType WhatsappAnParserAlgorithm::_GetIOSSessionType(bool is_group, bool is_broadcast) {
+  if (is_group) return kSessionGroup;
+  return is_broadcast ? kSessionBroadcast : kSessionOneToOne;
+}
+
+std::string WhatsappAnParserAlgorithm::_GetContectName(std::string_view jid) {
+  const size_t at = jid.find('@');
+  return at == jid.npos ? std::string() : std::string(jid.substr(0, at));
+}
+
+const std::string& WhatsappAnParserAlgorithm::JidOfRow(int64_t jid_row_id) const {
+  return TextOrEmpty(jid_map_, jid_row_id);
+}
+
+const std::string& WhatsappAnParserAlgorithm::JidOfChatRow(int64_t chat_row_id) const {
+  return TextOrEmpty(model_.an_jids_, chat_row_id);
+}
+
+void WhatsappAnParserAlgorithm::EnsureUser(std::string_view jid, bool log_missing) {
+  if (model_.GetUserInfo(jid, log_missing) != nullptr) return;
+  MiddleData::DataManager::User user;
+  user.user_part = _GetContectName(jid);
+  user.jid = jid;
+  model_.InsertUserList(std::move(user));
+}
+
+}  // namespace quendal

@@ -1,0 +1,85 @@
+#include "whatsapp/android/reader/SideTables.h"
+
+namespace quendal {
+namespace {
+
+PreparedQuery Optional(SQLite3Wrapper& source, LocatedText sql) {
+  return PreparedQuery(source, sql, PreparedQuery::kOptional);
+}
+
+int _GetAnMissedCall(SQLite3Wrapper& source, SideTables& tables) {
+  return AllowMissingTable(
+      source.ForEachRow("SELECT * FROM missed_call_logs", [&](const ResultRow& row) {
+        tables.missed_call_is_video[row["message_row_id"].Int()] = row["video_call"].Int() == 1;
+      }));
+}
+
+int GetCallMedia(SQLite3Wrapper& source, SideTables& tables) {
+  return Optional(source, "SELECT call_id, video_call FROM call_log")
+      .ForEachRow({}, [&](const ResultRow& row) {
+        tables.call_is_video.emplace(row["call_id"].Text(), row["video_call"].Int() == 1);
+      });
+}
+
+int _GetParticipantDealObjectLists(SQLite3Wrapper& source, SideTables& tables) {
+  return AllowMissingTable(
+      source.ForEachRow("SELECT * FROM message_system_chat_participant", [&](const ResultRow& row) {
+        auto& participants = tables.event_participants[row["message_row_id"].Int()];
+        participants.push_back(row["user_jid_row_id"].Int());
+      }));
+}
+
+int _GetContacts(SQLite3Wrapper& source, SideTables& tables) {
+  return Optional(source, "SELECT message_row_id, vcard FROM message_vcard ORDER BY rowid")
+      .ForEachRow({}, [&](const ResultRow& row) {
+        tables.contact_cards[row["message_row_id"].Int()] += row["vcard"].TextView();
+      });
+}
+
+int GetCallParticipants(SQLite3Wrapper& source, SideTables& tables) {
+  return Optional(source,
+                  "SELECT call_log_row_id, jid_row_id, call_result FROM call_log_participant_v2")
+      .ForEachRow({}, [&](const ResultRow& row) {
+        tables.call_participants[row["call_log_row_id"].Int()].push_back(
+            {row["jid_row_id"].Int(), row["call_result"].Int()});
+      });
+}
+
+}  // namespace
+
+SideTables::SideTables(SQLite3Wrapper& source)
+    : quote(source,
+            "SELECT chat_row_id, from_me, sender_jid_row_id, key_id, timestamp, message_type, "
+            "text_data FROM message_quoted WHERE message_row_id = ?"),
+      legacy_quote(source, "SELECT * FROM messages_quotes WHERE _id = ?"),
+      template_text(source,
+                    "SELECT content_text_data FROM message_template WHERE message_row_id = ?"),
+      view_once(source, "SELECT state FROM message_view_once_media WHERE message_row_id = ?"),
+      ephemeral_setting(Optional(
+          source,
+          "SELECT setting_duration FROM message_ephemeral_setting WHERE message_row_id = ?")),
+      old_name(Optional(
+          source, "SELECT old_data FROM message_system_value_change WHERE message_row_id = ?")),
+      event(Optional(source,
+                     "SELECT name, description, join_link, start_time, end_time "
+                     "FROM message_event WHERE message_row_id = ?")),
+      location(Optional(source,
+                        "SELECT latitude, longitude, place_name, place_address, url "
+                        "FROM message_location WHERE message_row_id = ?")),
+      thumbnail(
+          Optional(source, "SELECT thumbnail FROM message_thumbnail WHERE message_row_id = ?")),
+      call(Optional(source,
+                    "SELECT c._id, c.from_me, c.timestamp, c.video_call, c.duration, c.call_result "
+                    "FROM message_call_log m JOIN call_log c ON c._id = m.call_log_row_id "
+                    "WHERE m.message_row_id = ?")) {}
+
+int SideTables::Load(SQLite3Wrapper& source, bool legacy) {
+  RETURN_IF_ERROR(_GetAnMissedCall(source, *this));
+  RETURN_IF_ERROR(GetCallMedia(source, *this));
+  if (legacy) return kOk;
+  RETURN_IF_ERROR(_GetParticipantDealObjectLists(source, *this));
+  RETURN_IF_ERROR(_GetContacts(source, *this));
+  return GetCallParticipants(source, *this);
+}
+
+}  // namespace quendal

@@ -1,0 +1,51 @@
+#include "whatsapp/android/reader/Thumbnails.h"
+
+#include "common/FileUtil.h"
+#include "common/Log.h"
+#include "common/StringUtil.h"
+#include "whatsapp/model/MediaPath.h"
+
+namespace quendal {
+namespace {
+
+constexpr std::string_view kThumbnailExtension = ".thumb";
+
+// iOS names its media by UUIDs, and a thumbnail by that much of its medium's name.
+constexpr size_t kUuidLength = 36;
+
+}  // namespace
+
+int _SaveBlobInfoToFile(ByteView blob, const std::string& path) {
+  std::fstream file = OpenFileUtf8(path, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!file.is_open()) {
+    Log(kLogWarning, "open file failed: %s", path);
+    return kFileNotOpened;
+  }
+  file << AsChars(blob);
+  file.close();
+  return file.good() ? kOk : Fail(kErrorWrite, "write file failed: %s", path);
+}
+
+int SaveThumbnail(MiddleData::DataManager& model, ByteView picture, std::string_view name,
+                  std::string_view key_id, std::string_view chat_jid) {
+  if (Contains(name, "/") || Contains(chat_jid, "/") || !StaysInsideFolder(chat_jid)) {
+    LogAt(kLogWarning, "No thumbnail for message {%s} of chat {%s}: unfit for a path", key_id,
+          chat_jid);
+    return kOk;
+  }
+  std::string path = JoinPath(model.out_folder_, Concat(name, kThumbnailExtension));
+  const int code = _SaveBlobInfoToFile(picture, path);
+  if (code != kOk) return code == kFileNotOpened ? kOk : code;
+
+  MiddleData::DataManager::MediaFileInfo& file = model.media_files_[std::string(key_id)];
+  file.ios_device_path = MediaAnDevPathToIOSDevPath(path, chat_jid);
+  file.local_path = std::move(path);
+  return kOk;
+}
+
+std::string ThumbnailPathOfMedia(std::string_view media_path) {
+  const size_t name_start = media_path.size() - GetFileName(media_path).size();
+  return Concat(media_path.substr(0, name_start + kUuidLength), kThumbnailExtension);
+}
+
+}  // namespace quendal
