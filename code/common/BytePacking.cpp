@@ -1,6 +1,7 @@
 #include "common/BytePacking.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace quendal {
 
@@ -40,6 +41,17 @@ std::string Blob2HexStr(ByteView bytes) {
     text += kDigits[byte & 0xF];
   }
   return text;
+}
+
+std::optional<Bytes> HexToBytes(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  Bytes bytes(hex.size() / 2);
+  const char* pair = hex.data();
+  for (unsigned char& byte : bytes) {
+    if (std::from_chars(pair, pair + 2, byte, /*base=*/16).ptr != pair + 2) return std::nullopt;
+    pair += 2;
+  }
+  return bytes;
 }
 
 }  // namespace quendal

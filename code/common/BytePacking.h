@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/Bytes.h"
 
@@ -30,12 +32,20 @@ void AppendVarint(uint64_t value, Bytes& destination);
 // Appends `source`, which must not be a part of `destination`.
 void CombineByte(ByteView source, Bytes& destination);
 
+// The same, but puts it in front.
+inline void CombineFrontByte(ByteView source, Bytes& destination) {
+  destination.insert(destination.begin(), source.begin(), source.end());
+}
+
 // The `count` low bytes of `value`; none when `count` is not positive.
 Bytes PackToBinary(uint32_t value, int count, bool big_endian);
 Bytes PackInt64ToBinary(uint64_t value, int count, bool big_endian);
 
 // Two lowercase hexadecimal digits a byte.
 std::string Blob2HexStr(ByteView bytes);
+
+// The reverse, for digits of either case. None for a text that is not pairs of such digits.
+std::optional<Bytes> HexToBytes(std::string_view hex);
 
 namespace StrUtil {
 

@@ -90,6 +90,13 @@ std::vector<std::string> SplitString(std::string_view text, std::string_view sep
   return pieces;
 }
 
+std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view separator) {
+  if (separator.empty()) return {};
+  std::vector<std::string> pieces = StrUtil::Split(text, separator);
+  std::erase(pieces, "");
+  return pieces;
+}
+
 std::string _StringPrint(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

@@ -37,6 +37,9 @@ std::string Replace(std::string_view text, char from, char to, size_t start = 0)
 // text nothing.
 std::vector<std::string> SplitString(std::string_view text, std::string_view separator);
 
+// Like StrUtil::Split, but without any empty piece. An empty separator gives nothing.
+std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view separator);
+
 // What printf would print, of any length, up to its first NUL. Empty after an encoding error.
 [[gnu::format(printf, 1, 2)]] std::string _StringPrint(const char* format, ...);
 

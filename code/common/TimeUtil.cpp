@@ -3,7 +3,10 @@
 #include <time.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 namespace quendal {
 
@@ -17,6 +20,16 @@ int64_t TruncateToInt64(double number) {
 
 int64_t ConvertTimestampIos2Android(double ios_seconds) {
   return TruncateToInt64((ios_seconds + kIosEpochOffset) * kMillisecondsPerSecond);
+}
+
+std::string UtcTimeStampToString(int64_t unix_seconds, const char* format) {
+  const time_t time = unix_seconds;
+  tm local = {};
+  if (localtime_r(&time, &local) == nullptr) return {};
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << std::put_time(&local, format);
+  return std::move(text).str();
 }
 
 std::string LocalYearMonth(double ios_seconds) {

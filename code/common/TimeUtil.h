@@ -23,10 +23,17 @@ constexpr double ConvertTimestampAndroid2Ios(int64_t unix_milliseconds) {
   return static_cast<double>(unix_milliseconds) / kMillisecondsPerSecond - kIosEpochOffset;
 }
 
+constexpr int64_t IosSecondsFromUnix(int64_t unix_seconds) {
+  return unix_seconds - kIosEpochOffset;
+}
+
 // Drops the milliseconds.
 constexpr int64_t WholeIosSeconds(int64_t unix_milliseconds) {
   return unix_milliseconds / kMillisecondsPerSecond - kIosEpochOffset;
 }
+
+// The local time as strftime writes it for `format`. Empty for a time that has no calendar date.
+std::string UtcTimeStampToString(int64_t unix_seconds, const char* format);
 
 // The year and month in local time, "202403". Empty for a time outside the years 0 to 9999.
 std::string LocalYearMonth(double ios_seconds);

@@ -65,7 +65,7 @@ class BinaryWriter {
   void Write(const PlistValue& value) {
     const bool written =
         Visit<PlistUid, std::string, const char*, PlistDictionary, PlistArray, std::u16string, bool,
-              long long, long, int, short, double, float, PlistData, Date>(
+              long long, long, int, short, double, float, PlistData, Date, ExactDate>(
             value, [this](const auto& held) { Write(held); });
     if (!written) RefuseToSerialize(value);
   }
@@ -86,6 +86,10 @@ class BinaryWriter {
 
   void Write(const Date& date) {
     WriteScalar(Kind::kDate, std::bit_cast<uint64_t>(date.timeAsAppleEpoch()), sizeof(double));
+  }
+
+  void Write(ExactDate date) {
+    WriteScalar(Kind::kDate, std::bit_cast<uint64_t>(date.apple_seconds), sizeof(double));
   }
 
   void Write(PlistUid uid) {

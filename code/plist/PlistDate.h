@@ -38,4 +38,9 @@ class Date {
   int64_t seconds_ = 0;
 };
 
+// A date to be written with its fraction of a second, which only the binary form can hold.
+struct ExactDate {
+  double apple_seconds;  // Since 2001-01-01 00:00:00 UTC.
+};
+
 }  // namespace quendal::Plist

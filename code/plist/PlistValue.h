@@ -21,7 +21,7 @@ namespace quendal {
 //   integer     PlistInteger      short, int, long
 //   real        double            float
 //   boolean     bool
-//   date        Plist::Date
+//   date        Plist::Date       Plist::ExactDate (binary form only)
 //   data        PlistData
 //   UID         PlistUid          (binary form only)
 using PlistValue = boost::any;

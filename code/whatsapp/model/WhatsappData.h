@@ -192,6 +192,13 @@ struct WhatsappCall {
   std::string chat_jid;
   std::string caller_jid;
   std::map<std::string, CallStatus, std::less<>> participants;
+
+  // Whether iOS shows the two as one line of its call history when one follows the other.
+  bool is_need_to_aggregate(const WhatsappCall& other) const {
+    return from_me == other.from_me && chat_jid == other.chat_jid &&
+           video_call == other.video_call &&
+           (call_result == kCallConnected) == (other.call_result == kCallConnected);
+  }
 };
 
 }  // namespace WhatsappDataStorage

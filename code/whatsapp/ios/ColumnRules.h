@@ -1,0 +1,21 @@
+// Values of the iOS chat database that every job writing one derives in the same way.
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quendal {
+
+// A chat's ZPARTNERNAME: `name`, or "WhatsApp" for the messenger's own account when that has none
+// worth showing.
+std::string_view PartnerName(std::string_view jid, std::string_view name);
+
+// A message's ZMESSAGESTATUS for its Android status.
+int AnStatusToIosStatus(int64_t android_status, bool from_me, bool is_group);
+
+// The section under which the app files a medium or a link: the local year and month, "2024-03".
+std::string MonthSectionId(int64_t unix_seconds);
+
+}  // namespace quendal
