@@ -6,26 +6,11 @@
 #include "samples/Database.h"
 #include "samples/whatsapp/IosChatStore.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/ios/LabelStoreSchema.h"
 #include "whatsapp/model/Edition.h"
 
 namespace quendal::samples::whatsapp {
 namespace {
-
-constexpr Entity kLabel{1, "WASMBLabel", "ZWASMBLABEL"};
-constexpr Entity kProxy{2, "WASMBLabeledEntityProxy", "ZWASMBLABELEDENTITYPROXY"};
-constexpr Entity kLabelEntities[] = {kLabel, kProxy};
-
-constexpr std::string_view kLabelSchema[] = {
-    R"(CREATE TABLE ZWASMBLABEL (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,
-        ZCOLORID INTEGER, ZISACTIVE INTEGER, ZISIMMUTABLE INTEGER, ZLABELID INTEGER,
-        ZORDERINDEX INTEGER, ZPREDEFINEDID INTEGER, ZTYPE INTEGER, ZNAME VARCHAR))",
-    R"(CREATE TABLE ZWASMBLABELEDENTITYPROXY (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER,
-        Z_OPT INTEGER, ZENTITYTYPE INTEGER, ZPROXYID INTEGER, ZDATE TIMESTAMP, ZCONTACTJID VARCHAR,
-        ZENTITYKEY VARCHAR))",
-    "CREATE TABLE Z_1PROXIES (Z_1LABELS INTEGER, Z_2PROXIES INTEGER)",
-    kCreatePrimaryKeyTable,
-    kCreateMetadataTable,
-};
 
 int WriteLabels(SQLite3Wrapper& db, const History& history) {
   constexpr int kCustomLabel = 4;
@@ -34,8 +19,8 @@ int WriteLabels(SQLite3Wrapper& db, const History& history) {
   std::set<size_t> labeled_chats;
   for (size_t i = 0; i < history.labels.size(); ++i) {
     const Label& label = history.labels[i];
-    RETURN_IF_ERROR(db.Insert(kLabel.table, [&](Row& row) {
-      SetObjectColumns(row, kLabel, RowIdAt(i));
+    RETURN_IF_ERROR(db.Insert(kEntityLabel.table, [&](Row& row) {
+      SetObjectColumns(row, kEntityLabel, RowIdAt(i));
       row.Set("ZCOLORID", label.color);
       row.Set("ZISACTIVE", 1);
       row.Set("ZISIMMUTABLE", 0);
@@ -51,15 +36,15 @@ int WriteLabels(SQLite3Wrapper& db, const History& history) {
       labeled_chats.insert(chat);
     }));
   }
-  RETURN_IF_ERROR(db.InsertAll(kProxy.table, labeled_chats, [&](size_t chat, Row& row) {
-    SetObjectColumns(row, kProxy, RowIdAt(chat));
+  RETURN_IF_ERROR(db.InsertAll(kEntityLabelProxy.table, labeled_chats, [&](size_t chat, Row& row) {
+    SetObjectColumns(row, kEntityLabelProxy, RowIdAt(chat));
     row.Set("ZENTITYTYPE", kProxyOfChat);
     row.Set("ZPROXYID", RowIdAt(chat));
     row.Set("ZDATE", 0.0);
     row.Set("ZCONTACTJID", history.chats.at(chat).jid);
     row.Set("ZENTITYKEY", ChatEntityKey(RowIdAt(chat)));
   }));
-  return FinishStore(db, kLabelEntities);
+  return FinishStore(db, kLabelStoreEntities);
 }
 
 std::string Preferences() {
@@ -75,7 +60,7 @@ std::string WriteIosBackup(const History& history, IosBackup& backup) {
 
   backup.AddFile(domain, "Library/Preferences/" + group + ".plist", Preferences());
   if (history.is_business) {
-    WriteDatabase(backup.List(domain, "Labels.sqlite"), kLabelSchema,
+    WriteDatabase(backup.List(domain, "Labels.sqlite"), LabelStoreSchema(),
                   [&](SQLite3Wrapper& db) { return WriteLabels(db, history); });
   }
 
