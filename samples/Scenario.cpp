@@ -22,7 +22,7 @@ Scenarios AllScenarios() {
 
   // NOT BUILT: add(OlderIosToAndroidScenarios());
 
-  // NOT BUILT: add(LineScenarios());
+  add(LineScenarios());
 
   // NOT BUILT: add(SmsScenarios());
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "common/JsonUtil.h"
@@ -31,6 +32,10 @@ class JsonListWriter {
   void Add(std::initializer_list<Member> record);
 
   bool empty() const { return empty_; }
+
+  // Takes the text written so far, so that a long list can go to a file piece by piece. Finish then
+  // gives only the rest.
+  std::string Drain() { return std::exchange(text_, {}); }
 
   // The document. A list without records is written as null.
   std::string Finish() &&;

@@ -69,6 +69,10 @@ std::optional<Integer> ParseInteger(std::string_view text) {
   return number;
 }
 
+// The decimal number that `text` begins with, after any white space; 0 if there is none or it is
+// out of range.
+int64_t LeadingInteger(std::string_view text);
+
 // The index of the first `wanted` in [start, end), or `end`. With `flag` 0 or an empty range,
 // `start`.
 size_t FindOf(const char* text, size_t start, size_t end, int flag, char wanted);

@@ -37,6 +37,12 @@ inline void SetObjectColumns(Row& row, const Entity& entity, int64_t key, int ve
   row.Set("Z_OPT", version);
 }
 
+// The same for a key that was not taken from the entity's counter, which is raised to cover it.
+inline void SetCountedObject(Row& row, const Entity& entity, int64_t key, PrimaryKeys& counters) {
+  SetObjectColumns(row, entity, key);
+  RaisePrimaryKey(counters, entity.name, key);
+}
+
 // The text by which one store refers to an object of another: "x-coredata://UUID/Entity/p42".
 std::string ObjectUri(std::string_view store_uuid, std::string_view entity_name, int64_t key);
 

@@ -5,6 +5,7 @@
 
 #include "common/FileUtil.h"
 #include "interface/JobFrame.h"
+#include "line/jobs/LineController.h"
 // NOT BUILT: the includes of the LINE jobs.
 
 namespace quendal {
@@ -32,7 +33,8 @@ int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
     case QN_IOS_TO_ANDROID:
       return NotBuilt("LINE iOS to Android", params, progress);
     case QN_ANDROID_TO_IOS:
-      return NotBuilt("LINE Android to iOS", params, progress);
+      return RestoreAndroid2IosLine(params.in_folder, params.out_folder, params.temp_folder,
+                                    params.result_data, params.result_len, progress);
     default:
       return kOk;
   }

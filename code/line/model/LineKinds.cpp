@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
+
+#include "common/StringUtil.h"
 
 namespace quendal::line {
 namespace {
@@ -43,6 +46,17 @@ LineData::MsgType KindIn(std::span<const ReadAs> table, int64_t number) {
 }
 
 }  // namespace
+
+std::vector<ListedMember> ListedMembers(std::string_view text) {
+  constexpr size_t kLinesPerMember = 3;
+  std::vector<std::string> lines = StrUtil::Split(text, "\n");
+  std::vector<ListedMember> members;
+  for (size_t i = 1; i < lines.size(); i += kLinesPerMember) {
+    members.push_back({.mid = std::move(lines[i])});
+    if (i + 1 < lines.size()) members.back().name = std::move(lines[i + 1]);
+  }
+  return members;
+}
 
 const KindNumbers& NumbersOf(LineData::MsgType kind) {
   const auto* const found = std::ranges::find(kWrittenAs, kind, &KindNumbers::kind);

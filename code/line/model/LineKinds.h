@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "line/model/LineData.h"
 
@@ -41,6 +45,9 @@ inline constexpr double kMicrodegreesPerDegree = 1000000;
 // The parameter that holds the server id of the message replied to.
 inline constexpr char kReplyParameter[] = "message_relation_server_message_id";
 
+// Parts the arguments in a system message's "LOC_ARGS".
+inline constexpr char kArgumentSeparator = '\x1e';
+
 // Both apps have the same two numbers for the status Sent.
 constexpr bool IsSentStatus(int64_t status) { return status == 2 || status == 4; }
 
@@ -49,6 +56,13 @@ constexpr bool IsSentStatus(int64_t status) { return status == 2 || status == 4;
 constexpr bool ListsMembers(const LineData::Msg& msg) {
   return msg.raw_type == kAndroidTypeJoin || msg.raw_type == kAndroidTypeLeave;
 }
+
+// The members in such a text. The last may lack a name.
+struct ListedMember {
+  std::string mid;
+  std::optional<std::string> name;
+};
+std::vector<ListedMember> ListedMembers(std::string_view text);
 
 // How a kind of message is written.
 struct KindNumbers {

@@ -1,0 +1,115 @@
+#include "line/ios/IosLineDataConverter.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "common/FileUtil.h"
+#include "common/StringUtil.h"
+#include "line/ios/LineStoreSchema.h"
+#include "line/model/LinePaths.h"
+
+namespace quendal {
+namespace {
+
+// The files that SQLite keeps beside a store.
+constexpr std::string_view kCompanions[] = {"wal", "shm"};
+
+}  // namespace
+
+IosLineDataConverter::IosLineDataConverter(LineData& data, std::string_view out_dir,
+                                           const RestoreProgressManager& progress)
+    : LineDataConverter(data, progress, out_dir),
+      msg_db_path_(JoinPath(out_dir, kLineMsgDatabaseFileName)),
+      group_db_path_(JoinPath(out_dir, kLineGroupDatabaseFileName)) {}
+
+int IosLineDataConverter::Init() {
+  inited_ = false;
+  msg_db_.CloseDB();
+  RemoveOldFile(attachment_json_path_);
+  RemoveOldDatabase(msg_db_path_);
+  RETURN_IF_ERROR(msg_db_.OpenTarget(msg_db_path_));
+  RETURN_IF_ERROR(LogIfFailed(_CreateDatabase(), "Create ios database failed!"));
+  msg_primary_keys_ = InitialPrimaryKeys(line::kMessageStoreEntities);
+  attachment_infos_.clear();
+  inited_ = true;
+  return kOk;
+}
+
+int IosLineDataConverter::_CreateDatabase() {
+  RETURN_IF_ERROR(msg_db_.ExecuteAll(line::MessageStoreSchema()));
+  if (!data_.use_unified_group) return kOk;
+  // To the host, 1300 means Line.sqlite.
+  return _InitGroupDb() == kOk ? kOk : kErrorExecute;
+}
+
+int IosLineDataConverter::_InitGroupDb() {
+  group_db_.CloseDB();
+  RemoveOldDatabase(group_db_path_);
+  group_primary_keys_ = InitialPrimaryKeys(line::kGroupStoreEntities);
+  return CreateStore(group_db_, group_db_path_, line::GroupStoreSchema());
+}
+
+int IosLineDataConverter::Convert() {
+  using Self = IosLineDataConverter;
+  static constexpr ConvertStep<Self> kTables[] = {
+      {&Self::_ConvertChat, "Convert chat failed!", "Convert chat table success.", 91},
+      {&Self::_ConvertUser, "Convert user failed!", "Convert user table success.", 92},
+      {&Self::_ConvertGroup, "Convert group failed!", "Convert group table success.", 93},
+  };
+  static constexpr ConvertStep<Self> kUnifiedGroups[] = {
+      {&Self::_ConvertExtraGroup, "Convert extra group failed!",
+       "Convert extra group table success.", 94},
+      {&Self::_ConvertMembers, "Convert extra group members failed!",
+       "Convert extra group members table success.", 95},
+  };
+  static constexpr ConvertStep<Self> kFinish[] = {
+      {&Self::_ConMetaData, "Convert metadata failed!", "Convert metadata table success.", 96},
+      {&Self::_GenPrimaryKey, "Generate primary key failed!",
+       "Convert Generate primary key table success.", 97},
+      {&Self::_Checkpoint, "Checkpoint failed!", "Checkpoint success."},
+      {&Self::_ConvertAttachmentPath, "Convert attachment path failed!",
+       "Convert attachment path success."},
+  };
+
+  RETURN_IF_ERROR(CheckInited(msg_db_));
+  RETURN_IF_ERROR(RunSteps<Self>(kTables));
+  if (data_.use_unified_group) RETURN_IF_ERROR(RunSteps<Self>(kUnifiedGroups));
+  return RunSteps<Self>(kFinish);
+}
+
+int IosLineDataConverter::_Checkpoint() {
+  RETURN_IF_ERROR(msg_db_.Checkpoint());
+  return data_.use_unified_group ? group_db_.Checkpoint() : kOk;
+}
+
+int IosLineDataConverter::_ConvertAttachmentPath() {
+  RETURN_IF_ERROR(_GenLineDatabaseIosFileInfo());
+  return WriteAttachmentMap(
+      [&](std::ostream& out) { line::WriteBackupFileMap(attachment_infos_, out); });
+}
+
+// Each store goes with empty companions, lest it meet the log that the phone's old store left.
+int IosLineDataConverter::_GenLineDatabaseIosFileInfo() {
+  const auto empty_file = [&](std::string_view companion) {
+    return JoinPath(out_dir_, Concat(companion, "-empty"));
+  };
+  const auto add_store = [&](const std::string& store) {
+    const std::string path = line::IosStorePath(data_.account_mid, GetFileName(store));
+    attachment_infos_.push_back({"", path, kIosLineGroupDomain, store});
+    for (const std::string_view companion : kCompanions) {
+      attachment_infos_.push_back(
+          {"", Concat(path, "-", companion), kIosLineGroupDomain, empty_file(companion)});
+    }
+  };
+
+  for (const std::string_view companion : kCompanions) {
+    if (WriteWholeFile(empty_file(companion), "")) continue;
+    return Fail(kErrorCreateWal, "Touch empty %s file {%s} failed! Error message: {%s}", companion,
+                empty_file(companion), std::generic_category().message(errno));
+  }
+  add_store(msg_db_path_);
+  if (data_.use_unified_group) add_store(group_db_path_);
+  return kOk;
+}
+
+}  // namespace quendal

@@ -1,0 +1,18 @@
+// The LINE jobs that cross platforms. Each writes its databases and an attachment map into `out`,
+// and returns 0, 1315 when the host stopped it, or the code of the step that failed. None uses
+// `temp` or leaves a result text.
+
+#pragma once
+
+#include <string>
+
+#include "job/RestoreProgressManager.h"
+
+namespace quendal {
+
+// `in` holds the Android database. Only one page of messages is in memory at a time.
+[[nodiscard]] int RestoreAndroid2IosLine(const std::string& in, const std::string& out,
+                                         const std::string& temp, char*& result, int& result_len,
+                                         RestoreProgressManager& progress);
+
+}  // namespace quendal
