@@ -6,7 +6,7 @@ Scenarios AllScenarios() {
   Scenarios all;
   const auto add = [&](const Scenarios& area) { all.insert(all.end(), area.begin(), area.end()); };
 
-  // NOT BUILT: add(AndroidToIosScenarios());
+  add(AndroidToIosScenarios());
 
   // NOT BUILT: add(IosToAndroidScenarios());
 

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "interface/JobFrame.h"
-// NOT BUILT: the includes of Android to iOS.
+#include "whatsapp/android/AppDataFolder.h"
+#include "whatsapp/convert/RestoreAn2iOSWhatsapp.h"
 
 // NOT BUILT: the includes of iOS to Android.
 #include "whatsapp/icloud/RestoreiCloud2iOSWhatsapp.h"
@@ -15,7 +16,18 @@ namespace {
 enum class App { kPersonal, kBusiness };
 
 int AndroidToIos(App app, QnRestoreParams& params, RestoreProgressManager& progress) {
-  return NotBuilt("WhatsApp Android to iOS", app, params, progress);
+  const char* app_data = params.in_folder;
+  // The host may name the database itself.
+  if (params.temp_folder != nullptr && CheckIsFile(params.in_folder)) {
+    RETURN_IF_ERROR(BuildWhatsAppBackupFolderStructure(params.temp_folder, params.in_folder));
+    app_data = params.temp_folder;
+  }
+  using WhatsappAn2iOS::RestoreAn2iOSWhatsapp;
+  using WhatsappBusinessAn2iOS::RestoreAn2iOSWhatsappBusiness;
+  if (app == App::kBusiness) {
+    return RunDriver(RestoreAn2iOSWhatsappBusiness(app_data, params.out_folder, progress), params);
+  }
+  return RunDriver(RestoreAn2iOSWhatsapp(app_data, params.out_folder, progress), params);
 }
 
 int IosToAndroid(App app, QnRestoreParams& params, RestoreProgressManager& progress) {

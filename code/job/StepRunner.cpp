@@ -4,6 +4,13 @@
 
 namespace quendal {
 
+StepRunner::Milliseconds& StepRunner::TimeOf(std::string_view timed_as) {
+  for (auto& [name, time] : times_) {
+    if (name == timed_as) return time;
+  }
+  return times_.emplace_back(timed_as, 0).second;
+}
+
 int StepRunner::Conclude(int code, const char* failure, int percent) const {
   RETURN_IF_ERROR(failure == kOptionalStep ? Tolerate(code)
                                            : LogIfFailed(code, {"%s", where_}, failure));

@@ -51,7 +51,7 @@ class StepRunner {
     if (stopping_ == kWatchStopFlag) RETURN_IF_ERROR(CheckStop(where_));
     const Clock::time_point start = Clock::now();
     const int code = step();
-    if (timed_as != nullptr) times_.emplace_back(timed_as, Clock::now() - start);
+    if (timed_as != nullptr) TimeOf(timed_as) += Clock::now() - start;
     return Conclude(code, failure, percent);
   }
 
@@ -64,6 +64,9 @@ class StepRunner {
     return kOk;
   }
 
+  // The time of all runs under that name. A name that has none joins the summary with 0.
+  double MillisecondsOf(std::string_view timed_as) { return TimeOf(timed_as).count(); }
+
   // Logs the time since the runner was made and each timed step's share of it.
   void LogTimeSummary() const;
 
@@ -71,13 +74,14 @@ class StepRunner {
   using Clock = std::chrono::steady_clock;
   using Milliseconds = std::chrono::duration<double, std::milli>;
 
+  Milliseconds& TimeOf(std::string_view timed_as);
   int Conclude(int code, const char* failure, int percent) const;
 
   const RestoreProgressManager& progress_;
   Stopping stopping_;
   SourceLocation where_;
   Clock::time_point start_ = Clock::now();
-  std::vector<std::pair<const char*, Milliseconds>> times_;
+  std::vector<std::pair<std::string_view, Milliseconds>> times_;
 };
 
 }  // namespace quendal

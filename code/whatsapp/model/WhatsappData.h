@@ -128,7 +128,6 @@ struct WhatsappChat {
   int32_t hidden = 0;
   int32_t group_type = -1;  // Android's `chat.group_type`.
   SessionType session_type = kSessionOneToOne;
-  int64_t message_count = 0;  // In the source.
   int64_t unread_count = 0;
   int64_t message_counter = 0;  // Messages written for it.
   int64_t last_message_id = -1;

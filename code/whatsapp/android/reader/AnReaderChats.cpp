@@ -41,8 +41,7 @@ const std::string& TextOrEmpty(const std::unordered_map<int64_t, std::string>& t
 int WhatsappAnParserAlgorithm::GetChat(bool legacy) {
   RETURN_IF_ERROR(_GetAnJid());
   RETURN_IF_ERROR(AllowMissingTable(_LoadAnLidJidMap()));
-  StringMap<int64_t> counts;
-  RETURN_IF_ERROR(_GetMessageCount(legacy, counts));
+  RETURN_IF_ERROR(side_.Load(source_, legacy));
 
   const bool has_group_type = source_.CheckColumnExistFromDb("chat", "group_type");
   if (has_group_type) Log(kLogInfo, "Using SQL with group_type");
@@ -53,7 +52,6 @@ int WhatsappAnParserAlgorithm::GetChat(bool legacy) {
     WhatsappChat chat = ChatOfRow(row);
     if (chat.valid) {
       chat.chat_id = ++accepted;
-      chat.message_count = counts[chat.jid];
     } else {
       LogAt(kLogWarning, "Chat {%s} is not converted", chat.jid);
     }
@@ -111,14 +109,6 @@ int WhatsappAnParserAlgorithm::_LoadAnLidJidMap() {
   RETURN_IF_ERROR(source_.ForEachRow("SELECT lid_row_id, jid_row_id FROM jid_map", link));
   LogAt(kLogInfo, "Loaded %zu lid->jid mappings", lid_jid_map_.size());
   return kOk;
-}
-
-int WhatsappAnParserAlgorithm::_GetMessageCount(bool legacy, StringMap<int64_t>& counts) {
-  const char* sql = legacy ? "SELECT key_remote_jid, count(*) FROM messages GROUP BY 1"
-                           : "SELECT chat_row_id, count(*) FROM message GROUP BY 1";
-  return source_.ForEachRow(sql, [&](const ResultRow& row) {
-    counts.emplace(legacy ? row.at(0).Text() : JidOfChatRow(row.at(0).Int()), row.at(1).Int());
-  });
 }
 
 int WhatsappAnParserAlgorithm::_GetMessagesCount(std::string_view jid) {

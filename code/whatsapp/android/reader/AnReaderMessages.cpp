@@ -53,7 +53,6 @@ bool ReadCommonColumns(const ResultRow& row, std::string_view chat_jid, Whatsapp
 }  // namespace
 
 int WhatsappAnParserAlgorithm::GetMsgFromMessage() {
-  if (model_.offset_ == 0) RETURN_IF_ERROR(side_.Load(source_, /*legacy=*/false));
   const bool with_media =
       PreparedQuery(source_, Concat("SELECT ", kMediaColumns, " FROM message_media media"))
           .IsAvailable();
@@ -61,7 +60,6 @@ int WhatsappAnParserAlgorithm::GetMsgFromMessage() {
 }
 
 int WhatsappAnParserAlgorithm::GetMsgFromMessages() {
-  if (model_.offset_ == 0) RETURN_IF_ERROR(side_.Load(source_, /*legacy=*/true));
   return ReadPage(kLegacyPageQuery, &WhatsappAnParserAlgorithm::ReadLegacyRow);
 }
 

@@ -52,7 +52,6 @@ class WhatsappAnParserAlgorithm {
   // AnReaderChats.cpp
   int _GetAnJid();
   int _LoadAnLidJidMap();
-  int _GetMessageCount(bool legacy, StringMap<int64_t>& counts);
   WhatsappChat ChatOfRow(const ResultRow& row) const;
   const std::string& JidOfRow(int64_t jid_row_id) const;
   const std::string& JidOfChatRow(int64_t chat_row_id) const;

@@ -1,0 +1,134 @@
+#include "whatsapp/convert/RestoreAn2iOSWhatsapp.h"
+
+#include "common/FileUtil.h"
+#include "common/JsonUtil.h"
+#include "whatsapp/android/AppDataFolder.h"
+#include "whatsapp/convert/AndroidLayout.h"
+#include "whatsapp/convert/ChatStoreCleanup.h"
+#include "whatsapp/convert/ThumbnailExport.h"
+#include "whatsapp/ios/ChatStoreSchema.h"
+
+namespace quendal {
+namespace {
+
+constexpr int kPercentPagesBegin = 35;
+constexpr double kPercentPagesSpan = 30;
+constexpr int kPercentDone = 100;
+
+}  // namespace
+
+AndroidToIosDriver::AndroidToIosDriver(const Edition& edition, std::string in_folder,
+                                       std::string out_folder, RestoreProgressManager& progress)
+    : progress_manager_(progress),
+      data_manager_(std::move(in_folder), std::move(out_folder), edition.is_business),
+      an_db_manager_(progress, &data_manager_, /*an_media_path=*/"", /*parse_mode=*/true),
+      ios_db_manager_(progress, &data_manager_, /*parse_mode=*/false) {
+  if (edition.is_business) ios_db_manager_.UseOneTransactionPerPage();
+}
+
+int AndroidToIosDriver::_InitObjectResource() {
+  static constexpr Step<AndroidToIosDriver> kSetUp[] = {
+      {&AndroidToIosDriver::_InitSrcDatabase, "Initialize Src failed.", /*percent=*/1},
+      {&AndroidToIosDriver::_InitDstDatabase, "Initialize Dst failed.", /*percent=*/2},
+  };
+  const LogScope scope;
+  return StepRunner(progress_manager_).RunAll(*this, kSetUp);
+}
+
+int AndroidToIosDriver::_InitSrcDatabase() {
+  const LogScope scope;
+  const std::string path = JoinPath(JoinPath(data_manager_.in_folder_, kWhatsAppDatabaseFolder),
+                                    android_whatsapp_filename);
+  if (!IsRegularFile(path)) {
+    Log(kLogError, "File(%s) not found.", path);
+    return kErrorNotFound;
+  }
+  RETURN_IF_ERROR(data_manager_.src_db_.OpenSource(path));
+
+  bool& is_current = an_db_manager_.is_new_schema_;
+  RETURN_IF_ERROR(DetectCurrentLayout(data_manager_, is_current));
+  if (is_current) RETURN_IF_ERROR(_GetChatJid());
+  const auto export_thumbnails = is_current ? _GetAnMsgThumb : _GetAnMsgThumbs;
+  RETURN_IF_ERROR(
+      LogIfFailed(export_thumbnails(data_manager_, progress_manager_), "Get Thumb File failed."));
+  return _GetNeedDealMessageCount(is_current ? "SELECT count(*) FROM message"
+                                             : "SELECT count(*) FROM messages");
+}
+
+int AndroidToIosDriver::_GetChatJid() {
+  return data_manager_.src_db_.ForEachRow(
+      "SELECT c._id, j.raw_string FROM chat c JOIN jid j ON c.jid_row_id = j._id",
+      [&](const ResultRow& row) {
+        data_manager_.an_jids_[row["_id"].Int()] = row["raw_string"].Text();
+      });
+}
+
+int AndroidToIosDriver::_GetNeedDealMessageCount(std::string_view count_sql) {
+  int64_t count = 0;
+  RETURN_IF_ERROR(data_manager_.src_db_.QueryInt(count_sql, {}, count));
+  data_manager_.total_msg_count_ = static_cast<uint32_t>(count);
+  return kOk;
+}
+
+int AndroidToIosDriver::_InitDstDatabase() {
+  const LogScope scope;
+  const std::string path = JoinPath(data_manager_.out_folder_, data_manager_.edition().chat_db);
+  RETURN_IF_ERROR(LogIfFailed(CreateStore(data_manager_.dst_db_, path, ChatStoreSchema()),
+                              "Failed Create Dst iOS Database"));
+  _InitIOSDatabasePrimaryKey();
+  return kOk;
+}
+
+void AndroidToIosDriver::_InitIOSDatabasePrimaryKey() {
+  const LogScope scope;
+  data_manager_.ios_primary_keys_ = InitialPrimaryKeys(kChatStoreEntities);
+}
+
+// Only WhatsApp Business logs where its time goes.
+void AndroidToIosDriver::LogTimes(LocatedText format, const auto&... arguments) const {
+  if (data_manager_.is_business_) LogAt(kLogInfo, format, arguments...);
+}
+
+int AndroidToIosDriver::_RunRestore(char*& result, int& result_len) {
+  const LogScope scope;
+  StepRunner steps(progress_manager_);
+  RETURN_IF_ERROR(steps.Run([&] { return an_db_manager_.Parser(); }, "Parser failed.",
+                            kPercentPagesBegin, "Parser"));
+  LogTimes("Parser elapsed %.2f ms", steps.MillisecondsOf("Parser"));
+
+  RETURN_IF_ERROR(ConvertPages(steps));
+
+  RETURN_IF_ERROR(steps.Run([&] { return ios_db_manager_.Convert(); }, "Convert failed.", kNoReport,
+                            "Convert"));
+  LogTimes("Convert elapsed %.2f ms", steps.MillisecondsOf("Convert"));
+
+  RETURN_IF_ERROR(steps.Run([&] { return CleanUpChatStore(data_manager_.dst_db_); },
+                            "Cleanup failed.", kNoReport, "Cleanup"));
+  LogTimes("Cleanup elapsed %.2f ms", steps.MillisecondsOf("Cleanup"));
+  RETURN_IF_ERROR(data_manager_.dst_db_.Checkpoint());
+
+  KeepTextToMemory(data_manager_.result_, result, result_len);
+  progress_manager_.ReportPercent(kPercentDone);
+  if (data_manager_.is_business_) steps.LogTimeSummary();
+  return kOk;
+}
+
+int AndroidToIosDriver::ConvertPages(StepRunner& steps) {
+  int pages = 0;
+  for (; data_manager_.offset_ < data_manager_.total_msg_count_; ++pages) {
+    RETURN_IF_ERROR(steps.Run([&] { return an_db_manager_.ParserProtected(); }, "Convert failed.",
+                              kNoReport, "ParserProtected"));
+    RETURN_IF_ERROR(steps.Run([&] { return ios_db_manager_.ConvertProtected(); }, "Convert failed.",
+                              kNoReport, "ConvertProtected"));
+    progress_manager_.ReportPercent(kPercentPagesBegin + kPercentPagesSpan *
+                                                             data_manager_.converted_msg_count_ /
+                                                             data_manager_.total_msg_count_);
+  }
+  const double reading = steps.MillisecondsOf("ParserProtected");
+  const double writing = steps.MillisecondsOf("ConvertProtected");
+  LogTimes("Protected phase chunk_count=%d, parser_total=%.2f ms, convert_total=%.2f ms", pages,
+           reading, writing);
+  return kOk;
+}
+
+}  // namespace quendal
