@@ -25,7 +25,8 @@ int ManifestIndex::FindFileId(std::string_view relative_path, std::string_view& 
 }
 
 int ManifestIndex::Load() {
-  return manifest_->ForEachRow("SELECT fileID, relativePath FROM Files", [&](const ResultRow& row) {
+  PreparedQuery files(*manifest_, "SELECT fileID, relativePath FROM Files", tables_);
+  return files.ForEachRow({}, [&](const ResultRow& row) {
     file_ids_.try_emplace(row.at(1).AsText(), UsableFileId(row.at(0)));
   });
 }

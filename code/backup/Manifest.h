@@ -21,8 +21,10 @@ namespace quendal {
 class ManifestIndex {
  public:
   // The connection need not be open yet. While it is not, the backup has no manifest and lists
-  // nothing.
-  explicit ManifestIndex(SQLite3Wrapper& manifest) : manifest_(&manifest) {}
+  // nothing. With kOptional, neither does a manifest without the table.
+  explicit ManifestIndex(SQLite3Wrapper& manifest,
+                         PreparedQuery::Tables tables = PreparedQuery::kRequired)
+      : manifest_(&manifest), tables_(tables) {}
 
   // `file_id` lasts as long as the index. It is empty when the path is not listed.
   [[nodiscard]] int FindFileId(std::string_view relative_path, std::string_view& file_id);
@@ -31,6 +33,7 @@ class ManifestIndex {
   int Load();
 
   SQLite3Wrapper* manifest_;
+  PreparedQuery::Tables tables_;
   std::optional<int> load_code_;
   StringMap<std::string> file_ids_;
 };

@@ -108,14 +108,6 @@ std::string _StringPrint(const char* format, ...) {
 std::string ToLowerAscii(std::string_view text) { return ChangeCase(text, 'A', 'a'); }
 std::string ToUpperAscii(std::string_view text) { return ChangeCase(text, 'a', 'A'); }
 
-int64_t LeadingInteger(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
-  if (text.starts_with('+') && !text.starts_with("+-")) text.remove_prefix(1);
-  int64_t number = 0;
-  std::from_chars(text.data(), text.data() + text.size(), number);
-  return number;
-}
-
 size_t FindOf(const char* text, size_t start, size_t end, int flag, char wanted) {
   if (flag == 0 || start >= end) return start;
   return std::find(text + start, text + end, wanted) - text;

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <concepts>
 #include <cstdint>
@@ -69,9 +70,20 @@ std::optional<Integer> ParseInteger(std::string_view text) {
   return number;
 }
 
-// The decimal number that `text` begins with, after any white space; 0 if there is none or it is
-// out of range.
-int64_t LeadingInteger(std::string_view text);
+// The decimal number that `text` begins with, after any white space and with either sign; none if
+// there is no such number or it is out of range.
+template <std::integral Integer = int64_t>
+std::optional<Integer> ParseLeadingInteger(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
+  const bool has_plus = text.starts_with('+');
+  const size_t end = text.find_first_not_of("0123456789", has_plus || text.starts_with('-'));
+  return ParseInteger<Integer>(text.substr(0, end).substr(has_plus));
+}
+
+// The same, with 0 in place of none.
+inline int64_t LeadingInteger(std::string_view text) {
+  return ParseLeadingInteger(text).value_or(0);
+}
 
 // The index of the first `wanted` in [start, end), or `end`. With `flag` 0 or an empty range,
 // `start`.

@@ -97,5 +97,12 @@ inline constexpr std::string_view kCallLogParticipantKeyIndex =
     "CREATE UNIQUE INDEX call_log_participant_key_index on call_log_participant_v2 "
     "(call_log_row_id, jid_row_id)";
 
+// Not part of a new database: whoever first has linked ids to write runs these two.
+inline constexpr std::string_view kJidMapTable =
+    "CREATE TABLE IF NOT EXISTS jid_map (lid_row_id INTEGER, jid_row_id INTEGER, sort_id INTEGER)";
+
+inline constexpr std::string_view kJidMapIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS jid_map_unique_index ON jid_map(lid_row_id, jid_row_id)";
+
 }  // namespace msgstore
 }  // namespace quendal

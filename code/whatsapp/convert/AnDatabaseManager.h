@@ -11,6 +11,10 @@ class AnDatabaseManager {
   // As the reader: all but the messages, once; then the next page of messages.
   [[nodiscard]] virtual int Parser() = 0;
   [[nodiscard]] virtual int ParserProtected() = 0;
+
+  // As the writer: the page of messages that the model holds; after the last, all the rest.
+  [[nodiscard]] virtual int ConvertProtected() = 0;
+  [[nodiscard]] virtual int Convert() = 0;
 };
 
 }  // namespace quendal

@@ -5,6 +5,7 @@
 
 #include "job/RestoreProgressManager.h"
 #include "whatsapp/android/reader/WhatsappAnParserAlgorithm.h"
+#include "whatsapp/android/writer/WhatsappAnConvertAlgorithm.h"
 #include "whatsapp/convert/AnDatabaseManager.h"
 #include "whatsapp/model/DataManager.h"
 
@@ -19,6 +20,8 @@ class WhatsappAnDbManager final : public AnDatabaseManager {
 
   [[nodiscard]] int Parser() override;
   [[nodiscard]] int ParserProtected() override;
+  [[nodiscard]] int ConvertProtected() override;
+  [[nodiscard]] int Convert() override;
 
   // Whether the source has the current layout. To be set before the first step.
   bool is_new_schema_ = true;
@@ -26,6 +29,7 @@ class WhatsappAnDbManager final : public AnDatabaseManager {
  private:
   RestoreProgressManager& progress_manager_;
   std::optional<WhatsappAnParserAlgorithm> parser_algorithm_;
+  std::optional<WhatsappAnConvertAlgorithm> convert_algorithm_;
 };
 
 }  // namespace quendal

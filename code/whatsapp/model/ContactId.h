@@ -21,6 +21,7 @@ enum JidType : uint32_t {
   kJidTypeUser = 0,
   kJidTypeGroup = 1,
   kJidTypeBroadcast = 3,
+  kJidTypeDevice = 17,
   kJidTypeLinkedId = 18,
   kJidTypeChannel = 21,
 };

@@ -1,0 +1,95 @@
+#include "whatsapp/android/CallLogPlist.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "common/GuidUtil.h"
+#include "common/TimeUtil.h"
+#include "plist/plist_XOS.h"
+
+namespace quendal {
+namespace {
+
+using Object = std::unique_ptr<CPListDictionary>;
+
+constexpr int64_t kRootObject = 1;
+
+// The object that `holder` refers to under a key or index; null when there is none.
+Object Follow(const CPListArray& objects, const auto& holder, const auto& key) {
+  unsigned int uid = 0;
+  return holder.ReadKeyedArchiverUID(key, uid) ? objects.ReadDictionary(uid) : nullptr;
+}
+
+// The elements of an archived list, null for each that is no object.
+std::vector<Object> ElementsOf(const CPListArray& objects, const Object& list) {
+  const auto uids = list != nullptr ? list->ReadArray("NS.objects") : nullptr;
+  std::vector<Object> elements;
+  for (int64_t index = 0; uids != nullptr && index < uids->GetCount(); ++index) {
+    elements.push_back(Follow(objects, *uids, index));
+  }
+  return elements;
+}
+
+ArchivedCall::Participant ReadParticipant(const CPListArray& objects,
+                                          const CPListDictionary& source) {
+  ArchivedCall::Participant participant;
+  unsigned int uid = 0;
+  if (source.ReadKeyedArchiverUID("jid", uid)) objects.ReadString(uid, participant.jid);
+  source.ReadInt32("outcome", participant.outcome);
+  return participant;
+}
+
+std::optional<ArchivedCall> _GetCallLogItem(const CPListArray& objects,
+                                            const CPListDictionary& source) {
+  ArchivedCall call;
+  source.ReadBool("incoming", call.incoming);
+  source.ReadInt32("medium", call.medium);
+  source.ReadInt32("outcome", call.outcome);
+  source.ReadInt64("duration", call.duration);
+  source.ReadInt64("txBytes", call.sent_bytes);
+
+  double ios_seconds = 0;
+  if (source.IsExist("date")) {
+    const Object date = Follow(objects, source, "date");
+    if (date == nullptr) return std::nullopt;
+    date->ReadDouble("NS.time", ios_seconds);
+  }
+  call.timestamp = ConvertTimestampIos2Android(ios_seconds);
+
+  for (const Object& participant : ElementsOf(objects, Follow(objects, source, "participants"))) {
+    if (participant == nullptr) return std::nullopt;
+    call.participants.push_back(ReadParticipant(objects, *participant));
+  }
+  if (call.participants.empty()) return std::nullopt;
+  return call;
+}
+
+}  // namespace
+
+std::vector<ArchivedCall> ReadCallLogPlist(const std::string& path) {
+  const auto objects = CPListDictionary(path.c_str()).ReadArray("$objects");
+  if (objects == nullptr) return {};
+
+  std::vector<ArchivedCall> calls;
+  for (const Object& source : ElementsOf(*objects, objects->ReadDictionary(kRootObject))) {
+    if (source == nullptr) continue;
+    if (auto call = _GetCallLogItem(*objects, *source)) calls.push_back(std::move(*call));
+  }
+  std::ranges::reverse(calls);
+  return calls;
+}
+
+void FillCallLogRow(const ArchivedCall& call, int64_t jid_row_id, Row& row) {
+  row.Set("jid_row_id", jid_row_id);
+  row.Set("from_me", !call.incoming);
+  row.Set("call_id", "call:" + NewGuid());
+  row.Set("transaction_id", -1);
+  row.Set("timestamp", call.timestamp);
+  row.Set("video_call", call.medium);
+  row.Set("duration", call.duration);
+  row.Set("call_result", call.outcome);
+  row.Set("bytes_transferred", call.sent_bytes);
+}
+
+}  // namespace quendal

@@ -1,0 +1,23 @@
+// The files of the resource folder, from which the records of JavaRecords.h are built.
+
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "common/Bytes.h"
+
+namespace quendal {
+
+inline constexpr char kBroadcastTemplate[] = "broadcast";
+inline constexpr char kMultcardTemplate[] = "multcard";
+inline constexpr char kSystemTemplate[] = "system";
+inline constexpr char kUndownloadTemplate[] = "undownload";
+inline constexpr char kMediaNewTemplate[] = "media_new";
+
+// The content of each template under its key above. A file that cannot be read is logged and gives
+// an empty template.
+std::unordered_map<std::string, Bytes> LoadThumbTemplates(std::string_view resource_folder);
+
+}  // namespace quendal

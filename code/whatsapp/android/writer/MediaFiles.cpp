@@ -1,0 +1,70 @@
+// The first pass over a page, and the list of the media files that it finds.
+
+#include "common/FileUtil.h"
+#include "whatsapp/android/DevicePath.h"
+#include "whatsapp/android/writer/WhatsappAnConvertAlgorithm.h"
+
+namespace quendal {
+namespace {
+
+// What the paths of the chat database are relative to, in the app's part of the backup.
+constexpr char kMessageFolder[] = "Message/";
+
+IosMediaFile FileOf(const WhatsappMsg& message) {
+  return {.type = message.media.media_type,
+          .local_path = message.media.media_local_path,
+          .hash = message.media.vcard_name,
+          .month = message.datetime,
+          .sent = message.from_me != 0};
+}
+
+}  // namespace
+
+int WhatsappAnConvertAlgorithm::ConvertMsg() {
+  std::vector<const WhatsappMsg*> missed_calls;
+  for (const auto& [jid, chat] : model_.chats_) {
+    for (WhatsappMsg& message : chat->messages) {
+      if (message.kind == kMsgMissedVoiceCall || message.kind == kMsgMissedVideoCall) {
+        missed_calls.push_back(&message);
+      } else if (HasMediaFile(message)) {
+        RETURN_IF_ERROR(_DealMediaPath(message));
+      }
+      RETURN_IF_ERROR(CountMessage());
+    }
+  }
+  return _ConvertMissedCallLogs(missed_calls);
+}
+
+int WhatsappAnConvertAlgorithm::GenerateAnMediaJson() {
+  model_.result_ = std::move(media_copy_list_).Finish();
+  return kOk;
+}
+
+// Chooses the file's place on the device, and lists it if the backup has it.
+int WhatsappAnConvertAlgorithm::_DealMediaPath(WhatsappMsg& message) {
+  WhatsappMedia& media = message.media;
+  media.device_path = MakeMediaDestFullpath(FileOf(message), model_.is_business_);
+  if (message.datetime.empty() || !Contains(media.media_local_path, "/")) return kOk;
+
+  std::string file;
+  RETURN_IF_ERROR(FindInBackup(media.media_local_path, file));
+  if (CheckIsFileExist(file)) media_copy_list_.Add(file, Concat(media_folder_, media.device_path));
+  return kOk;
+}
+
+Bytes WhatsappAnConvertAlgorithm::_ConvertiOSMessageThumbnailsToAndroid(
+    const WhatsappMsg& message) {
+  std::string file;
+  if (message.kind != kMsgMedia || FindInBackup(message.media.xmpp_thumb_path, file) != kOk) {
+    return {};
+  }
+  return file.empty() ? Bytes() : ReadBinaryDataFromFile(file);
+}
+
+// Leaves `file` empty when the backup does not list it.
+int WhatsappAnConvertAlgorithm::FindInBackup(std::string_view local_path, std::string& file) {
+  return GetBackupFilePath(manifest_, local_path, model_.in_folder_, kMessageFolder,
+                           model_.ios_backup_folder_type_, file);
+}
+
+}  // namespace quendal
