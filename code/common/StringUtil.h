@@ -40,9 +40,11 @@ std::vector<std::string> SplitString(std::string_view text, std::string_view sep
 
 // Like StrUtil::Split, but without any empty piece. An empty separator gives nothing.
 std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view separator);
+inline constexpr auto& StringSplit = SplitNonEmpty;
 
 // What printf would print, of any length, up to its first NUL. Empty after an encoding error.
 [[gnu::format(printf, 1, 2)]] std::string _StringPrint(const char* format, ...);
+inline constexpr auto& StringPrintf = _StringPrint;
 
 // The texts one after another, made with one allocation.
 std::string Concat(const auto&... texts) {

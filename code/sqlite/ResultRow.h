@@ -33,6 +33,7 @@ class ResultRow {
 
   bool Has(Column column) const { return positions_.Find(column) != ColumnPositions::kAbsent; }
   const std::vector<std::string>& names() const { return names_; }
+  sqlite3_stmt* statement() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;

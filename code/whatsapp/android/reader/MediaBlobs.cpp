@@ -10,7 +10,6 @@ using namespace std::string_view_literals;
 
 constexpr size_t kNowhere = std::string_view::npos;
 
-constexpr std::string_view kFilePathStart = "Media/WhatsApp";
 constexpr std::string_view kFilePathEnd = "\x77\x02\x00"sv;
 constexpr std::string_view kDirectPathStart = "/v/";
 constexpr size_t kJavaLengthSize = 2;
@@ -29,9 +28,9 @@ constexpr uint32_t kFieldAfterDirectPath = 13;
 
 }  // namespace
 
-std::string_view FindMediaFilePath(ByteView thumb_image) {
+std::string_view FindMediaFilePath(ByteView thumb_image, std::string_view path_start) {
   const std::string_view blob = AsChars(thumb_image);
-  const size_t start = blob.find(kFilePathStart);
+  const size_t start = blob.find(path_start);
   const size_t end = blob.find(kFilePathEnd, start);
   return end == kNowhere ? std::string_view() : blob.substr(start, end - start);
 }

@@ -9,10 +9,13 @@
 
 namespace quendal {
 
+inline constexpr std::string_view kMediaPathStart = "Media/WhatsApp";
+
 // The older layout keeps a medium's details in `thumb_image`, as a serialised Java object whose
 // class changes with the app's version. So these look for landmarks. Each gives a view into the
 // blob, which is empty or absent when a landmark is missing.
-std::string_view FindMediaFilePath(ByteView thumb_image);
+std::string_view FindMediaFilePath(ByteView thumb_image,
+                                   std::string_view path_start = kMediaPathStart);
 std::optional<std::string_view> FindDirectPath(ByteView thumb_image);
 ByteView FindMediaKey(ByteView thumb_image);
 

@@ -1,0 +1,40 @@
+// What the `thumb_image` of an older Android message yields: a medium's details, or the picture of
+// a link preview.
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/Bytes.h"
+#include "whatsapp/older/model/MWhatsAppData.h"
+
+namespace quendal {
+
+inline constexpr int kNoThumbnail = -1;
+
+// Sets the file path, the download path and the media key, each only if the blob has it.
+void GetAnMediaInfoFromThumbImage(ByteView thumb_image, MMediaInfo& media);
+
+// Sets the link preview of a text and saves its picture. kNoThumbnail when the blob is not empty
+// but holds no JPEG, else 0.
+int GetIOSMsgTextMsgMediaInfo(MMessageInfo& message, ByteView thumb_image);
+
+// Saves the picture of a link preview in the model's output folder, if there is one, under the
+// message's key id, if that is a plain file name.
+void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture);
+
+// Writes a thumbnail to `path` and, if that succeeds, records it in the model.
+void SaveThumbnail(ByteView picture, const std::string& path, const std::string& key_id,
+                   std::string_view chat_jid);
+
+// 0, or kNoThumbnail with a warning when the file was not written whole.
+int SaveBlobInfoToFile(ByteView bytes, const std::string& path);
+
+// A `media_key_info`. It declares 32 bytes, whatever the size of the key.
+Bytes MediaKeyInfo(ByteView key);
+
+Bytes ConvertIntergeToVarIntLittleEnd(uint64_t value);
+
+}  // namespace quendal
