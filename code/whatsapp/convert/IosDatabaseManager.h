@@ -9,6 +9,11 @@ class IosDatabaseManager {
  public:
   virtual ~IosDatabaseManager() = default;
 
+  // The reader: once for all but the messages, then one of the other two for each page of them.
+  [[nodiscard]] virtual int Parser() = 0;
+  [[nodiscard]] virtual int ParserProtected() = 0;
+  [[nodiscard]] virtual int ParserProtectedWithoutProgress() = 0;
+
   // The writer: once for each page of messages, then once to finish the databases.
   [[nodiscard]] virtual int ConvertProtected() = 0;
   [[nodiscard]] virtual int Convert() = 0;

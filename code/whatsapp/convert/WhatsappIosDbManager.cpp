@@ -5,7 +5,18 @@
 namespace quendal {
 namespace {
 
+using Reader = WhatsappIosParserAlgorithm;
 using Writer = WhatsappIosConvertAlgorithm;
+
+constexpr Step<Reader> kReadBeforePages[] = {
+    {&Reader::GetChat, "Parser Chat failed.", /*percent=*/10},
+    {&Reader::GetGroup, "Parser Group User failed.", /*percent=*/13},
+    {&Reader::GetMsgSummary, kOptionalStep, /*percent=*/14},
+    {&Reader::GetIosBusinessLable, kOptionalStep, /*percent=*/15},
+};
+
+constexpr Step<Reader> kReadPage[] = {{&Reader::GetMsg, "Parser Msg failed."}};
+constexpr int kPercentPageRead = 35;
 
 constexpr Step<Writer> kBeforeMessages[] = {
     {&Writer::ConvertGroupMember, "Convert Group User failed.", kNoReport, "ConvertGroupMember"},
@@ -39,7 +50,25 @@ WhatsappIosDbManager::WhatsappIosDbManager(const RestoreProgressManager& progres
                                            MiddleData::DataManager* data_manager, bool parse_mode)
     : progress_manager_(progress), data_manager_(data_manager) {
   if (data_manager == nullptr) return;
-  if (!parse_mode) convert_algorithm_.emplace(*data_manager);
+  if (parse_mode) {
+    parser_algorithm_.emplace(*data_manager);
+  } else {
+    convert_algorithm_.emplace(*data_manager);
+  }
+}
+
+int WhatsappIosDbManager::Parser() {
+  return StepRunner(progress_manager_).RunAll(parser_algorithm_.value(), kReadBeforePages);
+}
+
+int WhatsappIosDbManager::ParserProtected() {
+  RETURN_IF_ERROR(ParserProtectedWithoutProgress());
+  progress_manager_.ReportPercent(kPercentPageRead);
+  return kOk;
+}
+
+int WhatsappIosDbManager::ParserProtectedWithoutProgress() {
+  return StepRunner(progress_manager_).RunAll(parser_algorithm_.value(), kReadPage);
 }
 
 int WhatsappIosDbManager::ConvertProtected() {

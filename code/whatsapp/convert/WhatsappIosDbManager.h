@@ -4,6 +4,7 @@
 
 #include "job/RestoreProgressManager.h"
 #include "whatsapp/convert/IosDatabaseManager.h"
+#include "whatsapp/ios/reader/WhatsappIosParserAlgorithm.h"
 #include "whatsapp/ios/writer/WhatsappIosConvertAlgorithm.h"
 #include "whatsapp/model/DataManager.h"
 
@@ -19,12 +20,16 @@ class WhatsappIosDbManager final : public IosDatabaseManager {
   // Makes ConvertProtected commit a page's messages, data items and media items together.
   void UseOneTransactionPerPage() { one_transaction_per_page_ = true; }
 
+  int Parser() override;
+  int ParserProtected() override;
+  int ParserProtectedWithoutProgress() override;
   int ConvertProtected() override;
   int Convert() override;
 
  private:
   const RestoreProgressManager& progress_manager_;
   MiddleData::DataManager* data_manager_;
+  std::optional<WhatsappIosParserAlgorithm> parser_algorithm_;
   std::optional<WhatsappIosConvertAlgorithm> convert_algorithm_;
   bool one_transaction_per_page_ = false;
 };
