@@ -9,13 +9,9 @@ namespace {
 
 using whatsapp::AndroidLayout;
 
-constexpr size_t kMessagesPerChat = 500;
-
 Scenario AndroidToIos(std::string name, AndroidLayout layout, const Edition& edition) {
   const auto prepare = [=](const std::string& folder, int messages) {
-    whatsapp::HistoryShape shape = {.messages = static_cast<size_t>(messages),
-                                    .is_business = edition.is_business};
-    shape.chats = std::max(shape.chats, shape.messages / kMessagesPerChat);
+    const whatsapp::HistoryShape shape = whatsapp::ShapeOf(messages, edition.is_business);
     WriteAndroidAppData(Generate(shape), folder + "/in", layout);
     Mkdir(folder + "/out");
   };

@@ -9,6 +9,8 @@ const char* Pointer(const Job::Text& text) { return text ? text->c_str() : nullp
 
 }  // namespace
 
+std::string ResourceFolder() { return QUENDAL_RESOURCES; }
+
 JobCall::JobCall(Job job, QnProgressCallback progress_callback)
     : job_(std::move(job)),
       record_{

@@ -33,6 +33,9 @@ struct Job {
   QnICloudCallback icloud_callback = nullptr;
 };
 
+// The project's own templates, for `resource_folder`.
+std::string ResourceFolder();
+
 // One call of a job. It holds the record, and releases the result.
 class JobCall {
  public:

@@ -8,7 +8,7 @@ Scenarios AllScenarios() {
 
   add(AndroidToIosScenarios());
 
-  // NOT BUILT: add(IosToAndroidScenarios());
+  add(IosToAndroidScenarios());
 
   // NOT BUILT: add(TransferScenarios());
 

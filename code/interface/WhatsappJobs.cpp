@@ -5,8 +5,7 @@
 #include "interface/JobFrame.h"
 #include "whatsapp/android/AppDataFolder.h"
 #include "whatsapp/convert/RestoreAn2iOSWhatsapp.h"
-
-// NOT BUILT: the includes of iOS to Android.
+#include "whatsapp/convert/RestoreiOS2AnWhatsapp.h"
 #include "whatsapp/icloud/RestoreiCloud2iOSWhatsapp.h"
 // NOT BUILT: the includes of the same-platform transfers.
 
@@ -32,7 +31,15 @@ int AndroidToIos(App app, QnRestoreParams& params, RestoreProgressManager& progr
 
 int IosToAndroid(App app, QnRestoreParams& params, RestoreProgressManager& progress) {
   if (AnyNull(params.resource_folder, params.adb_folder)) return kErrorArgument;
-  return NotBuilt("WhatsApp iOS to Android", app, params, progress);
+  using WhatsappBusinessiOS2An::RestoreiOS2AnWhatsappBusiness;
+  using WhatsappiOS2An::RestoreiOS2AnWhatsapp;
+  const char* const in = params.in_folder;
+  const char* const out = params.out_folder;
+  const char* const resources = params.resource_folder;
+  if (app == App::kBusiness) {
+    return RunDriver(RestoreiOS2AnWhatsappBusiness(in, out, resources, progress), params);
+  }
+  return RunDriver(RestoreiOS2AnWhatsapp(in, out, resources, progress), params);
 }
 
 int IosToIos(QnRestoreParams& params, RestoreProgressManager& progress) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "samples/whatsapp/History.h"
 
 namespace quendal::samples::whatsapp {
@@ -21,6 +23,14 @@ struct HistoryShape {
 // The large history, or one that many times smaller.
 constexpr HistoryShape LargeHistory(size_t divisor = 1) {
   return {.messages = 1'000'000 / divisor, .chats = 2'000 / divisor};
+}
+
+// A history of so many messages, with chats in the proportion of the large one.
+constexpr HistoryShape ShapeOf(size_t messages, bool is_business) {
+  constexpr size_t kMessagesPerChat = LargeHistory().messages / LargeHistory().chats;
+  return {.messages = messages,
+          .chats = std::max(HistoryShape().chats, messages / kMessagesPerChat),
+          .is_business = is_business};
 }
 
 // The same history for the same shape. Half its messages are in the first chat; every fifth chat,

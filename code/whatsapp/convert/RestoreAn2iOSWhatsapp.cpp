@@ -1,10 +1,10 @@
 #include "whatsapp/convert/RestoreAn2iOSWhatsapp.h"
 
 #include "common/FileUtil.h"
-#include "common/JsonUtil.h"
 #include "whatsapp/android/AppDataFolder.h"
 #include "whatsapp/convert/AndroidLayout.h"
 #include "whatsapp/convert/ChatStoreCleanup.h"
+#include "whatsapp/convert/DriverSteps.h"
 #include "whatsapp/convert/ThumbnailExport.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 
@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kPercentPagesBegin = 35;
 constexpr double kPercentPagesSpan = 30;
-constexpr int kPercentDone = 100;
 
 }  // namespace
 
@@ -51,8 +50,8 @@ int AndroidToIosDriver::_InitSrcDatabase() {
   const auto export_thumbnails = is_current ? _GetAnMsgThumb : _GetAnMsgThumbs;
   RETURN_IF_ERROR(
       LogIfFailed(export_thumbnails(data_manager_, progress_manager_), "Get Thumb File failed."));
-  return _GetNeedDealMessageCount(is_current ? "SELECT count(*) FROM message"
-                                             : "SELECT count(*) FROM messages");
+  return _GetNeedDealMessageCount(
+      data_manager_, is_current ? "SELECT count(*) FROM message" : "SELECT count(*) FROM messages");
 }
 
 int AndroidToIosDriver::_GetChatJid() {
@@ -61,13 +60,6 @@ int AndroidToIosDriver::_GetChatJid() {
       [&](const ResultRow& row) {
         data_manager_.an_jids_[row["_id"].Int()] = row["raw_string"].Text();
       });
-}
-
-int AndroidToIosDriver::_GetNeedDealMessageCount(std::string_view count_sql) {
-  int64_t count = 0;
-  RETURN_IF_ERROR(data_manager_.src_db_.QueryInt(count_sql, {}, count));
-  data_manager_.total_msg_count_ = static_cast<uint32_t>(count);
-  return kOk;
 }
 
 int AndroidToIosDriver::_InitDstDatabase() {
@@ -96,7 +88,7 @@ int AndroidToIosDriver::_RunRestore(char*& result, int& result_len) {
                             kPercentPagesBegin, "Parser"));
   LogTimes("Parser elapsed %.2f ms", steps.MillisecondsOf("Parser"));
 
-  RETURN_IF_ERROR(ConvertPages(steps));
+  RETURN_IF_ERROR(ConvertMessages(steps));
 
   RETURN_IF_ERROR(steps.Run([&] { return ios_db_manager_.Convert(); }, "Convert failed.", kNoReport,
                             "Convert"));
@@ -105,27 +97,27 @@ int AndroidToIosDriver::_RunRestore(char*& result, int& result_len) {
   RETURN_IF_ERROR(steps.Run([&] { return CleanUpChatStore(data_manager_.dst_db_); },
                             "Cleanup failed.", kNoReport, "Cleanup"));
   LogTimes("Cleanup elapsed %.2f ms", steps.MillisecondsOf("Cleanup"));
-  RETURN_IF_ERROR(data_manager_.dst_db_.Checkpoint());
 
-  KeepTextToMemory(data_manager_.result_, result, result_len);
-  progress_manager_.ReportPercent(kPercentDone);
+  RETURN_IF_ERROR(FinishConversion(data_manager_, progress_manager_, result, result_len));
   if (data_manager_.is_business_) steps.LogTimeSummary();
   return kOk;
 }
 
-int AndroidToIosDriver::ConvertPages(StepRunner& steps) {
+int AndroidToIosDriver::ConvertMessages(StepRunner& steps) {
   int pages = 0;
-  for (; data_manager_.offset_ < data_manager_.total_msg_count_; ++pages) {
-    RETURN_IF_ERROR(steps.Run([&] { return an_db_manager_.ParserProtected(); }, "Convert failed.",
-                              kNoReport, "ParserProtected"));
-    RETURN_IF_ERROR(steps.Run([&] { return ios_db_manager_.ConvertProtected(); }, "Convert failed.",
-                              kNoReport, "ConvertProtected"));
+  const auto read_page = [&] { return an_db_manager_.ParserProtected(); };
+  const auto write_page = [&] {
+    RETURN_IF_ERROR(ios_db_manager_.ConvertProtected());
+    ++pages;
     progress_manager_.ReportPercent(kPercentPagesBegin + kPercentPagesSpan *
                                                              data_manager_.converted_msg_count_ /
                                                              data_manager_.total_msg_count_);
-  }
-  const double reading = steps.MillisecondsOf("ParserProtected");
-  const double writing = steps.MillisecondsOf("ConvertProtected");
+    return kOk;
+  };
+  RETURN_IF_ERROR(ConvertPages(data_manager_, steps, read_page, write_page));
+
+  const double reading = steps.MillisecondsOf(kPageReading);
+  const double writing = steps.MillisecondsOf(kPageWriting);
   LogTimes("Protected phase chunk_count=%d, parser_total=%.2f ms, convert_total=%.2f ms", pages,
            reading, writing);
   return kOk;

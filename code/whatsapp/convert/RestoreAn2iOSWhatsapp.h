@@ -29,10 +29,9 @@ class AndroidToIosDriver : public ObjectManager::ObjectController {
  private:
   int _InitSrcDatabase();
   int _GetChatJid();
-  int _GetNeedDealMessageCount(std::string_view count_sql);
   int _InitDstDatabase();
   void _InitIOSDatabasePrimaryKey();
-  int ConvertPages(StepRunner& steps);
+  int ConvertMessages(StepRunner& steps);
   void LogTimes(LocatedText format, const auto&... arguments) const;
 
   RestoreProgressManager& progress_manager_;

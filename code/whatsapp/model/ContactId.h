@@ -34,6 +34,15 @@ constexpr JidType JidTypeOfServer(std::string_view server) {
   return kJidTypeUser;
 }
 
+// The two sides of the last at sign. The server part is empty for a text that is no contact id.
+constexpr std::string_view UserPartOf(std::string_view jid) {
+  return jid.substr(0, jid.rfind('@'));
+}
+constexpr std::string_view ServerOf(std::string_view jid) {
+  const size_t at = jid.rfind('@');
+  return at != jid.npos ? jid.substr(at + 1) : std::string_view();
+}
+
 // Whether an at sign followed by `server` stands anywhere in the id.
 constexpr bool HasJidServer(std::string_view jid, std::string_view server) {
   for (size_t at = jid.find('@'); at != jid.npos; at = jid.find('@', at + 1)) {

@@ -29,6 +29,16 @@ bool InsertFirst(Table& table, typename Table::key_type Record::*key, Record rec
 
 }  // namespace
 
+int64_t DataManager::RegisterUser(std::string_view jid, std::string_view user_part, JidType type) {
+  const int64_t row_id = std::ssize(users_) + 1;
+  InsertUserList({.user_part = std::string(user_part),
+                  .jid = std::string(jid),
+                  .server = std::string(ServerOf(jid)),
+                  .jid_type = type,
+                  .row_id = row_id});
+  return row_id;
+}
+
 std::string DataManager::MediaAnDevPathToIOSDevPath_(std::string_view path,
                                                      std::string_view folder) {
   return MediaAnDevPathToIOSDevPath(path, folder);

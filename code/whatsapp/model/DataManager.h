@@ -78,6 +78,10 @@ class DataManager {
   virtual bool InsertGroupList(Group group) = 0;
   virtual bool InsertCallList(Call call) = 0;
 
+  // Towards Android: stores a contact id under the next row id of the `jid` table, which it
+  // returns. The id must be new.
+  int64_t RegisterUser(std::string_view jid, std::string_view user_part, JidType type);
+
   // See MediaAnDevPathToIOSDevPath.
   static std::string MediaAnDevPathToIOSDevPath_(std::string_view path, std::string_view folder);
 

@@ -11,12 +11,6 @@ namespace {
 
 using IdentifierLinks = std::map<std::string_view, std::string_view>;
 
-// Empty for a text that is no contact id.
-std::string_view ServerOf(std::string_view jid) {
-  const size_t at = jid.rfind('@');
-  return at != jid.npos ? jid.substr(at + 1) : std::string_view();
-}
-
 JidType TypeOf(std::string_view jid) {
   const JidType type = JidTypeOfServer(ServerOf(jid));
   if (type == kJidTypeGroup || type == kJidTypeBroadcast) return type;
@@ -93,15 +87,9 @@ int JidRegistry::WriteNewJids() {
 }
 
 int64_t JidRegistry::Register(std::string_view jid, JidType type) {
-  std::string_view user_part = jid.substr(0, jid.rfind('@'));
+  std::string_view user_part = UserPartOf(jid);
   if (type == kJidTypeDevice) user_part.remove_suffix(kPrimaryDeviceSuffix.size());
-  const int64_t row_id = std::ssize(model_.users_) + 1;
-  model_.InsertUserList({.user_part = std::string(user_part),
-                         .jid = std::string(jid),
-                         .server = std::string(ServerOf(jid)),
-                         .jid_type = type,
-                         .row_id = row_id});
-  return row_id;
+  return model_.RegisterUser(jid, user_part, type);
 }
 
 // An id that only a link names counts as a person's unless it is a group's or a linked id.

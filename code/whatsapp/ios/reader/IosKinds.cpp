@@ -55,9 +55,9 @@ constexpr int64_t kEventAdd = 2;
 constexpr int64_t kEventRemove = 7;
 
 constexpr Mapping<MMessageType> kNotices[] = {
-    {1, kMsgMissedVoiceCall},   {2, kMsgEncryptionNotice},     {3, kMsgAction18},
-    {4, kMsgMissedVideoCall},   {5, kMsgNumberChanged},        {6, kMsgNumberChanged},
-    {25, kMsgBusinessAction47}, {26, kMsgBusinessAction46},    {30, kMsgBusinessAction50},
+    {1, kMsgMissedVoiceCall},      {2, kMsgEncryptionNotice},  {3, kMsgAction18},
+    {4, kMsgMissedVideoCall},      {5, kMsgNumberChanged},     {6, kMsgNumberChanged},
+    {25, kMsgBusinessAction47},    {26, kMsgBusinessAction46}, {30, kMsgBusinessAction50},
     {32, kMsgBusinessManagedChat}, {38, kMsgIosEvent38},       {40, kMsgGroupVoiceCall},
     {41, kMsgGroupVideoCall},
 };
@@ -65,9 +65,9 @@ constexpr Mapping<MMessageType> kNotices[] = {
 constexpr int64_t kEventTimer = 33;
 
 constexpr Mapping<MediaType> kMediaTypes[] = {
-    {1, kMediaImage},     {2, kMediaVideo},      {3, kMediaAudio},     {4, kMediaContact},
-    {5, kMediaLocation},  {8, kMediaDocument},   {11, kMediaGif},      {14, kMediaAnType15},
-    {15, kMediaSticker},  {23, kMediaIosType23}, {26, kMediaAnType23}, {59, kMediaCall},
+    {1, kMediaImage},    {2, kMediaVideo},      {3, kMediaAudio},     {4, kMediaContact},
+    {5, kMediaLocation}, {8, kMediaDocument},   {11, kMediaGif},      {14, kMediaAnType15},
+    {15, kMediaSticker}, {23, kMediaIosType23}, {26, kMediaAnType23}, {59, kMediaCall},
     {63, kMediaEvent},
 };
 

@@ -67,14 +67,9 @@ void WhatsappIosParserAlgorithm::AddChat(const ResultRow& row) {
 }
 
 void WhatsappIosParserAlgorithm::_GetAndroidJid(std::string_view jid) {
-  const size_t at = jid.rfind('@');
-  if (at == jid.npos || at + 1 == jid.size()) return;
-  const std::string_view server = jid.substr(at + 1);
-  data_manager_.InsertUserList({.user_part = std::string(jid.substr(0, at)),
-                                .jid = std::string(jid),
-                                .server = std::string(server),
-                                .jid_type = JidTypeOfServer(server),
-                                .row_id = std::ssize(data_manager_.users_) + 1});
+  const std::string_view server = ServerOf(jid);
+  if (server.empty() || data_manager_.users_.contains(jid)) return;
+  data_manager_.RegisterUser(jid, UserPartOf(jid), JidTypeOfServer(server));
 }
 
 }  // namespace quendal

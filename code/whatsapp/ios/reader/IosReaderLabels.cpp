@@ -3,6 +3,7 @@
 
 #include "backup/BackupLayout.h"
 #include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
 #include "whatsapp/ios/reader/WhatsappIosParserAlgorithm.h"
 
 namespace quendal {
@@ -21,7 +22,7 @@ std::optional<int64_t> KeyInUri(std::string_view uri) {
   constexpr std::string_view kBeforeKey = "/p";
   const size_t position = uri.rfind(kBeforeKey);
   if (position == uri.npos) return std::nullopt;
-  return Value(uri.substr(position + kBeforeKey.size())).AsInt();
+  return ParseLeadingInteger(uri.substr(position + kBeforeKey.size())).value_or(0);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The iOS reader: a message's media item, and what its metadata adds to the message.
 
-#include <charconv>
-
+#include "common/StringUtil.h"
 #include "common/TimeUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
 #include "whatsapp/ios/reader/MetadataDecoders.h"
@@ -112,7 +111,7 @@ int64_t WhatsappIosParserAlgorithm::EventStartInSectionId(int64_t message_key) {
   const int code = section_id_.FirstRow({message_key}, [&](const ResultRow& row) {
     const std::string_view id = row.at(0).TextView();
     if (const size_t hyphen = id.rfind('-'); hyphen != id.npos) {
-      std::from_chars(id.data() + hyphen + 1, id.data() + id.size(), start);
+      start = ParseLeadingInteger(id.substr(hyphen + 1)).value_or(0);
     }
   });
   return code == kOk ? start : 0;

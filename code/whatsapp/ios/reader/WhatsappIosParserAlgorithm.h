@@ -89,7 +89,7 @@ class WhatsappIosParserAlgorithm {
   JidsByKey member_jids_;
   std::unordered_map<int64_t, std::string> msg_summaries_;
 
-  std::set<int64_t> missing_chat_ids_;  // Those that the log has named.
+  std::set<int64_t> missing_chat_ids_;                              // Those that the log has named.
   int64_t last_message_key_ = std::numeric_limits<int64_t>::min();  // Of the pages read.
 
   // The key of each message's item. The source may have no index for that, and cannot be given one.

@@ -1,0 +1,36 @@
+#include "whatsapp/convert/DriverSteps.h"
+
+#include "common/JsonUtil.h"
+
+namespace quendal {
+namespace {
+
+constexpr int kPercentDone = 100;
+
+}  // namespace
+
+int _GetNeedDealMessageCount(MiddleData::DataManager& model, LocatedText count_sql) {
+  int64_t count = 0;
+  RETURN_IF_ERROR(model.src_db_.QueryInt(count_sql, {}, count));
+  model.total_msg_count_ = static_cast<uint32_t>(count);
+  return kOk;
+}
+
+int ConvertPages(const MiddleData::DataManager& model, StepRunner& steps,
+                 const std::function<int()>& read_page, const std::function<int()>& write_page) {
+  while (model.offset_ < model.total_msg_count_) {
+    RETURN_IF_ERROR(steps.Run(read_page, "Convert failed.", kNoReport, kPageReading));
+    RETURN_IF_ERROR(steps.Run(write_page, "Convert failed.", kNoReport, kPageWriting));
+  }
+  return kOk;
+}
+
+int FinishConversion(MiddleData::DataManager& model, const RestoreProgressManager& progress,
+                     char*& result, int& result_len) {
+  RETURN_IF_ERROR(model.dst_db_.Checkpoint());
+  KeepTextToMemory(model.result_, result, result_len);
+  progress.ReportPercent(kPercentDone);
+  return kOk;
+}
+
+}  // namespace quendal
