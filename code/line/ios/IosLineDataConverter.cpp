@@ -11,6 +11,9 @@
 namespace quendal {
 namespace {
 
+// 16 MiB, enough to keep at hand the end of each chat's part of the index.
+constexpr std::string_view kEnlargeCache = "PRAGMA cache_size = -16384";
+
 // The files that SQLite keeps beside a store.
 constexpr std::string_view kCompanions[] = {"wal", "shm"};
 
@@ -37,6 +40,7 @@ int IosLineDataConverter::Init() {
 
 int IosLineDataConverter::_CreateDatabase() {
   RETURN_IF_ERROR(msg_db_.ExecuteAll(line::MessageStoreSchema()));
+  RETURN_IF_ERROR(msg_db_.Execute(kEnlargeCache));
   if (!data_.use_unified_group) return kOk;
   // To the host, 1300 means Line.sqlite.
   return _InitGroupDb() == kOk ? kOk : kErrorExecute;

@@ -1,5 +1,6 @@
 // The iOS writer's pages of messages.
 
+#include <algorithm>
 #include <ranges>
 #include <utility>
 
@@ -51,6 +52,22 @@ std::string _GetMsgText(const Msg& msg, const LineData& data) {
   return StrUtil::Join(names, ",") + (joined ? " to the group" : " left the group");
 }
 
+struct PageEntry {
+  uint32_t id;
+  const LineData::Chat* chat;
+  const Msg* msg;
+};
+
+// In this order SQLite only ever appends to the table, which is quicker and fills its pages.
+std::vector<PageEntry> PageById(const LineData& data) {
+  std::vector<PageEntry> page;
+  for (const LineData::Chat& chat : values(data.chats)) {
+    for (const auto& [id, msg] : chat.messages) page.push_back({id, &chat, &msg});
+  }
+  std::ranges::sort(page, {}, &PageEntry::id);
+  return page;
+}
+
 void _UpdateChatLastServerId(LineData::Chat& chat) {
   if (!chat.messages.empty()) chat.last_server_id = chat.messages.rbegin()->second.server_id;
 }
@@ -58,19 +75,19 @@ void _UpdateChatLastServerId(LineData::Chat& chat) {
 }  // namespace
 
 int IosLineDataConverter::ConvertMsg() {
-  return msg_db_.InTransaction([&] {
-    TableWriter writer(msg_db_, line::kMessageEntity.table);
-    for (LineData::Chat& chat : values(data_.chats)) {
-      for (const Msg& msg : values(chat.messages)) {
-        RETURN_IF_ERROR(CheckStop());
-        RETURN_IF_ERROR(writer.Insert([&](Row& row) { _FillMsgRow(chat, msg, row); }));
-        _GenAttachmentInfo(msg);
-      }
-      _UpdateChatLastServerId(chat);
-      chat.messages.clear();
-    }
+  const auto fill = [&](const PageEntry& entry, Row& row) {
+    RETURN_IF_ERROR(CheckStop());
+    _FillMsgRow(*entry.chat, *entry.msg, row);
     return kOk;
-  });
+  };
+  RETURN_IF_ERROR(msg_db_.InsertAll(line::kMessageEntity.table, PageById(data_), fill));
+
+  for (LineData::Chat& chat : values(data_.chats)) {
+    for (const Msg& msg : values(chat.messages)) _GenAttachmentInfo(msg);
+    _UpdateChatLastServerId(chat);
+    chat.messages.clear();
+  }
+  return kOk;
 }
 
 void IosLineDataConverter::_FillMsgRow(const LineData::Chat& chat, const Msg& msg, Row& row) {
