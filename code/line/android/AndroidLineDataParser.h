@@ -48,6 +48,7 @@ class AndroidLineDataParser final : public LineDataParser {
 
   SQLite3Wrapper db_;
   int64_t last_rowid_ = std::numeric_limits<int64_t>::min();  // Of the message read last.
+  uint64_t dropped_msgs_ = 0;                                 // In the page being read.
   int64_t highest_user_key_ = 0;
   int64_t highest_group_key_ = 0;
 };

@@ -38,6 +38,9 @@ int AndroidLineDataParser::ParseMsg() {
     return kOk;
   }));
   data_.msg_offset += unreported;
+  if (const uint64_t dropped = std::exchange(dropped_msgs_, 0); dropped > 0) {
+    LogAt(kLogWarning, "%d messages belong to no known chat and are left out", dropped);
+  }
   return kOk;
 }
 
@@ -55,7 +58,7 @@ void AndroidLineDataParser::_AddMsg(const ResultRow& row) {
   }
   if (msg.raw_type == line::kAndroidTypeNotCarried) return;
   line::_DealSystemMsg(msg, row);
-  data_.InsertMsgInfo(std::move(msg));
+  if (!data_.InsertMsgInfo(std::move(msg))) ++dropped_msgs_;
 }
 
 // A room has no rows in `groups` or `membership`: all that is known of it stands in its messages.

@@ -11,11 +11,20 @@
 namespace quendal {
 namespace {
 
-// 16 MiB, enough to keep at hand the end of each chat's part of the index.
-constexpr std::string_view kEnlargeCache = "PRAGMA cache_size = -16384";
-
 // The files that SQLite keeps beside a store.
 constexpr std::string_view kCompanions[] = {"wal", "shm"};
+
+// An unfinished store is of no use, so only Complete waits for the disk. A cache of 16 MiB keeps at
+// hand the end of each chat's part of the index.
+int SetUp(SQLite3Wrapper& store, std::span<const std::string_view> schema) {
+  RETURN_IF_ERROR(store.Execute("PRAGMA synchronous = OFF; PRAGMA cache_size = -16384"));
+  return store.ExecuteAll(schema);
+}
+
+int Complete(SQLite3Wrapper& store) {
+  RETURN_IF_ERROR(store.Execute("PRAGMA synchronous = NORMAL"));
+  return store.Checkpoint();
+}
 
 }  // namespace
 
@@ -39,8 +48,7 @@ int IosLineDataConverter::Init() {
 }
 
 int IosLineDataConverter::_CreateDatabase() {
-  RETURN_IF_ERROR(msg_db_.ExecuteAll(line::MessageStoreSchema()));
-  RETURN_IF_ERROR(msg_db_.Execute(kEnlargeCache));
+  RETURN_IF_ERROR(SetUp(msg_db_, line::MessageStoreSchema()));
   if (!data_.use_unified_group) return kOk;
   // To the host, 1300 means Line.sqlite.
   return _InitGroupDb() == kOk ? kOk : kErrorExecute;
@@ -50,7 +58,8 @@ int IosLineDataConverter::_InitGroupDb() {
   group_db_.CloseDB();
   RemoveOldDatabase(group_db_path_);
   group_primary_keys_ = InitialPrimaryKeys(line::kGroupStoreEntities);
-  return CreateStore(group_db_, group_db_path_, line::GroupStoreSchema());
+  RETURN_IF_ERROR(group_db_.OpenTarget(group_db_path_));
+  return SetUp(group_db_, line::GroupStoreSchema());
 }
 
 int IosLineDataConverter::Convert() {
@@ -82,8 +91,8 @@ int IosLineDataConverter::Convert() {
 }
 
 int IosLineDataConverter::_Checkpoint() {
-  RETURN_IF_ERROR(msg_db_.Checkpoint());
-  return data_.use_unified_group ? group_db_.Checkpoint() : kOk;
+  RETURN_IF_ERROR(Complete(msg_db_));
+  return data_.use_unified_group ? Complete(group_db_) : kOk;
 }
 
 int IosLineDataConverter::_ConvertAttachmentPath() {
