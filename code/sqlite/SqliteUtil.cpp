@@ -79,6 +79,14 @@ int GetIntFieldValue(SQLite3Wrapper& db, const std::string& sql, unsigned long l
   return code;
 }
 
+int GetTableLastNum(SQLite3Wrapper& db, LocatedText sql, int64_t& out) {
+  const int code = db.QueryInt(sql, {}, out);
+  if (code == kErrorQuery) {
+    LogAt(kLogWarning, {kQueryFailed, sql.where}, sql.text, db.ErrorMessage());
+  }
+  return code;
+}
+
 bool CheckIsTableExist(sqlite3* db, LocatedText table) {
   return CountsAny(db, "select count(*) from sqlite_master where type = 'table' and tbl_name = ?",
                    {table.text}, table.where);

@@ -26,6 +26,9 @@ Bytes GetSqliteColumnBlob(sqlite3_stmt* stmt, int col);
 int GetIntFieldValue(sqlite3* db, const std::string& sql, unsigned long long& out);
 int GetIntFieldValue(SQLite3Wrapper& db, const std::string& sql, unsigned long long& out);
 
+// The same for the query with which a merge finds the last key of a table: 0 when that is empty.
+[[nodiscard]] int GetTableLastNum(SQLite3Wrapper& db, LocatedText sql, int64_t& out);
+
 // False, with a warning, when the database cannot be read.
 bool CheckIsTableExist(sqlite3* db, LocatedText table);
 bool CheckIsTableExist(SQLite3Wrapper& db, LocatedText table);
