@@ -10,7 +10,7 @@ Scenarios AllScenarios() {
 
   add(IosToAndroidScenarios());
 
-  // NOT BUILT: add(TransferScenarios());
+  add(TransferScenarios());
 
   add(ICloudScenarios());
 

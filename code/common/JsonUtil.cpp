@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <locale>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -9,6 +10,8 @@
 
 #include "common/FileUtil.h"
 #include "common/Log.h"
+#include "common/StringUtil.h"
+#include "common/TimeUtil.h"
 
 namespace quendal {
 namespace {
@@ -67,6 +70,24 @@ const Json::Value& Member(const Json::Value& object, std::string_view name) {
 
 std::string Text(const Json::Value& value) {
   return value.isArray() || value.isObject() ? std::string() : value.asString();
+}
+
+int64_t Integer(const Json::Value& value) {
+  if (value.isInt64()) return value.asInt64();
+  const auto whole = value.isString() ? ParseInteger(value.asString()) : std::nullopt;
+  return whole ? *whole : TruncateToInt64(Real(value));
+}
+
+double Real(const Json::Value& value) {
+  if (!value.isString()) return value.isNumeric() ? value.asDouble() : 0.0;
+  std::istringstream text(value.asString());
+  text.imbue(std::locale::classic());
+  double number = 0.0;
+  return text >> number && text.eof() ? number : 0.0;
+}
+
+const Json::Value& Elements(const Json::Value& value) {
+  return value.isArray() ? value : Json::Value::nullSingleton();
 }
 
 }  // namespace JsonUtil

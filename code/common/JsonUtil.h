@@ -4,6 +4,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ bool ParseJsonFile(const std::string& path, Json::Value& value, std::string& err
 const Json::Value& Member(const Json::Value& object, std::string_view name);
 std::string Text(const Json::Value& value);
 
+// A number, or a text that is one in decimal; anything else is 0.
+int64_t Integer(const Json::Value& value);
+double Real(const Json::Value& value);
+
+// The value itself if it is an array, else one without elements.
+const Json::Value& Elements(const Json::Value& value);
+
 }  // namespace JsonUtil
 
 // Parses a text from the host. Logs what is wrong with it and returns 1302.
@@ -51,5 +59,6 @@ void KeepTextToMemory(std::string_view text, char*& result, int& result_len);
 // The same for a value's three-space text, and for its tab-indented text.
 void ConvertToJsonCommon(const Json::Value& value, char*& result, int& result_len);
 void KeepJsonValueToMemory(const Json::Value& value, char*& result, int& result_len);
+inline constexpr auto& WriteJsonValueToMemory = KeepJsonValueToMemory;
 
 }  // namespace quendal

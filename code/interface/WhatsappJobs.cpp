@@ -7,7 +7,8 @@
 #include "whatsapp/convert/RestoreAn2iOSWhatsapp.h"
 #include "whatsapp/convert/RestoreiOS2AnWhatsapp.h"
 #include "whatsapp/icloud/RestoreiCloud2iOSWhatsapp.h"
-// NOT BUILT: the includes of the same-platform transfers.
+#include "whatsapp/transfer/WhatsAppAndroidToAndroid.h"
+#include "whatsapp/transfer/WhatsAppIOS2IOSRecover.h"
 
 namespace quendal {
 namespace {
@@ -48,11 +49,13 @@ int IosToIos(QnRestoreParams& params, RestoreProgressManager& progress) {
     return kErrorArgument;
   }
   const std::string selection(params.input_data, params.input_data_len);
-  return NotBuilt("WhatsApp iOS to iOS", selection, params, progress);
+  return RestoreIOS2IOSWhatsApp(params.in_folder, params.out_folder, params.temp_folder, selection,
+                                params.result_data, params.result_len, progress);
 }
 
 int AndroidToAndroid(QnRestoreParams& params, RestoreProgressManager& progress) {
-  return NotBuilt("WhatsApp Android to Android", params, progress);
+  return WhatsAppAndroidToAndroid(params.in_folder, params.out_folder, params.result_data,
+                                  params.result_len, progress);
 }
 
 int ICloudToIos(QnRestoreParams& params, RestoreProgressManager& progress) {

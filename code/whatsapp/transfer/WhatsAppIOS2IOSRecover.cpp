@@ -1,0 +1,167 @@
+#include "whatsapp/transfer/WhatsAppIOS2IOSRecover.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "backup/BackupItems.h"
+#include "backup/BackupLayout.h"
+#include "common/FileUtil.h"
+#include "common/JsonUtil.h"
+#include "common/RestoreCommon.h"
+#include "job/ProgressControl.h"
+
+namespace quendal {
+namespace {
+
+using JsonUtil::Elements;
+using JsonUtil::Member;
+
+struct Store {
+  const char* file_id;
+  const char* wal_device_path;
+};
+
+constexpr Store kStores[] = {
+    {ios_whatsapp_filename, "ChatStorage.sqlite-wal"},
+    {ios_whatsapp_contact_filename, "ContactsV2.sqlite-wal"},
+};
+
+void AddFileAndThumbnail(const Json::Value& owner, std::vector<std::string>& files) {
+  files.push_back(GetMediaLocalPath(owner, "media_backup"));
+  files.push_back(GetMediaLocalPath(owner, "media_thumb_backup"));
+}
+
+const Json::Value& MessagesOf(const Json::Value& session) {
+  return Elements(Member(session, "messages"));
+}
+
+int CollectSessions(const Json::Value& sessions, std::vector<std::string>& files,
+                    const RestoreProgressManager& progress, double total, double& done) {
+  for (const Json::Value& session : Elements(sessions)) {
+    RETURN_IF_ERROR(CheckStop());
+    AddFileAndThumbnail(session, files);
+    if (JsonUtil::Text(Member(session, "is_group")) != "0") {
+      RETURN_IF_ERROR(RestoreMemberAndPicture(Member(session, "group_members"), files));
+    }
+    done += MessagesOf(session).size();
+    RETURN_IF_ERROR(RestoreMessageAndMediaItem(MessagesOf(session), files));
+    progress.Report(kReportProgress, total, done);
+  }
+  return kOk;
+}
+
+// The selected files that exist.
+int SelectedFiles(const std::string& selection, const RestoreProgressManager& progress,
+                  std::vector<std::string>& files) {
+  Json::Value document;
+  RETURN_IF_ERROR(StringToJson(selection, document));
+  if (!document.isObject()) return Fail(kErrorParseJson, "The selection is not a JSON object");
+  RETURN_IF_ERROR(RestoreChatSession(Member(document, "whatsapp_chatsessions"), files, progress));
+  files = PushMediaFileToOutPutFolder(std::move(files));
+  return kOk;
+}
+
+int ListItems(const std::string& folder, IosBackupFolderType layout, const std::string& selection,
+              const RestoreProgressManager& progress, std::vector<ManifestInfo>& items) {
+  const std::string manifest_path = JoinPath(folder, ios_manifest_filename);
+  SQLite3Wrapper manifest;
+  if (manifest.OpenSource(manifest_path) != kOk) {
+    Log(kLogError, "Fail to open %s\n", manifest_path);
+    return kErrorOpenDatabase;
+  }
+  std::vector<std::string> files;
+  RETURN_IF_ERROR(SelectedFiles(selection, progress, files));
+  for (const Store& store : kStores) {
+    files.push_back(GetBackupFilePath(folder, store.file_id, layout));
+  }
+  return GetMediaManifestInfo(manifest, files, items);
+}
+
+// The empty WALs lie in the temporary folder as their databases do in the target backup.
+int CreateWals(const std::string& temp_folder, IosBackupFolderType layout) {
+  for (const Store& store : kStores) {
+    const std::string database = GetBackupFilePath(temp_folder, store.file_id, layout);
+    std::error_code shows_below;
+    if (layout == kIosBackupTwoLevel) {
+      std::filesystem::create_directory(GetParentPath(database), shows_below);
+    }
+    if (GenerateSqliteWALFile(database) != kOk) {
+      Log(kLogError, "Fail to generate wal and shm file");
+      return kErrorCreateWal;
+    }
+  }
+  return kOk;
+}
+
+int Transfer(const std::string& in_folder, const std::string& out_folder,
+             const std::string& temp_folder, const std::string& selection, char*& result,
+             int& result_len, const RestoreProgressManager& progress) {
+  if (selection.empty()) return Fail(kErrorArgument, "The selection is empty");
+
+  std::string source;
+  std::string target;
+  IosBackupFolderType source_layout = kIosBackupNotFound;
+  IosBackupFolderType target_layout = kIosBackupNotFound;
+  GetRealBackupFolderAndBackupType(in_folder, out_folder, ios_whatsapp_filename, source, target,
+                                   source_layout, target_layout);
+  if (source_layout == kIosBackupNotFound || target_layout == kIosBackupNotFound) {
+    return Fail(kErrorNotFound, "The backup {%s} has no WhatsApp chat database",
+                source_layout == kIosBackupNotFound ? in_folder : out_folder);
+  }
+
+  std::vector<ManifestInfo> items;
+  RETURN_IF_ERROR(ListItems(source, source_layout, selection, progress, items));
+  for (const Store& store : kStores) {
+    items.push_back({
+        .local_path = GetBackupFilePath(temp_folder, store.file_id, target_layout) + "-wal",
+        .device_path = store.wal_device_path,
+        .domain = kWhatsAppDomain,
+        .type = ManifestInfo::kFile,
+    });
+  }
+  KeepTextToMemory(ManifestInfoToJsonText(items), result, result_len);
+  return CreateWals(temp_folder, target_layout);
+}
+
+}  // namespace
+
+int RestoreIOS2IOSWhatsApp(const std::string& in_folder, const std::string& out_folder,
+                           const std::string& temp_folder, const std::string& selection,
+                           char*& result, int& result_len, const RestoreProgressManager& progress) {
+  Log(kLogInfo, "%s, at line %d", __func__, __LINE__);
+  const int code =
+      Transfer(in_folder, out_folder, temp_folder, selection, result, result_len, progress);
+  if (code != kErrorCreateWal) Log(kLogInfo, "%s End.", __func__);
+  return code;
+}
+
+int RestoreChatSession(const Json::Value& sessions, std::vector<std::string>& files,
+                       const RestoreProgressManager& progress) {
+  double total = 0;
+  for (const Json::Value& session : Elements(sessions)) total += MessagesOf(session).size();
+
+  double done = 0;
+  progress.Report(kReportFirst, total, done);
+  const int code = CollectSessions(sessions, files, progress, total, done);
+  progress.Report(kReportLast, total, done);
+  return code;
+}
+
+int RestoreMemberAndPicture(const Json::Value& members, std::vector<std::string>& files) {
+  for (const Json::Value& member : Elements(members)) {
+    RETURN_IF_ERROR(CheckStop());
+    AddFileAndThumbnail(member, files);
+  }
+  return kOk;
+}
+
+int RestoreMessageAndMediaItem(const Json::Value& messages, std::vector<std::string>& files) {
+  for (const Json::Value& message : Elements(messages)) {
+    RETURN_IF_ERROR(CheckStop());
+    if (JsonUtil::Integer(Member(message, "ZMEDIAITEM")) != 0) AddFileAndThumbnail(message, files);
+  }
+  return kOk;
+}
+
+}  // namespace quendal

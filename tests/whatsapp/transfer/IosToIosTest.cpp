@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
+#include "samples/IosBackup.h"
+#include "tests/support/Database.h"
+#include "tests/support/Files.h"
+#include "tests/support/Jobs.h"
+
+namespace quendal::test {
+namespace {
+
+using samples::IosBackup;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// "$" stands for the folder of the source's files, which are named after their device paths.
+constexpr char kSelection[] = R"({"whatsapp_chatsessions": [
+  {"is_group": 0, "media_backup": "$/ann", "group_members": [{"media_backup": "$/unselected"}],
+   "messages": [{"ZMEDIAITEM": 0, "media_backup": "$/unselected"},
+                {"ZMEDIAITEM": "7", "media_backup": "$/photo", "media_thumb_backup": "$/thumb"}]},
+  {"group_members": [{"media_thumb_backup": "$/bob"}, 5], "media_backup": ["$/unselected"],
+   "messages": [{"ZMEDIAITEM": 8, "media_backup": "$/photo", "media_thumb_backup": "$/gone"},
+                {"ZMEDIAITEM": 9, "media_backup": "$/unlisted"}, "no message"]},
+  {"messages": {"not": "a list"}}]})";
+
+class IosToIosTest : public testing::Test {
+ protected:
+  void Build(IosBackup::Layout source_layout, IosBackup::Layout target_layout) {
+    IosBackup(out_, target_layout).AddFile(kWhatsAppDomain, "ChatStorage.sqlite");
+    IosBackup source(in_, source_layout);
+    chat_store_ = source.AddFile(kWhatsAppDomain, "ChatStorage.sqlite", "chats");
+    source.AddFile(kWhatsAppDomain, "ContactsV2.sqlite", "contacts");
+    for (const std::string name : {"ann", "bob", "photo", "thumb", "unselected", "gone"}) {
+      source.ListAs(name, kWhatsAppDomain, "Media/" + name);
+      if (name != "gone") PutFile(in_ + "/media/" + name, name);
+    }
+    PutFile(in_ + "/media/unlisted", "");
+  }
+
+  Job JobFor(std::string_view selection) const {
+    return {.function = RestoreWhatsApp,
+            .type = QN_IOS_TO_IOS,
+            .in_folder = in_,
+            .out_folder = out_,
+            .temp_folder = temp_,
+            .input_data = StrUtil::Replace(selection, "$", in_ + "/media")};
+  }
+
+  static Lines Column(const JobRun& run, const char* member) {
+    Lines values;
+    for (const Json::Value& item : run.json["update_item"]) {
+      values.push_back(item[member].asString());
+    }
+    return values;
+  }
+
+  TempFolder folder_;
+  const std::string in_ = folder_ / "in";
+  const std::string out_ = folder_ / "out";
+  const std::string temp_ = folder_.Folder("temp");
+  std::string chat_store_;
+};
+
+TEST_F(IosToIosTest, ListsTheSelectedFilesThenTheDatabasesThenTheirEmptyWals) {
+  Build(IosBackup::kSnapshot, IosBackup::kTwoLevel);
+  const auto source = Snapshot(in_);
+  const auto target = Snapshot(out_);
+
+  const JobRun run = RunJob(JobFor(kSelection));
+  ASSERT_EQ(run.code, kOk);
+  EXPECT_THAT(Column(run, "device_path"),
+              ElementsAre("", "Media", "Media/ann", "Media/photo", "Media/thumb", "Media/bob",
+                          "ChatStorage.sqlite", "ContactsV2.sqlite", "ChatStorage.sqlite-wal",
+                          "ContactsV2.sqlite-wal"));
+  EXPECT_THAT(Column(run, "domain"), testing::Each(kWhatsAppDomain));
+  const Lines local_paths = Column(run, "local_path");
+  for (const std::string& path : local_paths) EXPECT_TRUE(path.empty() || IsRegularFile(path));
+  EXPECT_THAT(local_paths, testing::Contains(chat_store_));
+  EXPECT_EQ(local_paths.back(), Concat(temp_, "/b8/", ios_whatsapp_contact_filename, "-wal"));
+  EXPECT_THAT(run.reports, ElementsAre(Report{0, 0, 5}, Report{1, 2, 5}, Report{1, 5, 5},
+                                       Report{1, 5, 5}, Report{2, 5, 5}));
+  EXPECT_EQ(Snapshot(in_), source);
+  EXPECT_EQ(Snapshot(out_), target);
+}
+
+TEST_F(IosToIosTest, ListsTheDatabasesWithoutAnyChat) {
+  Build(IosBackup::kTwoLevel, IosBackup::kFlat);
+  const JobRun run = RunJob(JobFor("{}"));
+  EXPECT_THAT(Column(run, "type"), ElementsAre("0", "1", "1", "1", "1"));
+  EXPECT_EQ(Column(run, "local_path").at(3), Concat(temp_, "/", ios_whatsapp_filename, "-wal"));
+  EXPECT_THAT(run.reports, ElementsAre(Report{0, 0, 0}, Report{2, 0, 0}));
+}
+
+TEST_F(IosToIosTest, StopsBetweenChatsWithALastReport) {
+  Build(IosBackup::kFlat, IosBackup::kFlat);
+  const JobRun run = RunJobAndStopAt(JobFor(kSelection), 2);
+  EXPECT_EQ(run.code, kErrorStopped);
+  EXPECT_FALSE(run.text);
+  EXPECT_THAT(run.reports, ElementsAre(Report{0, 0, 5}, Report{1, 2, 5}, Report{2, 2, 5}));
+}
+
+TEST_F(IosToIosTest, SaysWhatIsWrong) {
+  Build(IosBackup::kFlat, IosBackup::kTwoLevel);
+  const auto expect = [&](std::string_view selection, int code, const std::string& logged) {
+    const CapturedLog log;
+    const JobRun run = RunJob(JobFor(selection));
+    EXPECT_EQ(run.code, code);
+    EXPECT_EQ(run.text.has_value(), code == kErrorCreateWal);
+    EXPECT_THAT(log.text(), HasSubstr(logged));
+  };
+  expect("{", kErrorParseJson, "Line 1");
+  expect("[]", kErrorParseJson, "not a JSON object");
+  Remove(temp_);
+  expect("{}", kErrorCreateWal, "Fail to generate wal and shm file");
+  RunSql(in_ + "/Manifest.db", "DROP TABLE Files");
+  expect("{}", kErrorPrepare, "no such table: Files");
+  Remove(in_ + "/Manifest.db");
+  expect("{}", kErrorOpenDatabase, "Fail to open " + in_ + "/Manifest.db");
+  Remove(out_);
+  expect("{}", kErrorNotFound, "{" + out_ + "} has no WhatsApp chat database");
+}
+
+}  // namespace
+}  // namespace quendal::test
