@@ -8,6 +8,7 @@
 #include "whatsapp/ios/MessageMetadata.h"
 #include "whatsapp/ios/VCards.h"
 #include "whatsapp/ios/writer/NewRows.h"
+#include "whatsapp/ios/writer/ReadAhead.h"
 #include "whatsapp/ios/writer/WhatsappIosConvertAlgorithm.h"
 
 namespace quendal {
@@ -83,8 +84,10 @@ int WhatsappIosConvertAlgorithm::ConvertMediaItem(bool own_transaction) {
   SQLite3Wrapper& db = data_manager_.dst_db_;
   RETURN_IF_ERROR(RunPageStep(db, own_transaction, kLog, [&](size_t& count) {
     count = media_item_msgs_.size();
-    return db.InsertAll(kEntityMediaItem.table, media_item_msgs_,
-                        [&](const MediaItem& item, Row& row) { _FillMediaItem(item, row); });
+    TableWriter table(db, kEntityMediaItem.table);
+    return ForEachReadingAhead(media_item_msgs_, [&](const MediaItem& item) {
+      return table.Insert([&](Row& row) { _FillMediaItem(item, row); });
+    });
   }));
   RaisePrimaryKey(data_manager_.ios_primary_keys_, kEntityMediaItem.name,
                   data_manager_.media_item_count_);

@@ -1,10 +1,12 @@
 #include <ranges>
+#include <vector>
 
 #include "common/TimeUtil.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/ColumnRules.h"
 #include "whatsapp/ios/writer/MessageTypes.h"
 #include "whatsapp/ios/writer/NewRows.h"
+#include "whatsapp/ios/writer/ReadAhead.h"
 #include "whatsapp/ios/writer/WhatsappIosConvertAlgorithm.h"
 
 namespace quendal {
@@ -17,6 +19,11 @@ constexpr int kSpotlightNotIndexed = -32768;
 constexpr int kFlagSeveralContacts = 16;
 constexpr int kStatusViewOnce = 5;
 constexpr int kStatusViewed = 8;
+
+struct InChat {
+  WhatsappChat* chat;
+  WhatsappMsg* message;
+};
 
 bool NeedsMediaItem(const WhatsappMsg& message) {
   if (message.kind == kMsgNumberChanged) return false;  // Its "preview" is the two numbers.
@@ -65,14 +72,17 @@ int WhatsappIosConvertAlgorithm::ConvertMsg(bool own_transaction) {
 }
 
 int WhatsappIosConvertAlgorithm::_WriteMessages() {
-  TableWriter table(data_manager_.dst_db_, kEntityMessage.table);
+  std::vector<InChat> page;
   for (const auto& chat : std::views::values(data_manager_.chats_)) {
     if (!chat->valid) continue;
-    for (WhatsappMsg& message : chat->messages) {
-      _DealMsgOfChat(*chat, message);
-      RETURN_IF_ERROR(table.Insert([&](Row& row) { return _FillMessage(*chat, message, row); }));
-    }
+    for (WhatsappMsg& message : chat->messages) page.push_back({chat.get(), &message});
   }
+
+  TableWriter table(data_manager_.dst_db_, kEntityMessage.table);
+  RETURN_IF_ERROR(ForEachReadingAhead(page, [&](const InChat& item) {
+    _DealMsgOfChat(*item.chat, *item.message);
+    return table.Insert([&](Row& row) { return _FillMessage(*item.chat, *item.message, row); });
+  }));
   RaisePrimaryKey(data_manager_.ios_primary_keys_, kEntityMessage.name,
                   data_manager_.converted_msg_count_);
   return kOk;

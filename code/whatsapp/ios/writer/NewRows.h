@@ -28,7 +28,7 @@ inline int64_t StartNextObject(Row& row, PrimaryKeys& keys, const Entity& entity
 struct PageStepLog {
   const char* failure;
   const char* counted_as;
-  int batch_size;
+  int batch_size;  // Only a fixed part of the line: rows go to SQLite one by one.
 };
 
 // Runs such a step, in a transaction of its own or in the caller's, and logs how it went. `write`

@@ -1,6 +1,8 @@
 #include "plist/Plist.h"
 #include "sqlite/Sqlite3Wrapper.h"
 #include "tests/whatsapp/ios/writer/IosWriterTest.h"
+#include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/ios/writer/WhatsappIosConvertAlgorithm.h"
 
 namespace quendal::test {
 namespace {
@@ -100,6 +102,28 @@ TEST_F(IosWriter, TheStoreMetadataHasAHashForEveryEntity) {
     }
     EXPECT_EQ(entities, Select(store, "SELECT Z_NAME FROM Z_PRIMARYKEY ORDER BY 1"));
   }
+}
+
+TEST_F(IosWriter, MembershipChangesAndChatKeysAreThereForThoseWhoAsk) {
+  WhatsappDataManager model(in_, out_, /*is_business=*/false);
+  ASSERT_EQ(CreateStore(model.dst_db_, chat_db(), ChatStoreSchema()), kOk);
+  model.ios_primary_keys_ = InitialPrimaryKeys(kChatStoreEntities);
+  model.InsertChatList({.chat_id = 7, .jid = "10@g.us"});
+  model.InsertGroupList({.jid = "10@g.us",
+                         .member_infos = {{.member_jids = {kAda, kBo}, .change_date = 978'307'209},
+                                          {.change_type = 1}}});
+  WhatsappIosConvertAlgorithm writer(model);
+  ASSERT_EQ(writer.ConvertChat(), kOk);
+  ASSERT_EQ(writer.ConvertGroupHistoryMember(), kOk);
+
+  int64_t key = 0;
+  EXPECT_EQ(writer.SearchChatID("10@g.us", key), kOk);
+  EXPECT_EQ(writer.SearchChatID("' OR ''='", key), kOk);
+  EXPECT_EQ(key, 7);
+  model.dst_db_.CloseDB();
+  EXPECT_THAT(Select(chat_db(), R"(SELECT ZCHANGETYPE, ZCHANGEDATE, ZGROUPJID, ZMEMBERJIDS
+                                   FROM ZWAGROUPMEMBERSCHANGE)"),
+              ElementsAre("4|9|10@g.us|1@s.whatsapp.net"));
 }
 
 }  // namespace
