@@ -124,8 +124,7 @@ SessionType WhatsappAnParserAlgorithm::_GetIOSSessionType(bool is_group, bool is
 }
 
 std::string WhatsappAnParserAlgorithm::_GetContectName(std::string_view jid) {
-  const size_t at = jid.find('@');
-  return at == jid.npos ? std::string() : std::string(jid.substr(0, at));
+  return std::string(ContactNameOf(jid));
 }
 
 const std::string& WhatsappAnParserAlgorithm::JidOfRow(int64_t jid_row_id) const {

@@ -41,12 +41,6 @@ bool ConcernsActor(const WhatsappMsg& message, int64_t action) {
          (action == kAnActionAdded || action == kAnActionLeft || message.kind == kMsgGroupSettingA);
 }
 
-std::vector<std::string> StringToSplit(std::string_view text, std::string_view separator) {
-  std::vector<std::string> pieces = StrUtil::Split(text, separator);
-  std::erase(pieces, "");
-  return pieces;
-}
-
 void AddMember(WhatsappGroup& group, const std::string& jid, MemberRole role) {
   if (role == kRoleSuperAdmin || (role == kRoleAdmin && group.creator_jid.empty())) {
     group.creator_jid = jid;
@@ -134,7 +128,7 @@ void WhatsappAnParserAlgorithm::_UpdateAnGroupMemberActive(const WhatsappMsg& me
   if (!IsAmong(message.kind, kMembershipEvents) || !model_.groups_.contains(message.chat_jid)) {
     return;
   }
-  for (const std::string& jid : StringToSplit(message.event_jids, kJidSeparator)) {
+  for (const std::string& jid : SplitNonEmpty(message.event_jids, kJidSeparator)) {
     EnsureUser(jid, /*log_missing=*/true);
   }
 }

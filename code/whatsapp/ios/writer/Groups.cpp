@@ -14,10 +14,6 @@ constexpr int kChangeRemoved = 5;
 
 bool IsSingleJid(std::string_view text) { return Contains(text, "@") && !Contains(text, ";"); }
 
-std::string_view _GetContactName(std::string_view jid) {
-  return Contains(jid, "@") ? jid.substr(0, jid.find('@')) : "";
-}
-
 void SetChangeColumns(const WhatsappGroup& group, const GroupMemberInfo& change, Row& row) {
   row.Set("ZCHANGETYPE", change.change_type == 0 ? kChangeAdded : kChangeRemoved);
   row.Set("ZCHANGEDATE", change.change_date - kIosEpochOffset);
@@ -95,7 +91,7 @@ int WhatsappIosConvertAlgorithm::_SetGroupMember(const WhatsappChat& chat, std::
                                                  Row& row) {
   std::optional<int64_t> key = members_.Find(chat.chat_id, jid);
   if (!key && chat.is_group && IsSingleJid(jid)) {
-    RETURN_IF_ERROR(members_.Add(chat.chat_id, jid, _GetContactName(jid), kRoleInactive));
+    RETURN_IF_ERROR(members_.Add(chat.chat_id, jid, ContactNameOf(jid), kRoleInactive));
     key = members_.Find(chat.chat_id, jid);
   }
   if (key) row.Set("ZGROUPMEMBER", *key);
