@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "backup/BackupLayout.h"
+#include "common/StringUtil.h"
 #include "coredata/PrimaryKeys.h"
 #include "sqlite/Sqlite3Wrapper.h"
 #include "whatsapp/model/ContactId.h"
@@ -116,7 +117,7 @@ class DataManager {
   // Towards iOS.
   uint32_t media_item_count_ = 0;
   std::unordered_map<int64_t, std::string> an_jids_;  // Contact ids by Android chat row id.
-  std::map<std::string, MediaFileInfo, std::less<>> media_files_;  // Thumbnails by message key id.
+  StringMap<MediaFileInfo> media_files_;              // Thumbnails by message key id.
   SQLite3Wrapper label_db_;
   SQLite3Wrapper call_db_;
   PrimaryKeys ios_primary_keys_;

@@ -5,11 +5,10 @@
 
 #pragma once
 
+#include <boost/container/deque.hpp>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "common/Bytes.h"
@@ -112,8 +111,19 @@ class MessagePage {
   auto end() const { return messages_.end(); }
 
  private:
-  std::deque<WhatsappMsg> messages_;
-  std::unordered_multimap<size_t, size_t> positions_by_hash_;
+  // A place in the open-addressing table that finds duplicates.
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t number = 0;  // Of a message, from 1; 0 while the slot is free.
+  };
+
+  // std::deque would allocate each record of this size by itself.
+  using Blocks = boost::container::deque_options_t<boost::container::block_size<8>>;
+
+  void GrowSlots();
+
+  boost::container::deque<WhatsappMsg, void, Blocks> messages_;
+  std::vector<Slot> slots_;  // A power of two, and never more than half full.
 };
 
 // iOS's ZSESSIONTYPE.
