@@ -1,0 +1,275 @@
+// The job as a whole: its inputs, pages, thumbnails, clean-up, progress and failures.
+
+#include <filesystem>
+
+#include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
+#include "samples/whatsapp/Content.h"
+#include "samples/whatsapp/Generator.h"
+#include "tests/support/StoreChecks.h"
+#include "tests/support/Transcript.h"
+#include "tests/whatsapp/convert/AndroidToIosFixture.h"
+
+namespace quendal::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace samples::whatsapp;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char kAda[] = "15550100001@s.whatsapp.net";
+constexpr char kBen[] = "15550100002@s.whatsapp.net";
+
+Message Picture(std::string key_id) {
+  return {.key_id = std::move(key_id), .kind = Kind::kImage, .has_thumbnail = true};
+}
+
+History Greeting(bool is_business = false) {
+  return {.chats = {{kAda}},
+          .messages = {{.key_id = "A", .text = "Hello"}},
+          .is_business = is_business};
+}
+
+class AndroidToIos : public AndroidToIosFixture {};
+
+class AndroidToIosEveryWay : public AndroidToIosFixture,
+                             public testing::WithParamInterface<std::tuple<AndroidLayout, bool>> {
+ protected:
+  AndroidToIosEveryWay() { Given(history_, layout_); }
+
+  const Layout layout_ = std::get<Layout>(GetParam());
+  const History history_ = Generate({.messages = 400, .is_business = std::get<bool>(GetParam())});
+};
+
+INSTANTIATE_TEST_SUITE_P(LayoutsAndEditions, AndroidToIosEveryWay,
+                         testing::Combine(testing::Values(AndroidLayout::kCurrent,
+                                                          AndroidLayout::kOlder),
+                                          testing::Bool()));
+
+// The older layout's calls are all missed ones, which have neither direction nor sender on iOS.
+Transcript WithoutCalls(Transcript transcript, const History& history) {
+  for (size_t i = 0; i < history.messages.size(); ++i) {
+    const Message message = history.messages[i];
+    if (message.kind != Kind::kCall) continue;
+    EXPECT_EQ(std::erase_if(transcript, [&](auto& line) { return line.key_id == message.key_id; }),
+              1);
+  }
+  return transcript;
+}
+
+TEST_P(AndroidToIosEveryWay, CarriesEveryMessageAndLeavesTheSourceAlone) {
+  const auto before = Snapshot(in_);
+  const JobRun run = Convert();
+  ASSERT_EQ(run.code, kOk);
+
+  if (layout_ == Layout::kCurrent) {
+    EXPECT_TRUE(SameMessages(ReadIosTranscript(store()), TranscriptOf(history_)));
+  } else {
+    EXPECT_TRUE(SameMessages(WithoutCalls(ReadIosTranscript(store()), history_),
+                             TranscriptOf(history_, {Kind::kCall})));
+  }
+  EXPECT_TRUE(IsSoundChatStore(store()));
+  EXPECT_EQ(Snapshot(in_), before);
+  EXPECT_FALSE(fs::exists(store() + "-wal"));
+  EXPECT_THAT(Stored("SELECT name FROM sqlite_master WHERE type != 'table'"), ElementsAre());
+  EXPECT_EQ(fs::exists(out_ + "/" + ios_whatsapp_business_label_db), history_.is_business);
+  EXPECT_EQ(fs::exists(out_ + "/" + EditionOf(is_business_).call_history_db),
+            layout_ == Layout::kCurrent);
+
+  // The list has every file that the database names, and says where to get it.
+  Lines listed;
+  for (const Json::Value& item : run.json) {
+    if (item["ios_type"] != 0) continue;
+    listed.push_back(item["ios_device_path"].asString());
+    EXPECT_TRUE(item["an_device_path"].asString().starts_with("Media/WhatsApp") ||
+                fs::exists(item["local_path"].asString()));
+  }
+  const Lines named = Stored(
+      "SELECT 'Message/' || ZMEDIALOCALPATH FROM ZWAMEDIAITEM WHERE ZMEDIALOCALPATH NOT NULL UNION "
+      "SELECT 'Message/' || ZXMPPTHUMBPATH FROM ZWAMEDIAITEM WHERE ZXMPPTHUMBPATH NOT NULL");
+  EXPECT_GT(named.size(), 50);
+  EXPECT_THAT(listed, testing::UnorderedElementsAreArray(named));
+}
+
+TEST_P(AndroidToIosEveryWay, ConvertsTheSameAcrossAPageBoundary) {
+  ASSERT_EQ(Convert().code, kOk);
+  const Transcript from_one_page = ReadIosTranscript(store());
+
+  // Rows without a time are skipped, but take up the first page to the middle of the history.
+  const char* table = layout_ == Layout::kCurrent
+                          ? "message (_id, chat_row_id, from_me, key_id)"
+                          : "messages (_id, key_remote_jid, status, key_id)";
+  RunSql(source_, Concat("WITH n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 99800) "
+                         "INSERT INTO ",
+                         table, " SELECT -i, 1, 0, i FROM n"));
+  out_ = folder_.Folder("second");
+  const JobRun run = Convert();
+  ASSERT_EQ(run.code, kOk);
+  EXPECT_TRUE(SameMessages(ReadIosTranscript(store()), from_one_page));
+  EXPECT_TRUE(IsSoundChatStore(store()));
+  EXPECT_THAT(run.Progress(),
+              testing::Contains(testing::DoubleNear(35 + 30.0 * 199 / 100201, 1e-9)));
+}
+
+TEST_F(AndroidToIos, ConvertsASingleFileAndNeverOneLeftByAnEarlierJob) {
+  const std::string temp = folder_.Folder("temp");
+  WriteAndroidAppData(Generate(), temp);
+  Given(Greeting());
+  Job single = job();
+  single.in_folder = folder_ / "missing.db";
+  single.temp_folder = temp;
+  EXPECT_EQ(RunJob(single).code, kErrorNotFound);
+
+  single.in_folder = folder_ / "chats.db";
+  fs::rename(source_, *single.in_folder);
+  ASSERT_EQ(RunJob(single).code, kOk);
+  EXPECT_THAT(Messages("ZTEXT"), ElementsAre("Hello"));
+
+  single.temp_folder.reset();
+  EXPECT_EQ(RunJob(single).code, kErrorNotFound);
+}
+
+TEST_F(AndroidToIos, ReadsTheOlderTableBesideANewOneThatHoldsNoMessage) {
+  int round = 0;
+  for (const bool is_business : {false, true}) {
+    for (const char* rows : {"", "INSERT INTO message VALUES (1, -1, '-1')"}) {
+      in_ = folder_.Folder("in" + std::to_string(++round));
+      out_ = folder_.Folder("out" + std::to_string(round));
+      Given(Greeting(is_business), Layout::kOlder,
+            Concat("CREATE TABLE message (_id, chat_row_id, key_id TEXT);", rows));
+      ASSERT_EQ(Convert().code, kOk);
+      EXPECT_THAT(Messages("ZTEXT"), ElementsAre("Hello"));
+    }
+  }
+}
+
+TEST_F(AndroidToIos, ReportsItsProgressAndSavesUsableThumbnailsInOrder) {
+  const Message first = Picture("A"), third = Picture("C");
+  Given({.chats = {{kAda}}, .messages = {first, Picture("B"), third}}, Layout::kCurrent,
+        "UPDATE message_thumbnail SET thumbnail = NULL WHERE message_row_id = 3;"
+        "INSERT INTO message_thumbnail VALUES (99, x'01')");
+  const JobRun run = Convert();
+  ASSERT_EQ(run.code, kOk);
+  EXPECT_THAT(run.Progress(), ElementsAre(7.75, 7.75, 13.5, 13.5, 1, 2, 30, 34, 35, 35, 57.5, 75,
+                                          80, 85, 88, 90, 92, 95, 100));
+  EXPECT_EQ(ReadFile(out_ + "/0.thumb"), ThumbnailOf(first));
+  EXPECT_EQ(ReadFile(out_ + "/1.thumb"), ThumbnailOf(third));
+  EXPECT_THAT(Messages("ZXMPPTHUMBPATH = substr(ZMEDIALOCALPATH, 1, length(ZMEDIALOCALPATH) - 8) "
+                       "|| '.thumb'"),
+              ElementsAre("1", "NULL", "1"));
+}
+
+TEST_F(AndroidToIos, GoesOnWithoutAThumbnailItCannotOpenButNotAfterOneItCannotWrite) {
+  Given({.chats = {{kAda}}, .messages = {Picture("A"), Picture("B")}});
+  fs::create_directory(out_ + "/0.thumb");
+  const CapturedLog log;
+  ASSERT_EQ(Convert().code, kOk);
+  EXPECT_THAT(log.text(), HasSubstr("open file failed: " + out_ + "/0.thumb"));
+  EXPECT_THAT(Messages("ZXMPPTHUMBPATH NOT NULL"), ElementsAre("0", "1"));
+
+  if (!fs::exists("/dev/full")) return;
+  out_ = folder_.Folder("full");
+  fs::create_symlink("/dev/full", out_ + "/1.thumb");
+  EXPECT_EQ(Convert().code, kErrorWrite);
+}
+
+TEST_F(AndroidToIos, DeletesEmptyTextsAndTiesEachChatToItsLastMessage) {
+  const int64_t time = 978'307'200;
+  Given({.chats = {{kAda}, {kBen}},
+         .messages = {{.key_id = "latest", .text = "a", .time = time + 9},
+                      {.key_id = "last", .text = "b", .time = time + 5},
+                      {.key_id = "last", .text = "b again", .time = time + 6},
+                      {.key_id = "empty", .time = time + 20},
+                      {.chat = 1, .key_id = "only", .time = time + 30}}});
+  ASSERT_EQ(Convert().code, kOk);
+  EXPECT_THAT(Messages("m.Z_PK, ZSTANZAID, ZLASTSESSION"),
+              ElementsAre("1|latest|NULL", "2|last|1"));
+  EXPECT_THAT(Stored("SELECT ZMESSAGE FROM ZWAMEDIAITEM"), ElementsAre("1", "2"));
+  EXPECT_THAT(Stored("SELECT ZLASTMESSAGE, ZLASTMESSAGEDATE FROM ZWACHATSESSION ORDER BY Z_PK"),
+              ElementsAre("2|9", "0|30"));
+}
+
+TEST_F(AndroidToIos, StopsAtAnyReportButTheLast) {
+  Given({.chats = {{kAda}}, .messages = {Picture("A"), Picture("B")}});
+  const size_t reports = Convert().reports.size();
+  for (size_t report = 1; report < reports; ++report) {
+    out_ = folder_.Folder("stopped" + std::to_string(report));
+    const JobRun run = RunJobAndStopAt(job(), report);
+    EXPECT_EQ(run.code, kErrorStopped) << report;
+    EXPECT_EQ(run.text, std::nullopt);
+  }
+}
+
+TEST_F(AndroidToIos, FailsLoudlyOnASourceThatLacksWhatItNeeds) {
+  const struct {
+    Layout layout;
+    const char* damage;
+    const char* log;
+  } cases[] = {
+      {Layout::kCurrent, "DROP TABLE chat", "no such table: chat"},
+      {Layout::kCurrent, "ALTER TABLE jid RENAME raw_string TO raw", "no such column"},
+      {Layout::kCurrent, "ALTER TABLE chat DROP archived", "Prepare failed after fallback"},
+      {Layout::kCurrent, "DROP TABLE group_participant_user", "Get Group User Part Two failed."},
+      {Layout::kCurrent, "DROP TABLE labels", "Get Labesl failed."},
+      {Layout::kCurrent, "DROP TABLE message_system", "Parser message failed."},
+      {Layout::kOlder, "DROP TABLE jid", "[_GetAnJid]"},
+      {Layout::kOlder, "DROP TABLE messages", "no such table: messages"},
+      {Layout::kOlder, "DROP TABLE message_thumbnails", "Get Thumb File failed."},
+  };
+  for (const auto& [layout, damage, expected_log] : cases) {
+    SCOPED_TRACE(damage);
+    in_ = folder_.Folder(Concat("in ", damage));
+    out_ = folder_.Folder(Concat("out ", damage));
+    Given(Greeting(/*is_business=*/true), layout, damage);
+    const CapturedLog log;
+    EXPECT_EQ(Convert().code, kErrorPrepare);
+    EXPECT_THAT(log.text(), HasSubstr(expected_log));
+  }
+}
+
+TEST_F(AndroidToIos, FailsOnMissingFoldersAndAnExistingTarget) {
+  EXPECT_EQ(Convert().code, kErrorNotFound);
+  Given(Greeting());
+  ASSERT_EQ(Convert().code, kOk);
+  EXPECT_EQ(Convert().code, kErrorExecute);
+  EXPECT_THAT(Messages("ZTEXT"), ElementsAre("Hello"));
+  out_ = folder_ / "missing";
+  EXPECT_EQ(Convert().code, kErrorOpenDatabase);
+}
+
+TEST_F(AndroidToIos, TakesASideTableItCannotReadForAFailure) {
+  Given({.chats = {{kAda}}, .messages = {{.key_id = "A", .kind = Kind::kLocation}}},
+        Layout::kCurrent,
+        "DROP TABLE message_location;"
+        "CREATE VIEW message_location AS SELECT 2 message_row_id, abs(1 << 63) latitude, "
+        "0 longitude, '' place_name, '' place_address, '' url");
+  EXPECT_EQ(Convert().code, kErrorQuery);
+}
+
+TEST_F(AndroidToIos, NeedsNoneOfTheOptionalTables) {
+  const History history = Generate();
+  std::string drops = "ALTER TABLE chat DROP group_type;";
+  for (const char* table :
+       {"jid_map", "group_participants", "missed_call_logs", "call_log", "call_log_participant_v2",
+        "message_media", "message_thumbnail", "message_quoted", "message_location", "message_vcard",
+        "message_template", "message_system_chat_participant", "labels"}) {
+    drops += Concat("DROP TABLE ", table, ";");
+  }
+  Given(history, Layout::kCurrent, drops);
+  ASSERT_EQ(Convert().code, kOk);
+  EXPECT_EQ(ReadIosTranscript(store()).size(), history.messages.size());
+}
+
+TEST_F(AndroidToIos, BusinessLogsWhereItsTimeGoes) {
+  Given(Greeting(/*is_business=*/true));
+  const CapturedLog log;
+  ASSERT_EQ(Convert().code, kOk);
+  EXPECT_THAT(log.text(), HasSubstr("Protected phase chunk_count=1,"));
+  EXPECT_THAT(log.text(),
+              testing::ContainsRegex("Parser=[^|]*\\| ParserProtected=[^|]*\\| "
+                                     "ConvertProtected=[^|]*\\| Convert=[^|]*\\| Cleanup="));
+}
+
+}  // namespace
+}  // namespace quendal::test
