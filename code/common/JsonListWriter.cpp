@@ -6,6 +6,9 @@
 namespace quendal {
 namespace {
 
+constexpr size_t kRoomForRecord = 4096;
+constexpr size_t kGrowthFactor = 5;
+
 bool NeedsEscape(unsigned char c) { return c < ' ' || c > '~' || c == '"' || c == '\\'; }
 
 }  // namespace
@@ -19,6 +22,11 @@ JsonListWriter::JsonListWriter(JsonStyle style, std::string_view name)
 }
 
 void JsonListWriter::Add(std::initializer_list<Member> record) {
+  // A list runs to many megabytes. Room that is never written costs nothing, while each move of the
+  // text does.
+  if (text_.capacity() - text_.size() < kRoomForRecord) {
+    text_.reserve(kGrowthFactor * (text_.size() + kRoomForRecord));
+  }
   if (empty_ && list_depth_ > 0) StartLine(list_depth_);
   text_ += empty_ ? '[' : ',';
   empty_ = false;

@@ -4,6 +4,7 @@ namespace quendal {
 namespace {
 
 constexpr std::string_view call_log_db_create_sql_[] = {
+    "PRAGMA synchronous=OFF;",
     kCreateMetadataTable,
     kCreateModelCacheTable,
     kCreatePrimaryKeyTable,
@@ -32,7 +33,6 @@ constexpr std::string_view call_log_db_create_sql_[] = {
     "ZCALLTYPE INTEGER, ZISSYSTEMMESSAGEINSERTED INTEGER, ZSTATUS INTEGER, ZUNIXTIMEMS INTEGER, "
     "ZCHATJIDSTRING VARCHAR, ZCREATORJIDSTRING VARCHAR, ZMESSAGESTANZAID VARCHAR, ZTITLE VARCHAR)",
     "PRAGMA journal_mode=WAL;",
-    "PRAGMA synchronous=OFF;",
 };
 
 }  // namespace

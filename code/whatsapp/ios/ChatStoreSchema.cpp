@@ -5,6 +5,7 @@ namespace {
 
 // SQLite stores these texts as they stand, so their spacing is part of the file format.
 constexpr std::string_view dst_db_create_sql_[] = {
+    "PRAGMA synchronous=OFF;",
     "CREATE TABLE ZWABLACKLISTITEM ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZJID "
     "VARCHAR )",
     "CREATE TABLE ZWACHATPROPERTIES ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
@@ -68,7 +69,6 @@ constexpr std::string_view dst_db_create_sql_[] = {
     kCreateMetadataTable,
     kCreateModelCacheTable,
     "PRAGMA journal_mode=WAL;",
-    "PRAGMA synchronous=OFF;",
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ inline constexpr Entity kChatStoreEntities[] = {
     kEntityProfilePushName,    kEntityVCardMention,   kEntityPaymentTransaction,
 };
 
-// The statements that create the store, in order. The last two leave it in WAL mode and its
+// The statements that create the store, in order. They leave it in WAL mode and its
 // connection without synchronous writes.
 std::span<const std::string_view> ChatStoreSchema();
 

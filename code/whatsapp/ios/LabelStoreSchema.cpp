@@ -4,6 +4,7 @@ namespace quendal {
 namespace {
 
 constexpr std::string_view labels_db_create_sql_[] = {
+    "PRAGMA synchronous=OFF;",
     "CREATE TABLE Z_1PROXIES (Z_1LABELS  INTEGER, Z_2PROXIES INTEGER, PRIMARY KEY(Z_1LABELS, "
     "Z_2PROXIES))",
     kCreateMetadataTable,
@@ -18,7 +19,6 @@ constexpr std::string_view labels_db_create_sql_[] = {
     "INTEGER, ZENTITYTYPE INTEGER, ZPROXYID INTEGER, ZDATE TIMESTAMP, ZCONTACTJID "
     "VARCHAR,ZENTITYKEY VARCHAR)",
     "PRAGMA journal_mode=WAL;",
-    "PRAGMA synchronous=OFF;",
 };
 
 }  // namespace

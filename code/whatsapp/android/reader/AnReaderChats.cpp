@@ -106,7 +106,9 @@ int WhatsappAnParserAlgorithm::_LoadAnLidJidMap() {
     lid_jid_map_[linked_id->second] = phone_id->second;
     LogAt(kLogInfo, "jid_map: %s -> %s", linked_id->second, phone_id->second);
   };
-  RETURN_IF_ERROR(source_.ForEachRow("SELECT lid_row_id, jid_row_id FROM jid_map", link));
+  RETURN_IF_ERROR(
+      LogIfFailed(source_.ForEachRow("SELECT lid_row_id, jid_row_id FROM jid_map", link),
+                  "Query jid_map failed"));
   LogAt(kLogInfo, "Loaded %zu lid->jid mappings", lid_jid_map_.size());
   return kOk;
 }
