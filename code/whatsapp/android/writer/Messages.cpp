@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "job/ProgressControl.h"
+#include "sqlite/BatchWriter.h"
 #include "whatsapp/android/writer/WhatsappAnConvertAlgorithm.h"
 
 namespace quendal {
@@ -66,6 +67,7 @@ int WhatsappAnConvertAlgorithm::CountMessage() {
 // Goes chat by chat: the row ids of contacts and the broadcast marks depend on that order.
 std::vector<MessageRow> WhatsappAnConvertAlgorithm::MapPage() {
   std::vector<MessageRow> rows;
+  rows.reserve(std::min(model_.limit_, model_.total_msg_count_));
   for (const auto& [jid, chat] : model_.chats_) {
     if (chat->hidden != 0) continue;
     for (WhatsappMsg& message : chat->messages) {
@@ -84,23 +86,18 @@ std::vector<MessageRow> WhatsappAnConvertAlgorithm::MapPage() {
 int WhatsappAnConvertAlgorithm::WriteMessages(std::vector<MessageRow>& rows) {
   std::ranges::stable_sort(rows, {}, &MessageRow::id);
 
-  // The table refuses a message without a key id.
-  TableWriter messages(db_, kMsgTableNameEx, {.on_conflict = OnConflict::kIgnore});
+  BatchWriter messages(db_, kMsgTableNameEx, {.on_conflict = OnConflict::kIgnore});
   for (MessageRow& source : rows) {
-    const int code = messages.Insert([&](Row& row) {
+    RETURN_IF_ERROR(messages.Add([&](Row& row) {
       FillMessage(source, row);
       if (&source != &rows.front()) return;
       Log(kLogInfo, "\n[%s]\n", InsertSql(kMsgTableNameEx, row, OnConflict::kIgnore));
-    });
-    if (code != kOk) {
-      return Fail(
-          code, "Sqlite error message:{%s} !!! msg_remote_jid:{%s},msg_key_id:{%s} Insert failed! ",
-          db_.ErrorMessage(), source.message->chat_jid, source.message->key_id);
-    }
-    if (messages.stored()) NoteWritten(std::move(source));
+    }));
+    // The table refuses a message without a key id, and nothing else.
+    if (!source.message->key_id.empty()) NoteWritten(std::move(source));
     RETURN_IF_ERROR(CountMessage());
   }
-  return kOk;
+  return messages.Flush();
 }
 
 void WhatsappAnConvertAlgorithm::NoteWritten(MessageRow&& row) {
