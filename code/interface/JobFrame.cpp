@@ -1,14 +1,8 @@
 #include "interface/JobFrame.h"
 
 #include "job/ProgressControl.h"
-#include "platform/QnLogSDK.h"
 
 namespace quendal {
-
-int FailWithException(const char* what) noexcept {
-  LogEx(kLogTag, kLogError, "%s", what);
-  return kErrorException;
-}
 
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept {
   const int code = CatchExceptions([&] {

@@ -2,32 +2,16 @@
 
 #pragma once
 
-#include <exception>
 #include <string_view>
 
-#include "common/CallForCode.h"
 #include "common/FileUtil.h"
 #include "common/Log.h"
 #include "interface/lib_quendal.h"
+#include "job/CatchExceptions.h"
 #include "job/ObjectController.h"
 #include "job/RestoreProgressManager.h"
 
 namespace quendal {
-
-// Logs the text of an exception without risking another, and returns 1314.
-int FailWithException(const char* what) noexcept;
-
-// Runs `work`, which returns a code or nothing. The host may be written in C, so whatever is thrown
-// ends here, as 1314.
-int CatchExceptions(auto&& work) noexcept {
-  try {
-    return CallForCode(work);
-  } catch (const std::exception& error) {
-    return FailWithException(error.what());
-  } catch (...) {
-    return FailWithException("unknown exception");
-  }
-}
 
 // The two things in which the long jobs differ.
 struct LongJob {

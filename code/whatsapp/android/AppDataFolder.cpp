@@ -5,19 +5,10 @@
 #include "common/FileUtil.h"
 #include "common/Log.h"
 #include "common/RestoreCommon.h"
+#include "sqlite/DatabaseFile.h"
 
 namespace quendal {
 namespace {
-
-// SQLite would apply the companions of an earlier database to the new one.
-bool RemoveDatabase(const std::string& path) {
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-    std::error_code error;
-    Remove(path + suffix, error);
-    if (error) return false;
-  }
-  return true;
-}
 
 bool CopyDatabase(const std::string& from, const std::string& to) {
   if (IsSameFile(from, to)) return true;
