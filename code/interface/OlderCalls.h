@@ -1,0 +1,35 @@
+// For a host that has a parameter record and wants one of the older converters, which take plain
+// arguments and leave the stop flag to their caller. The library itself never calls them.
+
+#pragma once
+
+#include <string>
+
+#include "interface/JobFrame.h"
+#include "job/ProgressControl.h"
+
+namespace quendal {
+
+// Runs `convert(progress)` with the flag at "running", without which StopRestoreData does nothing.
+int CallOlderConverter(QnRestoreParams& record, auto&& convert) noexcept {
+  ClearResult(record);
+  const RestoreProgressManager progress(record.progress_callback);
+  JobState().store(kJobRunning);
+  const int code = CatchExceptions([&] { return convert(progress); });
+  JobState().store(kJobIdle);
+  return code;
+}
+
+inline std::string TextOrEmpty(const char* field) { return field != nullptr ? field : ""; }
+
+// `converter` is WhatsAppiOSToAndroid or WhatsAppBusinessiOSToAndroid.
+template <auto converter>
+int CallOlderIosToAndroid(QnRestoreParams* record) {
+  return CallOlderConverter(*record, [&](const RestoreProgressManager& progress) {
+    return converter(TextOrEmpty(record->in_folder), TextOrEmpty(record->out_folder),
+                     TextOrEmpty(record->resource_folder), "", record->result_data,
+                     record->result_len, progress);
+  });
+}
+
+}  // namespace quendal
