@@ -14,9 +14,17 @@ bool NeedsEscape(unsigned char c) { return c < ' ' || c > '~' || c == '"' || c =
 }  // namespace
 
 JsonListWriter::JsonListWriter(JsonStyle style, std::string_view name)
+    : JsonListWriter(style, /*head=*/{}, name) {}
+
+JsonListWriter::JsonListWriter(JsonStyle style, std::initializer_list<Member> head,
+                               std::string_view name)
     : indentation_(JsonUtil::Indentation(style)), list_depth_(name.empty() ? 0 : 1) {
   if (name.empty()) return;
   text_ += '{';
+  for (const Member& member : head) {
+    WriteMember(member, list_depth_);
+    text_ += ',';
+  }
   StartLine(list_depth_);
   WriteName(name);
 }
@@ -34,9 +42,7 @@ void JsonListWriter::Add(std::initializer_list<Member> record) {
   StartLine(list_depth_ + 1);
   for (const Member& member : record) {
     text_ += &member == record.begin() ? '{' : ',';
-    StartLine(list_depth_ + 2);
-    WriteName(member.name);
-    std::visit([this](auto value) { Write(value); }, member.value);
+    WriteMember(member, list_depth_ + 2);
   }
   StartLine(list_depth_ + 1);
   text_ += '}';
@@ -52,6 +58,12 @@ std::string JsonListWriter::Finish() && {
 void JsonListWriter::StartLine(int depth) {
   text_ += '\n';
   for (int level = 0; level < depth; ++level) text_ += indentation_;
+}
+
+void JsonListWriter::WriteMember(const Member& member, int depth) {
+  StartLine(depth);
+  WriteName(member.name);
+  std::visit([this](auto value) { Write(value); }, member.value);
 }
 
 void JsonListWriter::WriteName(std::string_view name) {

@@ -28,6 +28,9 @@ class JsonListWriter {
   // The list is the whole document or, given a `name`, the only member of an object.
   explicit JsonListWriter(JsonStyle style, std::string_view name = {});
 
+  // The list is the last member of an object, after those of `head`.
+  JsonListWriter(JsonStyle style, std::initializer_list<Member> head, std::string_view name);
+
   // Adds a record of one or more members, given in byte order of their names.
   void Add(std::initializer_list<Member> record);
 
@@ -42,6 +45,7 @@ class JsonListWriter {
 
  private:
   void StartLine(int depth);
+  void WriteMember(const Member& member, int depth);
   void WriteName(std::string_view name);
   void Write(std::string_view text);
   void Write(int64_t number);

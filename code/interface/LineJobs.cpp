@@ -5,8 +5,9 @@
 
 #include "common/FileUtil.h"
 #include "interface/JobFrame.h"
+#include "line/jobs/LineAttachmentUpdater.h"
 #include "line/jobs/LineController.h"
-// NOT BUILT: the includes of the LINE jobs.
+#include "line/jobs/LineIOS2IOSRecover.h"
 
 namespace quendal {
 namespace {
@@ -29,9 +30,11 @@ int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
   switch (params.type) {
     case QN_IOS_TO_IOS:
       if (params.input_data == nullptr) return kErrorArgument;
-      return NotBuilt("LINE iOS to iOS", params);
+      return RestoreIOS2IOSLine(params.in_folder, params.out_folder, params.temp_folder,
+                                params.input_data, params.result_data, params.result_len);
     case QN_IOS_TO_ANDROID:
-      return NotBuilt("LINE iOS to Android", params, progress);
+      return RestoreIos2AndroidLine(params.in_folder, params.out_folder, params.temp_folder,
+                                    params.result_data, params.result_len, progress);
     case QN_ANDROID_TO_IOS:
       return RestoreAndroid2IosLine(params.in_folder, params.out_folder, params.temp_folder,
                                     params.result_data, params.result_len, progress);
@@ -77,11 +80,10 @@ int UpdateLineAttachmentJson(const char* input_json_path, const char* output_jso
     }
     RETURN_IF_ERROR(CreateFolderOf(output_json_path));
 
-    // NOT BUILT: the updater; its Init() and Update() take the place of the two NotBuilt calls.
-    RETURN_IF_ERROR(
-        LogIfFailed(NotBuilt("LINE attachments"), "Line attachment updater init failed"));
+    LineAttachmentUpdater updater(input_json_path, output_json_path, old_db_path, new_db_path);
+    RETURN_IF_ERROR(LogIfFailed(updater.Init(), "Line attachment updater init failed"));
     LogAt(kLogInfo, "Start to update attachment json...");
-    RETURN_IF_ERROR(LogIfFailed(NotBuilt("LINE attachments"), "Line attachment update failed"));
+    RETURN_IF_ERROR(LogIfFailed(updater.Update(), "Line attachment update failed"));
     LogAt(kLogInfo, "Update attachment json done!");
     return kOk;
   });

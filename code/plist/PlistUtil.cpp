@@ -58,17 +58,16 @@ const T* Expect(const PlistDictionary& dictionary, const char* key) {
   return member != nullptr ? &any_cast<const T&>(*member) : nullptr;
 }
 
+bool TakeObjects(PlistDictionary& parts, PlistArray& objects) {
+  const auto found = parts.find(kObjects);
+  if (found == parts.end()) return false;
+  objects = std::move(any_cast<PlistArray&>(found->second));
+  return true;
+}
+
 int ResolveMembers(const PlistDictionary& instance, const PlistArray& objects,
                    PlistDictionary& members) {
-  if (!instance.contains(kKeys) || !instance.contains(kValues)) return 0;
-  const auto& keys = any_cast<const PlistArray&>(instance.at(kKeys));
-  const auto& values = any_cast<const PlistArray&>(instance.at(kValues));
-
-  std::map<PlistUid, PlistUid> value_by_key;
-  for (size_t i = 0; i < std::min(keys.size(), values.size()); ++i) {
-    value_by_key[any_cast<PlistUid>(keys[i])] = any_cast<PlistUid>(values[i]);
-  }
-  for (const auto& [key, value] : value_by_key) {
+  for (const auto& [key, value] : GetIndexMap(instance)) {
     if (key >= objects.size() || value >= objects.size()) return kIncompleteArchive;
     members[any_cast<const std::string&>(objects[key])] = objects[value];
   }
@@ -154,19 +153,35 @@ bool CompareObj(const PlistValue& a, const PlistValue& b) {
 }
 
 int GetInfoMap(ByteView archive, PlistDictionary& members) {
-  const PlistDictionary parts = ReadArchive(archive);
-  const auto* objects = Expect<PlistArray>(parts, kObjects);
-  if (objects == nullptr || objects->empty()) return kIncompleteArchive;
+  PlistArray objects;
+  return GetInfoMap(archive, members, objects);
+}
+
+int GetInfoMap(ByteView archive, PlistDictionary& members, PlistArray& objects) {
+  PlistDictionary parts = ReadArchive(archive);
+  if (!TakeObjects(parts, objects) || objects.empty()) return kIncompleteArchive;
   const auto* top = Expect<PlistDictionary>(parts, kTop);
   if (top == nullptr) return kIncompleteArchive;
   const auto* root = Expect<PlistUid>(*top, kRoot);
-  if (root == nullptr || *root >= objects->size()) return kIncompleteArchive;
-  return ResolveMembers(any_cast<const PlistDictionary&>((*objects)[*root]), *objects, members);
+  if (root == nullptr || *root >= objects.size()) return kIncompleteArchive;
+  return ResolveMembers(any_cast<const PlistDictionary&>(objects[*root]), objects, members);
 }
 
 void GetObjArray(ByteView archive, PlistArray& objects) {
   PlistDictionary parts = ReadArchive(archive);
-  if (parts.contains(kObjects)) objects = std::move(any_cast<PlistArray&>(parts.at(kObjects)));
+  TakeObjects(parts, objects);
+}
+
+std::map<PlistUid, PlistUid> GetIndexMap(const PlistDictionary& instance) {
+  if (!instance.contains(kKeys) || !instance.contains(kValues)) return {};
+  const auto& keys = any_cast<const PlistArray&>(instance.at(kKeys));
+  const auto& values = any_cast<const PlistArray&>(instance.at(kValues));
+
+  std::map<PlistUid, PlistUid> value_by_key;
+  for (size_t i = 0; i < std::min(keys.size(), values.size()); ++i) {
+    value_by_key[any_cast<PlistUid>(keys[i])] = any_cast<PlistUid>(values[i]);
+  }
+  return value_by_key;
 }
 
 }  // namespace quendal::PlistUtil

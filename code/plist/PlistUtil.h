@@ -5,6 +5,8 @@
 
 #pragma once
 
+#include <map>
+
 #include "common/Bytes.h"
 #include "plist/PlistValue.h"
 
@@ -55,5 +57,12 @@ int GetInfoMap(ByteView archive, PlistDictionary& members);
 
 // Replaces `objects` with the archive's "$objects", if it has them. Throws as GetInfoMap does.
 void GetObjArray(ByteView archive, PlistArray& objects);
+
+// Both at once, reading the archive only once.
+int GetInfoMap(ByteView archive, PlistDictionary& members, PlistArray& objects);
+
+// The UID of each value of an archived NSDictionary, by the UID of its key. Throws
+// boost::bad_any_cast when its keys or values are no array of UIDs.
+std::map<PlistUid, PlistUid> GetIndexMap(const PlistDictionary& instance);
 
 }  // namespace quendal::PlistUtil

@@ -54,9 +54,9 @@ int SQLite3Wrapper::OpenSource(LocatedText file, std::string_view role) {
   return Execute({"PRAGMA locking_mode = EXCLUSIVE", file.where});
 }
 
-int SQLite3Wrapper::OpenTarget(LocatedText file, IfMissing if_missing) {
+int SQLite3Wrapper::OpenTarget(LocatedText file, IfMissing if_missing, std::string_view role) {
   const int create = if_missing == kCreate ? SQLITE_OPEN_CREATE : 0;
-  return Open(file, "", SQLITE_OPEN_READWRITE | create, "Dst");
+  return Open(file, "", SQLITE_OPEN_READWRITE | create, role);
 }
 
 int SQLite3Wrapper::Open(LocatedText file, std::string_view parameters, int flags,
@@ -68,8 +68,8 @@ int SQLite3Wrapper::Open(LocatedText file, std::string_view parameters, int flag
   open_time = std::chrono::system_clock::now();
   if (rc == SQLITE_OK) return kOk;
 
-  LogError({"Sqlite error message:{%s} !!! %s Database {%s} open failed", file.where},
-           ErrorMessage(), role, path);
+  LogError({"Sqlite error message:{%s} !!! %s%sDatabase {%s} open failed", file.where},
+           ErrorMessage(), role, role.empty() ? "" : " ", path);
   sqlite3_close_v2(std::exchange(db, nullptr));
   return kErrorOpenDatabase;
 }

@@ -30,11 +30,13 @@ class SQLite3Wrapper {
   SQLite3Wrapper& operator=(const SQLite3Wrapper&) = delete;
 
   // Opens a database to be read, rows in its "-wal" included, without changing it or creating
-  // anything beside it. 1300 when it is missing or cannot be opened; the log calls it `role`.
+  // anything beside it. 1300 when it is missing or cannot be opened; the log calls it `role`,
+  // which may be empty.
   [[nodiscard]] int OpenSource(LocatedText file, std::string_view role = "Src");
 
   // Opens a database to be written. 1300 when that fails.
-  [[nodiscard]] int OpenTarget(LocatedText file, IfMissing if_missing = kCreate);
+  [[nodiscard]] int OpenTarget(LocatedText file, IfMissing if_missing = kCreate,
+                               std::string_view role = "Dst");
 
   // The last step on a target. The host copies the main file alone, so nothing may stay in the WAL
   // or in an open transaction: 1301 when something does.

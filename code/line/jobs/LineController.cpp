@@ -1,8 +1,10 @@
 #include "line/jobs/LineController.h"
 
 #include "job/ProgressControl.h"
+#include "line/android/AndroidLineDataConverter.h"
 #include "line/android/AndroidLineDataParser.h"
 #include "line/ios/IosLineDataConverter.h"
+#include "line/ios/IosLineDataParser.h"
 
 namespace quendal {
 namespace {
@@ -13,10 +15,13 @@ struct Stage {
   const char* failure;
 };
 
+constexpr char kParseFailed[] = "Parser parse failed";
+constexpr char kConvertFailed[] = "Converter convert failed";
+
 constexpr Stage kInitParser = {"Init parser", "Parser init failed"};
 constexpr Stage kInitConverter = {"Init converter", "Converter init failed"};
-constexpr Stage kParseAndroid = {"Parser android line", "Parser parse failed"};
-constexpr Stage kConvertToIos = {"Convert line to iOS", "Converter convert failed"};
+constexpr Stage kParseAndroid = {"Parser android line", kParseFailed};
+constexpr Stage kConvertToIos = {"Convert line to iOS", kConvertFailed};
 
 int RunStage(const Stage& stage, auto&& step, SourceLocation where = SourceLocation::current()) {
   LogAt(kLogInfo, {"--- %s begin ---", where}, stage.banner);
@@ -70,6 +75,32 @@ int RestoreAndroid2IosLine(const std::string& in, const std::string& out,
 
   RETURN_IF_ERROR(CheckStop());
   RETURN_IF_ERROR(RunStage(kConvertToIos, [&] { return writer.Convert(); }));
+  progress.ReportPercent(100, kReportLast);
+  return kOk;
+}
+
+int RestoreIos2AndroidLine(const std::string& in, const std::string& out,
+                           const std::string& /*temp*/, char*& /*result*/, int& /*result_len*/,
+                           RestoreProgressManager& progress) {
+  LineData data;
+  IosLineDataParser reader(data, progress, in);
+  AndroidLineDaraConverter writer(data, in, out, progress);
+
+  RETURN_IF_ERROR(CheckStop());
+  progress.ReportPercent(0, kReportFirst);
+  RETURN_IF_ERROR(RunStage(kInitParser, [&] { return reader.Init(); }));
+  progress.ReportPercent(5);
+
+  RETURN_IF_ERROR(CheckStop());
+  RETURN_IF_ERROR(LogIfFailed(reader.Parse(), kParseFailed));
+  progress.ReportPercent(35);
+
+  RETURN_IF_ERROR(CheckStop());
+  RETURN_IF_ERROR(RunStage(kInitConverter, [&] { return writer.Init(); }));
+  progress.ReportPercent(40);
+
+  RETURN_IF_ERROR(CheckStop());
+  RETURN_IF_ERROR(LogIfFailed(writer.Convert(), kConvertFailed));
   progress.ReportPercent(100, kReportLast);
   return kOk;
 }

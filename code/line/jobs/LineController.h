@@ -15,4 +15,9 @@ namespace quendal {
                                          const std::string& temp, char*& result, int& result_len,
                                          RestoreProgressManager& progress);
 
+// `in` is an iOS backup. The whole history is read before any of it is written.
+[[nodiscard]] int RestoreIos2AndroidLine(const std::string& in, const std::string& out,
+                                         const std::string& temp, char*& result, int& result_len,
+                                         RestoreProgressManager& progress);
+
 }  // namespace quendal

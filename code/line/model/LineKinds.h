@@ -39,6 +39,10 @@ inline constexpr int kIosChatOwn = 100;
 // iOS adds this to the time of a message whose status is Sent. It is near 2^61, but not that.
 inline constexpr int64_t kSentTimeOffset = 2305844000000000000;
 
+constexpr int64_t WithoutSentOffset(int64_t time) {
+  return time >= kSentTimeOffset ? time - kSentTimeOffset : time;
+}
+
 // Android keeps coordinates as whole millionths of a degree.
 inline constexpr double kMicrodegreesPerDegree = 1000000;
 

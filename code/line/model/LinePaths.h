@@ -21,6 +21,10 @@ inline constexpr char kAttachmentJsonFileName[] = "Android_iOS_AttachmentMap.jso
 inline constexpr char kIosLineDomain[] = "AppDomain-jp.naver.line";
 inline constexpr char kIosLineGroupDomain[] = "AppDomainGroup-group.com.linecorp.line";
 
+// Names the account whose history the app shows.
+inline constexpr char kIosLinePreferencesPath[] =
+    "Library/Preferences/group.com.linecorp.line.plist";
+
 namespace line {
 
 // The path of one of an account's stores within its backup domain.

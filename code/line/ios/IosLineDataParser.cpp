@@ -1,0 +1,91 @@
+#include "line/ios/IosLineDataParser.h"
+
+#include "backup/Manifest.h"
+#include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
+#include "common/TimeUtil.h"
+#include "line/model/LineKinds.h"
+#include "line/model/LinePaths.h"
+#include "plist/Plist.h"
+
+namespace quendal {
+namespace {
+
+// Empty when the preferences cannot be read or name no account.
+std::string GetAccountMid(const std::string& preferences_path) {
+  PlistValue preferences;
+  try {
+    Plist::readPlist(preferences_path, preferences);
+  } catch (const Plist::Error& error) {
+    LogWarning("Read plist {%s} failed, error message: {%s}", preferences_path, error.what());
+  }
+  const auto* entries = Plist::As<PlistDictionary>(&preferences);
+  const auto* mid = entries != nullptr ? Plist::Find<std::string>(*entries, "mid") : nullptr;
+  return mid != nullptr ? *mid : std::string();
+}
+
+}  // namespace
+
+int IosLineDataParser::Init() {
+  std::string line_db_path;
+  std::string group_db_path;
+  RETURN_IF_ERROR(_GetLineDbPath(line_db_path, group_db_path));
+  RETURN_IF_ERROR(line_db_.OpenSource(line_db_path, /*role=*/""));
+  return group_db_.OpenSource(group_db_path, /*role=*/"");
+}
+
+int IosLineDataParser::Parse() {
+  static constexpr ReadStep<IosLineDataParser> kSteps[] = {
+      {&IosLineDataParser::_GetChat, "chat", Chats, /*percent=*/6},
+      {&IosLineDataParser::_GetUser, "user", Users, /*percent=*/8},
+      {&IosLineDataParser::_GetMessage, "message", Messages, /*percent=*/33},
+      {&IosLineDataParser::_GetGroup, "group", Groups},
+  };
+  for (const auto& step : kSteps) RETURN_IF_ERROR(Run(step));
+  return kOk;
+}
+
+int IosLineDataParser::_GetLineDbPath(std::string& line_db_path, std::string& group_db_path) {
+  const std::string manifest_path = JoinPath(in_dir_, ios_manifest_filename);
+  if (!IsRegularFile(manifest_path)) {
+    return Fail(kErrorNotFound, "File {%s} not exist.", manifest_path);
+  }
+  SQLite3Wrapper manifest;
+  RETURN_IF_ERROR(manifest.OpenSource(manifest_path, /*role=*/""));
+
+  std::string preferences_path;
+  RETURN_IF_ERROR(FindFile(manifest, kIosLinePreferencesPath, preferences_path));
+  data_.account_mid = GetAccountMid(preferences_path);
+
+  const auto find_store = [&](std::string_view name, std::string& path) {
+    return FindFile(manifest, line::IosStorePath(data_.account_mid, name), path);
+  };
+  RETURN_IF_ERROR(find_store(kLineMsgDatabaseFileName, line_db_path));
+  return find_store(kLineGroupDatabaseFileName, group_db_path);
+}
+
+int IosLineDataParser::FindFile(SQLite3Wrapper& manifest, std::string_view relative_path,
+                                std::string& path) const {
+  RETURN_IF_ERROR(
+      GetBackupFilePath(manifest, relative_path, in_dir_, /*prefix=*/"", kIosBackupTwoLevel, path));
+  return path.empty() ? Fail(kErrorQuery, "The backup does not list {%s}", relative_path) : kOk;
+}
+
+LineData::ChatType IosLineDataParser::_ConvertChatType(int64_t ios_type) {
+  using enum LineData::ChatType;
+  if (ios_type == line::kIosChatOwn) return Own;
+  return ios_type == line::kIosChatGroup ? Group : Single;
+}
+
+LineData::MsgStatusType IosLineDataParser::_ConvertMsgStatusType(int64_t send_status) {
+  using enum LineData::MsgStatusType;
+  if (send_status == 0) return IosStatusZero;
+  return line::IsSentStatus(send_status) ? Sent : Default;
+}
+
+int64_t IosLineDataParser::_ConvertUnixTimestampToAn(double ios_seconds, bool in_seconds) {
+  return in_seconds ? TruncateToInt64(ios_seconds + kIosEpochOffset)
+                    : ConvertTimestampIos2Android(ios_seconds);
+}
+
+}  // namespace quendal

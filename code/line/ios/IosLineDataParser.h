@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "line/model/LineDataParser.h"
+#include "sqlite/Sqlite3Wrapper.h"
+
+namespace quendal {
+
+// Reads the whole LINE history of an iOS backup in the two-level layout. It never looks at the stop
+// flag.
+class IosLineDataParser final : public LineDataParser {
+ public:
+  using LineDataParser::LineDataParser;
+
+  // Opens the two stores of the account that LINE's preferences name. 1308 without a Manifest.db,
+  // 1307 when that does not list the preferences or a store, 1300 when a listed store is not there.
+  [[nodiscard]] int Init() override;
+
+  // Reads chats, users, messages and groups. Returns 0, 1304 or 1307.
+  [[nodiscard]] int Parse() override;
+
+  static LineData::ChatType _ConvertChatType(int64_t ios_type);
+  static LineData::MsgStatusType _ConvertMsgStatusType(int64_t send_status);
+
+  // Seconds since 2001 as whole milliseconds since 1970, or as whole seconds.
+  static int64_t _ConvertUnixTimestampToAn(double ios_seconds, bool in_seconds = false);
+
+ private:
+  using MidByKey = std::unordered_map<int64_t, std::string>;
+
+  int _GetLineDbPath(std::string& line_db_path, std::string& group_db_path);
+  int FindFile(SQLite3Wrapper& manifest, std::string_view relative_path, std::string& path) const;
+
+  // IosLineTables.cpp
+  int _GetChat();
+  int _GetUser();
+  int _GetMessage();
+  int _GetGroup();
+  LineData::Msg ReadMessage(const ResultRow& row, const std::string& chat_id) const;
+  void _UpdateChatLastMsgInfo(const LineData::Msg& msg);
+
+  SQLite3Wrapper line_db_;
+  SQLite3Wrapper group_db_;
+  MidByKey chat_mid_by_pk_;
+  MidByKey user_mid_by_pk_;
+};
+
+}  // namespace quendal

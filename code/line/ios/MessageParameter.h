@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/Bytes.h"
+#include "line/model/LineData.h"
+
+namespace quendal::line {
+
+// Turns the keyed archive of an iOS message, which may be empty, into the `parameter` text that
+// Android keeps. By the message's kind the archive may also give its sender or its file name. One
+// that is malformed is logged and gives nothing.
+void ParseParameter(ByteView content_metadata, LineData::Msg& msg);
+
+}  // namespace quendal::line

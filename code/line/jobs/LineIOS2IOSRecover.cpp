@@ -1,0 +1,187 @@
+#include "line/jobs/LineIOS2IOSRecover.h"
+
+#include <map>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
+#include "backup/BackupItems.h"
+#include "backup/Manifest.h"
+#include "common/FileUtil.h"
+#include "common/JsonUtil.h"
+#include "common/RestoreCommon.h"
+#include "job/ProgressControl.h"
+#include "line/model/LinePaths.h"
+
+namespace quendal {
+namespace {
+
+using JsonUtil::Member;
+using Paths = std::vector<std::string>;
+
+// A missing member is null, which stands for an empty value of any type.
+bool IsOrNull(Json::ValueType type, const Json::Value& value) {
+  return value.isNull() || value.type() == type;
+}
+
+int FailWrongType(const char* name, SourceLocation where = SourceLocation::current()) {
+  return Fail(kErrorParseJson, {"The selection's {%s} has the wrong type", where}, name);
+}
+
+int ForEachObject(const Json::Value& list, const char* name, const auto& visit) {
+  if (!IsOrNull(Json::arrayValue, list)) return FailWrongType(name);
+  for (const Json::Value& entry : list) {
+    if (!IsOrNull(Json::objectValue, entry)) return FailWrongType(name);
+    if (IsStopRequested()) return kErrorStopped;
+    RETURN_IF_ERROR(visit(entry));
+  }
+  return kOk;
+}
+
+int ReadText(const Json::Value& object, const char* name, std::string& text) {
+  const Json::Value& member = Member(object, name);
+  if (!IsOrNull(Json::stringValue, member)) return FailWrongType(name);
+  text = member.asString();
+  return kOk;
+}
+
+struct Backup {
+  int ListAccounts() {
+    return GetMultiAccountBackupFilePath(manifest, Concat("/Messages/", kLineMsgDatabaseFileName),
+                                         folder, type, GetLineAccountID, store_by_account);
+  }
+  std::string ManifestPath() const { return JoinPath(folder, ios_manifest_filename); }
+
+  std::string folder;
+  IosBackupFolderType type = kIosBackupNotFound;  // Once the accounts are listed, of their stores.
+  SQLite3Wrapper manifest;
+  std::map<std::string, std::string> store_by_account;
+};
+
+class Transfer {
+ public:
+  Transfer(const std::string& in, const std::string& out, const std::string& temp) : temp_(temp) {
+    GetRealBackupFolderAndBackupType(in, out, ios_manifest_filename, source_.folder,
+                                     destination_.folder, source_.type, destination_.type);
+  }
+
+  int Run(const std::string& selection, char*& result, int& result_len) {
+    // Without both indexes none is opened, and it is the listing of the files that fails.
+    if (source_.type != kIosBackupNotFound && destination_.type != kIosBackupNotFound) {
+      RETURN_IF_ERROR(ListAccounts());
+      RETURN_IF_ERROR(Select(selection));
+    }
+    RETURN_IF_ERROR(ListFiles());
+    const int code = ListCompanions();
+    KeepTextToMemory(ManifestInfoToJsonText(items_), result, result_len);
+    return code;
+  }
+
+ private:
+  int ListAccounts() {
+    if (destination_.manifest.OpenTarget(destination_.ManifestPath(), SQLite3Wrapper::kFail) !=
+            kOk ||
+        source_.manifest.OpenSource(source_.ManifestPath()) != kOk) {
+      Log(kLogError, "Fail to open %s or %s\n", destination_.ManifestPath(),
+          source_.ManifestPath());
+      return kErrorOpenDatabase;
+    }
+    // The host goes on to edit this index. If the mode cannot be changed, it stays as it was.
+    std::ignore = destination_.manifest.Execute("PRAGMA journal_mode=delete;");
+    RETURN_IF_ERROR(destination_.ListAccounts());
+    destination_.manifest.CloseDB();
+    return source_.ListAccounts();
+  }
+
+  int Select(const std::string& text) {
+    Json::Value selection;
+    RETURN_IF_ERROR(StringToJson(text, selection));
+    if (!IsOrNull(Json::objectValue, selection)) return FailWrongType("root");
+    return ForEachObject(Member(selection, "line_accounts"), "line_accounts",
+                         [&](const Json::Value& account) { return SelectAccount(account); });
+  }
+
+  int SelectAccount(const Json::Value& account) {
+    std::string id;
+    RETURN_IF_ERROR(ReadText(account, "account_id", id));
+    const auto found = source_.store_by_account.find(id);
+    if (found == source_.store_by_account.end()) return kOk;
+    const std::string& store = found->second;
+    source_stores_.push_back(store);
+
+    if (!destination_.store_by_account.contains(id)) return kOk;
+    RETURN_IF_ERROR(
+        RestoreLineChat(nullptr, nullptr, Member(account, "line_chat_sessions"), transfer_files_));
+    transfer_files_.push_back(store);
+    return kOk;
+  }
+
+  int ListFiles() {
+    const Paths present = PushMediaFileToOutPutFolder(std::move(transfer_files_));
+    const int code = GetMediaManifestInfo(source_.manifest, present, items_);
+    if (code != kOk) Log(kLogError, "Fail to get manifest info\n");
+    return code;
+  }
+
+  // The destination's old write-ahead log must not meet the store that replaces its own.
+  int ListCompanions() {
+    for (const std::string& store : source_stores_) {
+      const std::string_view file_id = GetFileName(store);
+      std::string relative_path;
+      RETURN_IF_ERROR(GetBackupRelativePath(source_.manifest, file_id, relative_path));
+
+      const std::string stand_in = PathInTemp(file_id);
+      std::error_code ignored;  // Without the folder, the file fails next.
+      Mkdir(GetParentPath(stand_in), ignored);
+      if (GenerateSqliteWALFile(stand_in) != kOk) {
+        Log(kLogError, "Fail to generate wal and shm file");
+        return kErrorCreateWal;
+      }
+      items_.push_back({.local_path = stand_in + "-wal",
+                        .device_path = relative_path + "-wal",
+                        .domain = kIosLineGroupDomain,
+                        .type = ManifestInfo::kFile});
+    }
+    return kOk;
+  }
+
+  std::string PathInTemp(std::string_view file_id) const {
+    constexpr size_t kShortestIdInSubfolder = 3;
+    if (source_.type == kIosBackupTwoLevel && file_id.size() >= kShortestIdInSubfolder) {
+      return GetBackupFilePath(temp_, file_id, kIosBackupTwoLevel);
+    }
+    return Concat(temp_, kPathSeparator, kPathSeparator, file_id);
+  }
+
+  const std::string temp_;
+  Backup source_;
+  Backup destination_;
+  Paths source_stores_;
+  Paths transfer_files_;
+  std::vector<ManifestInfo> items_;
+};
+
+}  // namespace
+
+int RestoreIOS2IOSLine(const std::string& in, const std::string& out, const std::string& temp,
+                       const std::string& selection, char*& result, int& result_len) {
+  if (selection.empty()) return kErrorBind;
+  return Transfer(in, out, temp).Run(selection, result, result_len);
+}
+
+int RestoreLineChat(SQLite3Wrapper* source_db, SQLite3Wrapper* destination_db,
+                    const Json::Value& chat_entries, Paths& paths) {
+  return ForEachObject(chat_entries, "line_chat_sessions", [&](const Json::Value& chat) {
+    return RestoreLineMessage(source_db, destination_db, Member(chat, "messages"), 0, paths);
+  });
+}
+
+int RestoreLineMessage(SQLite3Wrapper*, SQLite3Wrapper*, const Json::Value& message_entries, int,
+                       Paths& paths) {
+  return ForEachObject(message_entries, "messages", [&](const Json::Value& message) {
+    RETURN_IF_ERROR(ReadText(message, "backup_media", paths.emplace_back()));
+    return ReadText(message, "backup_thumb", paths.emplace_back());
+  });
+}
+
+}  // namespace quendal
