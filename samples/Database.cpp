@@ -21,4 +21,12 @@ void WriteDatabase(const std::string& path, std::span<const std::string_view> sc
   require(db.Execute("COMMIT; PRAGMA journal_mode=WAL"));
 }
 
+std::vector<std::string_view> TablesOf(std::span<const std::string_view> schema) {
+  std::vector<std::string_view> tables;
+  for (const std::string_view sql : schema) {
+    if (sql.starts_with("CREATE TABLE")) tables.push_back(sql);
+  }
+  return tables;
+}
+
 }  // namespace quendal::samples

@@ -125,12 +125,8 @@ constexpr std::string_view kSumUpChats =
 }  // namespace
 
 std::string WriteAndroidFolder(const std::string& folder, const History& history) {
-  std::vector<std::string_view> tables;
-  for (const std::string_view sql : quendal::line::NaverLineSchema()) {
-    if (sql.starts_with("CREATE TABLE")) tables.push_back(sql);
-  }
   const std::string path = JoinPath(folder, "naver_line");
-  WriteDatabase(path, tables, [&](SQLite3Wrapper& db) {
+  WriteDatabase(path, TablesOf(quendal::line::NaverLineSchema()), [&](SQLite3Wrapper& db) {
     RETURN_IF_ERROR(db.InsertAll("contacts", history.people, FillContact));
     RETURN_IF_ERROR(db.InsertAll("chat", history.chats, FillChat));
     for (const Chat& chat : history.chats) {

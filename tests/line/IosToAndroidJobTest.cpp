@@ -1,0 +1,177 @@
+// The job from iOS to Android as a whole: histories, files, progress and failures.
+
+#include <filesystem>
+#include <functional>
+
+#include "common/FileUtil.h"
+#include "common/StringUtil.h"
+#include "samples/line/AndroidFolder.h"
+#include "tests/line/IosToAndroidFixture.h"
+
+namespace quendal::test {
+namespace {
+
+namespace fs = std::filesystem;
+using samples::line::History;
+using samples::line::kAccountMid;
+using samples::line::Kind;
+using samples::line::Message;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char kPreferencesId[] = "SELECT fileID FROM Files WHERE relativePath LIKE '%.plist'";
+
+TEST_F(LineIosToAndroid, CarriesEveryMessageAndFindsEveryFile) {
+  const History history(600);
+  for (const std::string& store : {stores_.messages, stores_.groups}) fs::remove(store);
+  WriteIosApp(backup_, history, samples::line::MediaFiles::kWritten);
+  const auto source = Snapshot(in_);
+
+  const JobRun run = RunJob(job_);
+  ASSERT_EQ(run.code, kOk);
+  EXPECT_FALSE(run.text);
+  EXPECT_EQ(Snapshot(in_), source);
+
+  Lines messages;
+  size_t files = 0;
+  for (size_t position = 0; position < history.size(); ++position) {
+    const Message message = history[position];
+    messages.push_back(StrUtil::Join(
+        {message.server_id, history.chats[message.chat].id, message.sender,
+         std::to_string(message.time), message.kind == Kind::kText ? message.text : ""},
+        "|"));
+    files += message.kind == Kind::kImage || message.kind == Kind::kVideo ? 2 : 0;
+    files += message.kind == Kind::kVoice || message.kind == Kind::kFile ? 1 : 0;
+  }
+  EXPECT_EQ(InAndroid("SELECT server_id, chat_id, ifnull(from_mid, ''), created_time, "
+                      "ifnull(content, '') FROM chat_history ORDER BY id"),
+            messages);
+
+  const Json::Value map = Map();
+  EXPECT_EQ(map["account_mid"], kAccountMid);
+  EXPECT_EQ(map["list"].size(), files);
+  for (const Json::Value& entry : map["list"]) {
+    EXPECT_TRUE(IsRegularFile(entry["local_path"].asString())) << entry;
+  }
+}
+
+TEST_F(LineIosToAndroid, AHistoryTakenToIosComesBackTheSame) {
+  const std::string original = WriteAndroidFolder(folder_ / "android", History(600));
+  Job to_ios = job_;
+  to_ios.type = QN_ANDROID_TO_IOS;
+  to_ios.in_folder = folder_ / "android";
+  ASSERT_EQ(RunJob(to_ios).code, kOk);
+  ASSERT_TRUE(CopyWholeFile(out_ + "/Line.sqlite", stores_.messages));
+  ASSERT_TRUE(CopyWholeFile(out_ + "/UnifiedGroup.sqlite", stores_.groups));
+
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  for (const char* sql : {
+           "SELECT id, server_id, type, chat_id, from_mid, content, created_time, delivered_time, "
+           "status, attachement_type, attachement_image_width, attachement_image_height, "
+           "location_name, location_address, location_latitude, location_longitude "
+           "FROM chat_history ORDER BY id",
+           "SELECT id, rtrim(parameter, char(9)) FROM chat_history "
+           "WHERE attachement_type = 3 OR parameter LIKE 'MENTION%' ORDER BY id",
+           "SELECT id, substr(parameter, 1, 53) FROM chat_history "
+           "WHERE parameter LIKE '%reply%' ORDER BY id",
+           "SELECT chat_id, message_count, last_message FROM chat ORDER BY 1",
+           "SELECT m_id, name FROM contacts ORDER BY 1",
+           "SELECT id, name FROM groups WHERE id LIKE 'c%' ORDER BY 1",
+       }) {
+    EXPECT_THAT(InAndroid(sql), testing::Not(testing::IsEmpty())) << sql;
+    EXPECT_EQ(InAndroid(sql), Select(original, sql)) << sql;
+  }
+  EXPECT_THAT(InAndroid("SELECT DISTINCT json_valid(rtrim(substr(parameter, 20), char(9))) "
+                        "FROM chat_history WHERE attachement_type = 1"),
+              ElementsAre("1"));
+}
+
+TEST_F(LineIosToAndroid, MapsEachFileAndLeavesOutIdsThatWouldLeadElsewhere) {
+  Given(
+      "INSERT INTO ZCHAT (Z_PK, ZMID) VALUES (2, '..');"
+      "INSERT INTO ZMESSAGE (Z_PK, ZCHAT, ZCONTENTTYPE, ZSENDSTATUS, ZID) VALUES "
+      "(1, 1, 1, 2, '71'), (2, 1, 2, 1, '72'), (3, 1, 3, 1, '73'), (4, 1, 7, 1, '74'), "
+      "(5, 1, 1, 1, '../75'), (6, 2, 1, 1, '76')");
+  const auto list = [&](const char* name) {
+    return backup_.List("any", Concat("Library/Application Support/PrivateStore/P_", kAccountMid,
+                                      "/Message ", name));
+  };
+  const std::string chat = "/sdcard/Android/data/jp.naver.line.android/files/chats/u1/messages/";
+  const Lines expected = {chat + "1 " + list("Attachments/u1/S_71.jpg"),
+                          chat + "1.thumb " + list("Thumbnails/u1/71.thumb"), chat + "2 ",
+                          chat + "2.thumb ", chat + "voice_3.aac " + list("Attachments/u1/73.mp4")};
+  backup_.List("any", "");  // The root of a domain is not the file of a video without a path.
+
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  const Json::Value map = Map();
+  Lines entries;
+  for (const Json::Value& entry : map["list"]) {
+    entries.push_back(entry["android_path"].asString() + " " + entry["local_path"].asString());
+  }
+  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(InAndroid("SELECT id FROM chat_history").size(), 6);
+}
+
+TEST_F(LineIosToAndroid, ReportsEachMessageTwiceAndReplacesAnEarlierRun) {
+  Given("INSERT INTO ZMESSAGE (ZCHAT) VALUES (1), (1)");
+  for (const char* name : {"/naver_line", "/naver_line-journal", "/naver_line-wal"}) {
+    PutFile(out_ + name, "left over");
+  }
+  const JobRun run = RunJob(job_);
+  ASSERT_EQ(run.code, kOk);
+  EXPECT_THAT(run.Progress(),
+              ElementsAre(0, 5, 6, 8, 20, 32, 33, 35, 40, 50, 55, 60, 74.5, 89, 90, 100));
+  EXPECT_EQ(run.reports.front().kind, 0);
+  EXPECT_EQ(run.reports.back().kind, 2);
+  EXPECT_THAT(Map().getMemberNames(), ElementsAre("account_mid"));
+  EXPECT_EQ(Snapshot(out_).size(), 2);
+}
+
+TEST_F(LineIosToAndroid, AStopAmongTheMessagesFinishesThemButLeavesNoMap) {
+  Given("INSERT INTO ZMESSAGE (ZCHAT) VALUES (1), (1)");
+  PutFile(map_, "of an earlier run");
+  const JobRun run = RunJobAndStopAt(job_, /*report=*/13);
+  EXPECT_EQ(run.code, kErrorStopped);
+  EXPECT_EQ(run.Progress().back(), 90);
+  EXPECT_THAT(InAndroid("SELECT count(*) FROM chat_history"), ElementsAre("2"));
+  EXPECT_FALSE(fs::exists(map_));
+}
+
+TEST_F(LineIosToAndroid, AMapThatCannotBeWrittenFailsTheJob) {
+  EXPECT_EQ(RunJob(job_, [&](size_t) { fs::create_directories(map_); }).code, kErrorWriteJson);
+}
+
+TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {
+  const std::string manifest = backup_.manifest_path();
+  const std::string preferences = backup_.PathOf(Select(manifest, kPreferencesId).at(0));
+  struct Case {
+    std::function<void()> damage;
+    int code;
+    const char* logged;
+  };
+  // Each damage is met sooner than the one before it.
+  const Case cases[] = {
+      {[&] { RunSql(stores_.groups, "DROP TABLE ZUNIFIEDGROUP"); }, 1304, "Get group info failed."},
+      {[&] { Given("DROP TABLE ZUSER"); }, 1304, "Get user info failed."},
+      {[&] { PutFile(stores_.messages, "no database"); }, 1304, "Get chat info failed."},
+      {[&] { fs::remove(stores_.groups); }, 1300, "!!! Database {"},
+      {[&] { RunSql(manifest, "DELETE FROM Files WHERE relativePath LIKE '%Group.sqlite'"); }, 1307,
+       "/UnifiedGroup.sqlite}"},
+      {[&] { PutFile(preferences, "bplist00?"); }, 1307, "/P_/Messages/Line.sqlite}"},
+      {[&] { fs::remove(preferences); }, 1307, "/P_/Messages/Line.sqlite}"},
+      {[&] { RunSql(manifest, "DELETE FROM Files"); }, 1307, "group.com.linecorp.line.plist}"},
+      {[&] { fs::remove(manifest); }, 1308, "Manifest.db} not exist."},
+  };
+  for (const auto& [damage, code, logged] : cases) {
+    damage();
+    const auto source = Snapshot(in_);
+    const CapturedLog log;
+    EXPECT_EQ(RunJob(job_).code, code) << logged;
+    EXPECT_THAT(log.text(), HasSubstr(logged));
+    EXPECT_EQ(Snapshot(in_), source) << logged;
+    EXPECT_TRUE(fs::is_empty(out_)) << logged;
+  }
+}
+
+}  // namespace
+}  // namespace quendal::test

@@ -1,0 +1,172 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "common/FileUtil.h"
+#include "common/JsonUtil.h"
+#include "common/StringUtil.h"
+#include "job/ProgressControl.h"
+#include "line/jobs/LineIOS2IOSRecover.h"
+#include "samples/line/IosAppBackup.h"
+#include "tests/support/Database.h"
+#include "tests/support/Files.h"
+#include "tests/support/Jobs.h"
+
+namespace quendal::test {
+namespace {
+
+using samples::IosBackup;
+using testing::ElementsAre;
+
+constexpr char kDomain[] = "AppDomainGroup-group.com.linecorp.line";
+
+Json::Value Parsed(const std::string& text) {
+  Json::Value value;
+  EXPECT_EQ(StringToJson(text, value), kOk);
+  return value;
+}
+
+// The source has the accounts a and b, the destination a and c.
+class LineIosToIos : public testing::Test {
+ protected:
+  LineIosToIos() {
+    destination_.AddFile(kDomain, StoreOf('a'));
+    destination_.AddFile(kDomain, StoreOf('c'));
+  }
+
+  static std::string IdOf(char account) { return "P_u" + std::string(32, account); }
+  static std::string StoreOf(char account) {
+    return "Library/Application Support/PrivateStore/" + IdOf(account) + "/Messages/Line.sqlite";
+  }
+  static std::string Account(char account, const std::string& messages = "") {
+    return Concat(R"({"account_id": ")", IdOf(account),
+                  R"(", "line_chat_sessions": [{"messages": [)", messages, "]}]}");
+  }
+  static std::string Selection(const Lines& accounts) {
+    return R"({"line_accounts": [)" + StrUtil::Join(accounts, ",") + "]}";
+  }
+
+  JobRun Transfer(const std::string& selection) const {
+    return RunJob({.function = RestoreLine,
+                   .type = QN_IOS_TO_IOS,
+                   .in_folder = source_.top_folder(),
+                   .out_folder = destination_.top_folder(),
+                   .temp_folder = temp_,
+                   .input_data = selection});
+  }
+
+  // "device path < local path" of each file.
+  static Lines FilesOf(const JobRun& run) {
+    Lines files;
+    for (const Json::Value& item : run.json["update_item"]) {
+      if (item["type"] != 1) continue;
+      files.push_back(item["device_path"].asString() + " < " + item["local_path"].asString());
+    }
+    return files;
+  }
+  std::string WalOf(const std::string& store) const {
+    return Concat(temp_, store.substr(source_.folder().size()), "-wal");
+  }
+
+  const TempFolder folder_;
+  const std::string temp_ = folder_ / "temp";
+  IosBackup source_{folder_ / "in", IosBackup::kSnapshot};
+  IosBackup destination_{folder_ / "out"};
+  const std::string listed_first_ = source_.AddFile(kDomain, StoreOf('a') + "-shm");
+  const std::string store_a_ = source_.AddFile(kDomain, StoreOf('a'));
+  const std::string store_b_ = source_.AddFile(kDomain, StoreOf('b'));
+};
+
+TEST_F(LineIosToIos, ListsWhatBothBackupsHoldAndAnEmptyLogForEachSourceStore) {
+  const std::string picture = source_.AddFile("App", "Pictures/1.jpg");
+  const std::string lost = source_.List("App", "Pictures/1.thumb");
+  const std::string message =
+      Concat(R"({"backup_media": ")", picture, R"(", "backup_thumb": ")", lost, R"("}, {})");
+  PutFile(WalOf(store_a_), "left over");
+  const auto before = Snapshot(source_.top_folder());
+
+  const JobRun run =
+      Transfer(Selection({Account('c'), Account('b', message), Account('a', message)}));
+  ASSERT_EQ(run.code, kOk);
+  EXPECT_THAT(FilesOf(run),
+              ElementsAre("Pictures/1.jpg < " + picture, StoreOf('a') + " < " + store_a_,
+                          StoreOf('b') + "-wal < " + WalOf(store_b_),
+                          StoreOf('a') + "-wal < " + WalOf(store_a_)));
+  EXPECT_EQ(run.json["update_item"][1],
+            Parsed(R"({"device_path": "Pictures", "domain": "App", "local_path": "", "type": 0})"));
+  EXPECT_EQ(std::filesystem::file_size(WalOf(store_a_)), 0);
+  EXPECT_TRUE(run.reports.empty());
+  EXPECT_EQ(Snapshot(source_.top_folder()), before);
+}
+
+TEST_F(LineIosToIos, OnlyTheDestinationsIndexLeavesWalMode) {
+  for (const IosBackup* backup : {&source_, &destination_}) {
+    // A copy, because the mode cannot change under the sample builder's connection.
+    const std::string index = backup->manifest_path();
+    ASSERT_TRUE(CopyWholeFile(index, index + "2"));
+    RunSql(index + "2", "PRAGMA journal_mode = WAL");
+    std::filesystem::rename(index + "2", index);
+  }
+  const auto before = Snapshot(source_.top_folder());
+  EXPECT_EQ(Transfer("{}").text, "null");
+  EXPECT_EQ(Snapshot(source_.top_folder()), before);
+
+  constexpr size_t kWriteVersion = 18;  // In the file's header: 2 for WAL, else 1.
+  EXPECT_EQ(ReadFile(destination_.manifest_path()).at(kWriteVersion), 1);
+}
+
+TEST_F(LineIosToIos, BadInputGivesItsCodeAndNoResult) {
+  const std::pair<std::string, int> cases[] = {
+      {"", 1305},
+      {"{", 1302},
+      {"[1]", 1302},
+      {R"({"line_accounts": {"a": {}}})", 1302},
+      {Selection({"7"}), 1302},
+      {Selection({R"({"account_id": []})"}), 1302},
+      {Selection({Account('a', R"({"backup_thumb": {}})")}), 1302},
+  };
+  for (const auto& [selection, code] : cases) {
+    const JobRun run = Transfer(selection);
+    EXPECT_EQ(run.code, code) << selection;
+    EXPECT_FALSE(run.text) << selection;
+  }
+  std::filesystem::remove(destination_.manifest_path());
+  EXPECT_EQ(Transfer("{}").code, kErrorPrepare);
+  EXPECT_FALSE(CheckIsFileExist(destination_.manifest_path()));
+}
+
+TEST_F(LineIosToIos, ALogThatCannotBeCreatedLeavesTheItemsSoFar) {
+  Mkdir(WalOf(store_a_));
+  const JobRun run = Transfer(Selection({Account('a')}));
+  EXPECT_EQ(run.code, kErrorCreateWal);
+  EXPECT_THAT(FilesOf(run), ElementsAre(StoreOf('a') + " < " + store_a_));
+}
+
+TEST_F(LineIosToIos, StopsWithoutAResult) {
+  char* result = nullptr;
+  int length = 0;
+  JobState().store(kJobStopRequested);
+  EXPECT_EQ(RestoreIOS2IOSLine(source_.top_folder(), destination_.top_folder(), temp_,
+                               Selection({Account('b')}), result, length),
+            kErrorStopped);
+  JobState().store(kJobIdle);
+  EXPECT_EQ(result, nullptr);
+}
+
+TEST_F(LineIosToIos, RestoreLineUserAddsOnlyUnknownContacts) {
+  const std::string store = WriteIosApp(destination_, samples::line::History(0)).messages;
+  RunSql(store, "DELETE FROM ZUSER; INSERT INTO ZUSER (ZMID, ZNAME) VALUES ('u1', 'Old')");
+  SQLite3Wrapper db;
+  ASSERT_EQ(db.OpenTarget(store), kOk);
+  EXPECT_EQ(RestoreLineUser(db, Parsed(R"([{"ZMID": "u1", "ZNAME": "New"},
+      {"ZMID": "u'2", "ZISFRIEND": true, "ZCREATEDTIME": 5000000000, "ZPUBLICKEYCHAIN": "AKs="}])")),
+            kOk);
+  EXPECT_THAT(Select(store,
+                     "SELECT ZMID, ZNAME, ZCOUNTRY, ZISFRIEND, ZCREATEDTIME, ZSTATUSUPDATEDAT, "
+                     "ZPUBLICKEYCHAIN, ZE2EEPUBLICKEYCHAIN FROM ZUSER"),
+              ElementsAre("u1|Old|NULL|NULL|NULL|NULL|NULL|NULL",
+                          "u'2||NULL|1|5000000000|NULL|x'00ab'|NULL"));
+}
+
+}  // namespace
+}  // namespace quendal::test
