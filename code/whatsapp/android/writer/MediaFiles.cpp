@@ -3,6 +3,7 @@
 #include "common/FileUtil.h"
 #include "whatsapp/android/DevicePath.h"
 #include "whatsapp/android/writer/WhatsappAnConvertAlgorithm.h"
+#include "whatsapp/model/ReadAhead.h"
 
 namespace quendal {
 namespace {
@@ -22,16 +23,16 @@ IosMediaFile FileOf(const WhatsappMsg& message) {
 
 int WhatsappAnConvertAlgorithm::ConvertMsg() {
   std::vector<const WhatsappMsg*> missed_calls;
-  for (const auto& [jid, chat] : model_.chats_) {
-    for (WhatsappMsg& message : chat->messages) {
-      if (message.kind == kMsgMissedVoiceCall || message.kind == kMsgMissedVideoCall) {
-        missed_calls.push_back(&message);
-      } else if (HasMediaFile(message)) {
-        RETURN_IF_ERROR(_DealMediaPath(message));
-      }
-      RETURN_IF_ERROR(CountMessage());
+  const auto page = MessagesByChat(model_, [](const WhatsappChat&) { return true; });
+  RETURN_IF_ERROR(ForEachReadingAhead(page, [&](const MessageInChat& item) {
+    WhatsappMsg& message = *item.message;
+    if (message.kind == kMsgMissedVoiceCall || message.kind == kMsgMissedVideoCall) {
+      missed_calls.push_back(&message);
+    } else if (HasMediaFile(message)) {
+      RETURN_IF_ERROR(_DealMediaPath(message));
     }
-  }
+    return CountMessage();
+  }));
   return _ConvertMissedCallLogs(missed_calls);
 }
 

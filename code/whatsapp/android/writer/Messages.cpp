@@ -5,6 +5,7 @@
 #include "job/ProgressControl.h"
 #include "sqlite/BatchWriter.h"
 #include "whatsapp/android/writer/WhatsappAnConvertAlgorithm.h"
+#include "whatsapp/model/ReadAhead.h"
 
 namespace quendal {
 namespace {
@@ -41,7 +42,8 @@ void FillMessage(const MessageRow& source, Row& row) {
 }  // namespace
 
 int WhatsappAnConvertAlgorithm::ConvertMsgEx() {
-  std::vector<MessageRow> rows = MapPage();
+  std::vector<MessageRow> rows;
+  RETURN_IF_ERROR(MapPage(rows));
   return db_.InTransaction([&] {
     RETURN_IF_ERROR(WriteMessages(rows));
     return _ConvertLimitTimeMessage();
@@ -65,21 +67,19 @@ int WhatsappAnConvertAlgorithm::CountMessage() {
 }
 
 // Goes chat by chat: the row ids of contacts and the broadcast marks depend on that order.
-std::vector<MessageRow> WhatsappAnConvertAlgorithm::MapPage() {
-  std::vector<MessageRow> rows;
-  rows.reserve(std::min(model_.limit_, model_.total_msg_count_));
-  for (const auto& [jid, chat] : model_.chats_) {
-    if (chat->hidden != 0) continue;
-    for (WhatsappMsg& message : chat->messages) {
-      message.chat_row_id = chat->chat_id;
-      std::optional<MessageRow> row = _ConvertTypeForAnEx(message, *chat, model_, jids_);
-      if (!row) continue;
-      if (chat->is_broadcast) broadcast_key_ids_.insert(message.key_id);
-      row->broadcast = broadcast_key_ids_.contains(message.key_id);
-      rows.push_back(std::move(*row));
-    }
-  }
-  return rows;
+int WhatsappAnConvertAlgorithm::MapPage(std::vector<MessageRow>& rows) {
+  const auto page = MessagesByChat(model_, [](const auto& chat) { return chat.hidden == 0; });
+  rows.reserve(page.size());
+  return ForEachReadingAhead(page, [&](const MessageInChat& item) {
+    const auto [chat, message] = item;
+    message->chat_row_id = chat->chat_id;
+    std::optional<MessageRow> row = _ConvertTypeForAnEx(*message, *chat, model_, jids_);
+    if (!row) return kOk;
+    if (chat->is_broadcast) broadcast_key_ids_.insert(message->key_id);
+    row->broadcast = broadcast_key_ids_.contains(message->key_id);
+    rows.push_back(std::move(*row));
+    return kOk;
+  });
 }
 
 // Goes by `_id`, so that SQLite only ever appends to this table and to the side tables.
@@ -87,7 +87,7 @@ int WhatsappAnConvertAlgorithm::WriteMessages(std::vector<MessageRow>& rows) {
   std::ranges::stable_sort(rows, {}, &MessageRow::id);
 
   BatchWriter messages(db_, kMsgTableNameEx, {.on_conflict = OnConflict::kIgnore});
-  for (MessageRow& source : rows) {
+  RETURN_IF_ERROR(ForEachReadingAhead(rows, [&](MessageRow& source) {
     RETURN_IF_ERROR(messages.Add([&](Row& row) {
       FillMessage(source, row);
       if (&source != &rows.front()) return;
@@ -95,8 +95,8 @@ int WhatsappAnConvertAlgorithm::WriteMessages(std::vector<MessageRow>& rows) {
     }));
     // The table refuses a message without a key id, and nothing else.
     if (!source.message->key_id.empty()) NoteWritten(std::move(source));
-    RETURN_IF_ERROR(CountMessage());
-  }
+    return CountMessage();
+  }));
   return messages.Flush();
 }
 

@@ -85,7 +85,7 @@ class WhatsappAnConvertAlgorithm {
 
   // Messages.cpp
   int CountMessage();
-  std::vector<MessageRow> MapPage();
+  int MapPage(std::vector<MessageRow>& rows);
   int WriteMessages(std::vector<MessageRow>& rows);
   void NoteWritten(MessageRow&& row);
 

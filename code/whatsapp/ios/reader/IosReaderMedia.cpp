@@ -1,5 +1,7 @@
 // The iOS reader: a message's media item, and what its metadata adds to the message.
 
+#include <algorithm>
+
 #include "common/StringUtil.h"
 #include "common/TimeUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
@@ -11,7 +13,7 @@ namespace {
 
 using namespace ios_reader;
 
-constexpr std::string_view kItemKeyQuery = "SELECT ZMESSAGE, Z_PK FROM ZWAMEDIAITEM ORDER BY Z_PK";
+constexpr std::string_view kItemKeyQuery = "SELECT ZMESSAGE, Z_PK FROM ZWAMEDIAITEM";
 
 void ReadMediaItem(const ResultRow& item, int64_t message_type, WhatsappMedia& media) {
   media.media_origin = item["ZMEDIAORIGIN"].Int();
@@ -51,20 +53,23 @@ void ReadMetadata(WhatsappMsg& message) {
 
 }  // namespace
 
-// Of several items for one message the first counts. A database without the table has no media to
-// lose, but one whose rows cannot be read has.
+// A database without the table has no media to lose, but one whose rows cannot be read has.
 int WhatsappIosParserAlgorithm::IndexMediaItems() {
   auto& keys = media_item_keys_.emplace();
   PreparedQuery items(data_manager_.src_db_, kItemKeyQuery);
   if (!items.IsAvailable()) return kOk;
-  return items.ForEachRow({}, [&](const ResultRow& row) {
-    if (row.at(0).IsInt()) keys.try_emplace(row.at(0).Int(), row.at(1).Int());
-  });
+  RETURN_IF_ERROR(items.ForEachRow({}, [&](const ResultRow& row) {
+    if (row.at(0).IsInt()) keys.emplace_back(row.at(0).Int(), row.at(1).Int());
+  }));
+  std::ranges::sort(keys);
+  return kOk;
 }
 
+// Of several items for one message the first counts.
 int WhatsappIosParserAlgorithm::_GetMediaInfo(const MessageRow& row, WhatsappMsg& message) {
-  const auto item_key = media_item_keys_->find(row.key);
-  if (item_key == media_item_keys_->end()) return kOk;
+  const auto item_key =
+      std::ranges::lower_bound(*media_item_keys_, row.key, {}, &std::pair<int64_t, int64_t>::first);
+  if (item_key == media_item_keys_->end() || item_key->first != row.key) return kOk;
 
   WhatsappMedia& media = message.media;
   RETURN_IF_ERROR(media_item_.FirstRow(

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "sqlite/Sqlite3Wrapper.h"
@@ -92,8 +93,9 @@ class WhatsappIosParserAlgorithm {
   std::set<int64_t> missing_chat_ids_;                              // Those that the log has named.
   int64_t last_message_key_ = std::numeric_limits<int64_t>::min();  // Of the pages read.
 
-  // The key of each message's item. The source may have no index for that, and cannot be given one.
-  std::optional<std::unordered_map<int64_t, int64_t>> media_item_keys_;
+  // The keys of each item's message and of the item, sorted. The source may have no index for
+  // that, and cannot be given one.
+  std::optional<std::vector<std::pair<int64_t, int64_t>>> media_item_keys_;
   PreparedQuery media_item_;
   PreparedQuery section_id_;
 };

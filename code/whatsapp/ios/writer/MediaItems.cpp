@@ -8,8 +8,8 @@
 #include "whatsapp/ios/MessageMetadata.h"
 #include "whatsapp/ios/VCards.h"
 #include "whatsapp/ios/writer/NewRows.h"
-#include "whatsapp/ios/writer/ReadAhead.h"
 #include "whatsapp/ios/writer/WhatsappIosConvertAlgorithm.h"
+#include "whatsapp/model/ReadAhead.h"
 
 namespace quendal {
 namespace {

@@ -1,13 +1,10 @@
-#include <ranges>
-#include <vector>
-
 #include "common/TimeUtil.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/ColumnRules.h"
 #include "whatsapp/ios/writer/MessageTypes.h"
 #include "whatsapp/ios/writer/NewRows.h"
-#include "whatsapp/ios/writer/ReadAhead.h"
 #include "whatsapp/ios/writer/WhatsappIosConvertAlgorithm.h"
+#include "whatsapp/model/ReadAhead.h"
 
 namespace quendal {
 namespace {
@@ -19,11 +16,6 @@ constexpr int kSpotlightNotIndexed = -32768;
 constexpr int kFlagSeveralContacts = 16;
 constexpr int kStatusViewOnce = 5;
 constexpr int kStatusViewed = 8;
-
-struct InChat {
-  WhatsappChat* chat;
-  WhatsappMsg* message;
-};
 
 bool NeedsMediaItem(const WhatsappMsg& message) {
   if (message.kind == kMsgNumberChanged) return false;  // Its "preview" is the two numbers.
@@ -72,14 +64,9 @@ int WhatsappIosConvertAlgorithm::ConvertMsg(bool own_transaction) {
 }
 
 int WhatsappIosConvertAlgorithm::_WriteMessages() {
-  std::vector<InChat> page;
-  for (const auto& chat : std::views::values(data_manager_.chats_)) {
-    if (!chat->valid) continue;
-    for (WhatsappMsg& message : chat->messages) page.push_back({chat.get(), &message});
-  }
-
+  const auto page = MessagesByChat(data_manager_, [](const auto& chat) { return chat.valid; });
   TableWriter table(data_manager_.dst_db_, kEntityMessage.table);
-  RETURN_IF_ERROR(ForEachReadingAhead(page, [&](const InChat& item) {
+  RETURN_IF_ERROR(ForEachReadingAhead(page, [&](const MessageInChat& item) {
     _DealMsgOfChat(*item.chat, *item.message);
     return table.Insert([&](Row& row) { return _FillMessage(*item.chat, *item.message, row); });
   }));

@@ -6,9 +6,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/ReturnCodes.h"
-#include "whatsapp/model/WhatsappData.h"
+#include "whatsapp/model/DataManager.h"
 
 namespace quendal {
 namespace read_ahead_internal {
@@ -24,17 +25,32 @@ namespace read_ahead_internal {
 [[gnu::always_inline]] inline void FetchTexts(const WhatsappMsg& message) {
   const WhatsappMedia& media = message.media;
   for (const std::string* text :
-       {&message.key_id, &message.text, &message.member_jid, &media.media_local_path,
-        &media.file_path, &media.media_url, &media.vcard_name}) {
+       {&message.key_id, &message.text, &message.member_jid, &message.group_member_jid,
+        &media.media_local_path, &media.file_path, &media.media_url, &media.vcard_name}) {
     __builtin_prefetch(text->data());
   }
 }
 
 }  // namespace read_ahead_internal
 
+struct MessageInChat {
+  WhatsappChat* chat;
+  WhatsappMsg* message;
+};
+
+// The page's messages, chat after chat, of the chats that `is_wanted`.
+std::vector<MessageInChat> MessagesByChat(const MiddleData::DataManager& model, auto&& is_wanted) {
+  std::vector<MessageInChat> page;
+  for (const auto& [jid, chat] : model.chats_) {
+    if (!is_wanted(*chat)) continue;
+    for (WhatsappMsg& message : chat->messages) page.push_back({chat.get(), &message});
+  }
+  return page;
+}
+
 // Visits each of `items`, which have a `message` pointer, up to the first code that is not 0.
 // Meanwhile the next messages are fetched: first the record, and then the texts that it points to.
-[[nodiscard]] int ForEachReadingAhead(const auto& items, auto&& visit) {
+[[nodiscard]] int ForEachReadingAhead(auto&& items, auto&& visit) {
   constexpr size_t kTextsAhead = 2;
   constexpr size_t kRecordsAhead = 4;
   for (size_t i = 0; i < items.size(); ++i) {
