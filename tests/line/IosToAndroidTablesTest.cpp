@@ -19,6 +19,7 @@ TEST_F(LineIosToAndroid, CarriesChats) {
       "INSERT INTO ZMESSAGE (ZCHAT, ZID, ZSENDSTATUS, ZTIMESTAMP) VALUES "
       "(1, '1', 1, 900), (1, '2', 2, 2305844000000000500), (1, '_3', 1, 950), "
       "(2, '_4', 1, 600), (2, '_5', 2, 2305844000000000700), (5, '6', 1, 1), (NULL, '7', 1, 1)");
+  const CapturedLog log;
   ASSERT_EQ(RunJob(job_).code, kOk);
   EXPECT_THAT(
       InAndroid("SELECT chat_id, type, is_notification, is_archived, message_count, "
@@ -30,6 +31,7 @@ TEST_F(LineIosToAndroid, CarriesChats) {
                   "u3|1|0|0|0|0|978307200000|NULL|NULL|NULL|0"));
   EXPECT_THAT(InAndroid("SELECT DISTINCT owner_mid FROM chat"), ElementsAre(kAccountMid));
   EXPECT_THAT(InAndroid("SELECT count(*) FROM chat_history"), ElementsAre("5"));
+  EXPECT_THAT(log.text(), testing::HasSubstr("2 messages belong to no chat"));
 }
 
 TEST_F(LineIosToAndroid, CarriesContactsAndGroups) {

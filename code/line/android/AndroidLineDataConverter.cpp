@@ -47,7 +47,9 @@ int AndroidLineDaraConverter::Init() {
 }
 
 int AndroidLineDaraConverter::_CreateDatabase() {
-  RETURN_IF_ERROR(msg_db_.Execute("PRAGMA encoding = 'UTF-8'"));
+  // Messages come chat by chat, so their ids and server ids land all over the file. With the
+  // default cache of 2 MiB the same pages would be written out and read back again and again.
+  RETURN_IF_ERROR(msg_db_.Execute("PRAGMA encoding = 'UTF-8'; PRAGMA cache_size = -65536"));
   return msg_db_.InTransaction([&] { return msg_db_.ExecuteAll(line::NaverLineSchema()); });
 }
 

@@ -32,7 +32,7 @@ int32_t Low32(Value cell) { return static_cast<int32_t>(cell.Int()); }
 int AndroidLineDataParser::Init() {
   const std::string path = JoinPath(in_dir_, kAnLineMsgDatabaseFileName);
   if (!CheckIsFileExist(path)) return Fail(kErrorNotFound, "File {%s} not exist.", path);
-  RETURN_IF_ERROR(db_.OpenSource(path));
+  RETURN_IF_ERROR(db_.OpenSource(path, /*role=*/""));
   if (_GetTotalMsgCount(data_.total_msgs) == kOk) return kOk;
   return Fail(kErrorOpenDatabase, "Sqlite error message:{%s} !!! Database {%s} open failed",
               db_.ErrorMessage(), path);

@@ -115,18 +115,20 @@ int IosLineDataParser::_GetGroup() {
 }
 
 int IosLineDataParser::_GetMessage() {
-  const auto rows = static_cast<double>(line_db_.GetRowCountOfTable("ZMESSAGE", ""));
-  double read = 0;
-  return line_db_.ForEachRow("select * from ZMESSAGE", [&](const ResultRow& row) {
+  const uint64_t rows = line_db_.GetRowCountOfTable("ZMESSAGE", "");
+  const auto read_row = [&](const ResultRow& row) {
     const std::string& chat_id = MidOf(chat_mid_by_pk_, row["ZCHAT"]);
     if (chat_id.empty()) return;
 
     LineData::Msg msg = ReadMessage(row, chat_id);
     _UpdateChatLastMsgInfo(msg);
     data_.InsertMsgInfo(std::move(msg));
-    ++data_.total_msgs;
-    progress_.ReportPercent(kPercentBeforeMessages + kPercentForMessages * ++read / rows);
-  });
+    const auto read = static_cast<double>(++data_.total_msgs);
+    progress_.ReportPercent(kPercentBeforeMessages + kPercentForMessages * read / rows);
+  };
+  RETURN_IF_ERROR(line_db_.ForEachRow("select * from ZMESSAGE", read_row));
+  if (data_.total_msgs < rows) LogWarning("%d messages belong to no chat", rows - data_.total_msgs);
+  return kOk;
 }
 
 LineData::Msg IosLineDataParser::ReadMessage(const ResultRow& row,

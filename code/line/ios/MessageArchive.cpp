@@ -25,7 +25,8 @@ std::string FixedText(double number) {
 }  // namespace
 
 MessageArchive::MessageArchive(ByteView bytes) {
-  if (PlistUtil::GetInfoMap(bytes, info, objects) != 0) info.clear();
+  is_complete = PlistUtil::GetInfoMap(bytes, info, objects) == 0;
+  if (!is_complete) info.clear();
 }
 
 const PlistValue& MessageArchive::Follow(const PlistValue& reference) const {

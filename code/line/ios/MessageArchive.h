@@ -16,7 +16,8 @@ struct MessageArchive {
   const PlistValue& Follow(const PlistValue& reference) const;
   const PlistValue& At(PlistUid uid) const;
 
-  PlistDictionary info;  // The entries of the root; none when the archive has no root.
+  bool is_complete = false;  // Whether it has a root, and an object for each entry of that.
+  PlistDictionary info;      // Those entries; none unless it is complete.
   PlistArray objects;
 };
 

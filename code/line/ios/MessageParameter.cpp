@@ -105,9 +105,8 @@ bool NeedsArchive(LineData::MsgType kind) {
   return std::ranges::find(kKinds, kind) != std::end(kKinds);
 }
 
-void WarnOfMalformed(const LineData::Msg& msg, const std::exception& error) {
-  LogWarning("Content metadata of message {%u} is malformed, error message: {%s}", msg.id,
-             error.what());
+void WarnOfMalformed(const LineData::Msg& msg, const char* reason) {
+  LogWarning("Content metadata of message {%u} is malformed, error message: {%s}", msg.id, reason);
 }
 
 }  // namespace
@@ -119,14 +118,16 @@ void ParseParameter(ByteView content_metadata, LineData::Msg& msg) {
   if (content_metadata.empty() || !NeedsArchive(msg.type)) return;
 
   try {
-    for (const auto& [key, value] : Decode(MessageArchive(content_metadata), msg)) {
+    const MessageArchive archive(content_metadata);
+    if (!archive.is_complete) WarnOfMalformed(msg, "incomplete archive");
+    for (const auto& [key, value] : Decode(archive, msg)) {
       msg.parameter.append(key).append(1, '\t').append(value).append(1, '\t');
     }
     msg.parameter.shrink_to_fit();  // The whole history is held at once.
   } catch (const Plist::Error& error) {
-    WarnOfMalformed(msg, error);
+    WarnOfMalformed(msg, error.what());
   } catch (const boost::bad_any_cast& error) {
-    WarnOfMalformed(msg, error);
+    WarnOfMalformed(msg, error.what());
   }
 }
 
