@@ -16,7 +16,7 @@ Scenarios AllScenarios() {
 
   // NOT BUILT: add(MergeIntoIosScenarios());
 
-  // NOT BUILT: add(MergeIntoAndroidScenarios());
+  add(MergeIntoAndroidScenarios());
 
   // NOT BUILT: add(OlderAndroidToIosScenarios());
 

@@ -1,7 +1,7 @@
 // MergeDatabase and MergeBusinessDatabase.
 
 #include "interface/JobFrame.h"
-// NOT BUILT: the include of the merge into Android.
+#include "whatsapp/merge/android/MergeControlToAndroid.h"
 
 // NOT BUILT: the include of the merge into iOS.
 
@@ -15,7 +15,10 @@ int MergeIntoIos(bool is_personal, QnRestoreParams& params, RestoreProgressManag
 int MergeIntoAndroid(bool is_personal, QnRestoreParams& params, RestoreProgressManager& progress) {
   if (params.account == nullptr) return Fail(kErrorAccount, "The Account is Empty");
   if (params.resource_folder == nullptr) return kErrorArgument;
-  return NotBuilt("merge into Android", is_personal, params, progress);
+  MergeControlToAndroid merge(params.backup_folder, params.out_folder, params.result_data,
+                              params.result_len, params.resource_folder, params.account,
+                              is_personal, progress);
+  return merge.MergeAndroidDatabase();
 }
 
 template <bool is_personal>

@@ -33,6 +33,8 @@ class PreparedQuery {
   // Whether the statement can be prepared. Only the first use tries, and logs.
   bool IsAvailable() { return Prepare() == kOk && statement_.stmt != nullptr; }
 
+  const std::string& sql() const { return statement_.sql; }
+
   // Visits every row. 1307 when reading fails.
   [[nodiscard]] int ForEachRow(SqlArguments arguments, auto&& visit) {
     return Walk(arguments, visit, /*all=*/true);

@@ -30,10 +30,6 @@ constexpr std::string_view kAppTables = R"(
     CREATE TABLE group_participants_history (_id INTEGER PRIMARY KEY, timestamp DATETIME, gjid TEXT,
         jid TEXT, action INTEGER, old_phash TEXT, new_phash TEXT))";
 
-// How the current layout names the owner among a group's members; the older one has no name.
-constexpr char kOwnerAsMember[] = "status_me";
-constexpr uint32_t kJidTypeOwner = 11;
-
 constexpr int64_t kCreationMilliseconds = kFirstMessageTime * kMillisecondsPerSecond;
 constexpr int kRankMember = 0;
 constexpr int kRankCreator = 2;
@@ -116,7 +112,7 @@ class MsgstoreWriter {
       row.Set("server", server);
       row.Set("agent", 0);
       row.Set("device", 0);
-      row.Set("type", jid == kOwnerAsMember ? kJidTypeOwner : uint32_t{JidTypeOfServer(server)});
+      row.Set("type", jid == kOwnerAsMember ? kJidTypeOwner : JidTypeOfServer(server));
       row.Set("raw_string", jid);
     };
     return db_.InsertAll("jid", jids_.ids(), fill, {.empty_text_as_null = false});

@@ -16,11 +16,15 @@ inline constexpr char kJidServerChannel[] = "newsletter";
 
 inline constexpr char kStatusJid[] = "status@broadcast";
 
+// How Android names the owner among the members of a group.
+inline constexpr char kOwnerAsMember[] = "status_me";
+
 // The values of Android's `jid.type`.
 enum JidType : uint32_t {
   kJidTypeUser = 0,
   kJidTypeGroup = 1,
   kJidTypeBroadcast = 3,
+  kJidTypeOwner = 11,
   kJidTypeDevice = 17,
   kJidTypeLinkedId = 18,
   kJidTypeChannel = 21,

@@ -1,0 +1,67 @@
+#include "whatsapp/merge/android/HeldMessages.h"
+
+#include "common/TimeUtil.h"
+
+namespace quendal::WhatsappStandardAndroid {
+namespace {
+
+// iOS and Android do not agree on a message's milliseconds.
+int64_t SecondOf(int64_t timestamp) { return timestamp / kMillisecondsPerSecond; }
+
+// Equal for twins, and seldom otherwise. Only this is kept in memory, never the texts.
+int64_t Fingerprint(std::string_view key_id, int64_t timestamp) {
+  return static_cast<int64_t>(StringHash()(key_id)) ^ SecondOf(timestamp);
+}
+
+bool IsTwin(const ResultRow& held, const WAMessage& message) {
+  return held["chat_row_id"].Int() == message.chat_row_id &&
+         held["key_id"].TextView() == message.key_id &&
+         (held["from_me"].Int() == 1) == message.from_me &&
+         held["message_type"].Int() == message.message_type &&
+         held["text_data"].TextView() == message.text_data &&
+         SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
+}
+
+}  // namespace
+
+HeldMessages::HeldMessages(AndroidData& data)
+    : all_(data.transfer_db_, "SELECT _id, key_id, timestamp FROM message"),
+      one_(data.transfer_db_,
+           "SELECT m.chat_row_id, key_id, from_me, message_type, text_data, timestamp, file_path "
+           "FROM message m LEFT JOIN message_media ON message_row_id = _id WHERE _id = ?"),
+      backup_file_(data.backup_db_,
+                   "SELECT file_path FROM message_media WHERE message_row_id = ?") {}
+
+int HeldMessages::Contains(const WAMessage& message, bool& is_held) {
+  RETURN_IF_ERROR(by_fingerprint_.BuildOnce(all_, [](const ResultRow& row) {
+    return Fingerprint(row["key_id"].TextView(), row["timestamp"].Int());
+  }));
+
+  is_held = false;
+  bool twin_has_file = false;
+  const auto compare = [&](const ResultRow& held) {
+    if (!IsTwin(held, message)) return;
+    is_held = true;
+    twin_has_file |= !held["file_path"].TextView().empty();
+  };
+  for (const auto& candidate :
+       by_fingerprint_.Find(Fingerprint(message.key_id, message.timestamp))) {
+    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, compare));
+  }
+  if (!is_held || twin_has_file) return kOk;
+
+  bool has_file = false;
+  RETURN_IF_ERROR(HasMediaFile(message, has_file));
+  is_held = !has_file;
+  return kOk;
+}
+
+// A file counts only if a copy would bring it along; otherwise each run would add another copy.
+int HeldMessages::HasMediaFile(const WAMessage& message, bool& has_file) {
+  has_file = false;
+  if (!message.kinds[kKindMedia]) return kOk;
+  return backup_file_.FirstRow(
+      {message.old_id}, [&](const ResultRow& row) { has_file = !row.at(0).TextView().empty(); });
+}
+
+}  // namespace quendal::WhatsappStandardAndroid

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/Bytes.h"
+#include "whatsapp/merge/android/HeldMessages.h"
+#include "whatsapp/merge/android/WhatsappStandardData.h"
+
+namespace quendal {
+
+// The reading side of the merge into Android: matches the backup's rows with the transfer's, and
+// gives a new id to each that the transfer lacks. It writes to neither database.
+class ParseMergeDataToAndroid {
+ public:
+  using WAChat = WhatsappStandardAndroid::WAChat;
+  using WAGroupMember = WhatsappStandardAndroid::WAGroupMember;
+  using WAMessage = WhatsappStandardAndroid::WAMessage;
+
+  static constexpr int kNotCopied = -1;
+
+  explicit ParseMergeDataToAndroid(WhatsappStandardAndroid::AndroidData& data);
+
+  // Once each, in this order.
+  [[nodiscard]] int GetJid();
+  [[nodiscard]] int GetChat();
+  [[nodiscard]] int GetGroupMember();
+
+  // Loads the messages to be copied into a chat, and makes the last of them the chat's last.
+  [[nodiscard]] int GetMsg(WAChat& chat);
+
+  // Sets a message's kinds. Returns 0, or kNotCopied for a type that the merge leaves behind.
+  static int GetMsgByType(WAMessage& message);
+
+  // Not part of a merge (Utilities.cpp).
+  static int SearchTransferChatList() { return kOk; }
+  [[nodiscard]] int GetCallLog();           // Reads the backup's calls and keeps nothing.
+  int ParseMessagesMedia(ByteView record);  // Lists the file that a Java media record names.
+  static Bytes PackFloatToBytes(float value, bool big_endian);
+  static void EraseAllSubString(std::string& text, std::string_view pattern);
+
+ private:
+  using Members = std::vector<WAGroupMember>;
+  using MembersByGroup = std::unordered_map<int64_t, Members>;
+
+  // Where a message of the backup stands in its chat.
+  struct Place {
+    int64_t sort_id;
+    int64_t old_id;
+
+    auto operator<=>(const Place&) const = default;
+  };
+
+  // ParseChats.cpp
+  int SearchTransferJid();
+  int SearchBackupJid();
+  int SearchTransferChat();
+  int SearchBackupChat();
+  void MatchOrAppendChat(const ResultRow& row);
+
+  // ParseMembers.cpp
+  int SearchTransferGroupMember(MembersByGroup& members);
+  int SearchBackupGroupMember(MembersByGroup& members, bool& has_table);
+  void SearchGroupMemberByUserTable(const WAChat& group, MembersByGroup& transfer,
+                                    MembersByGroup& backup);
+
+  // ParseMessages.cpp
+  int GetMsgOfMessage(WAChat& chat);
+  int FindPlaces();
+  int TakeMessage(const ResultRow& row, WAChat& chat);
+
+  WhatsappStandardAndroid::AndroidData& data_;
+  PreparedQuery message_query_;
+  WhatsappStandardAndroid::HeldMessages held_;
+  std::unordered_map<int64_t, std::vector<Place>> places_;  // By old id of the chat.
+  bool has_places_ = false;
+};
+
+}  // namespace quendal

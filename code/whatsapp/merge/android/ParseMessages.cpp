@@ -1,0 +1,161 @@
+// The backup's messages, a chat at a time: which are copied, and with which side tables.
+
+#include <algorithm>
+
+#include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
+#include "whatsapp/merge/android/StepLog.h"
+
+namespace quendal {
+namespace {
+
+using namespace WhatsappStandardAndroid;
+
+constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id FROM message";
+
+constexpr char kMessageQuery[] =
+    "SELECT _id, from_me, key_id, sender_jid_row_id, status, broadcast, recipient_count, origin, "
+    "timestamp, message_type, text_data, starred, lookup_tables, "
+    "ifnull(action_type, 0) as action_type "
+    "FROM message as m LEFT JOIN message_system as ms ON m._id = ms.message_row_id WHERE _id = ?";
+
+constexpr int64_t kTypeText = 0;
+constexpr int64_t kTypeSystem = 7;
+
+struct CopiedType {
+  int64_t message_type;
+  MsgType kinds[2] = {};
+};
+
+// Other types (polls, events, products and more) live in side tables that the transfer lacks.
+constexpr CopiedType kCopiedTypes[] = {
+    {kTypeText},
+    {1, {kKindMedia}},  // Image.
+    {2, {kKindMedia}},  // Audio.
+    {3, {kKindMedia}},  // Video.
+    {4, {kKindContact}},
+    {5, {kKindThumbnail, kKindLocation}},
+    {kTypeSystem, {kKindSystem}},
+    {9, {kKindMedia}},                      // Document.
+    {13, {kKindMedia}},                     // GIF.
+    {14, {kKindContact}},                   // Several contacts.
+    {15},                                   // Deleted by its sender.
+    {16, {kKindThumbnail, kKindLocation}},  // Live location.
+    {20, {kKindMedia}},                     // Sticker.
+    {25, {kKindMedia}},                     // Image of a business template.
+    {26, {kKindMedia}},                     // Document of a business template.
+    {36, {kKindEphemeralSetting}},
+    {42, {kKindMedia, kKindViewOnce}},
+    {43, {kKindMedia, kKindViewOnce}},
+    {64},  // Deleted by an admin.
+    {90, {kKindCall}},
+};
+
+// Values of a system message's `action_type`.
+constexpr int64_t kActionNone = 0;
+constexpr int64_t kActionEphemeralSetting = 56;
+constexpr int64_t kActionsWithParticipants[] = {2,  3,  9,  12,  13,  14,  15, 20,
+                                                79, 81, 90, 106, 124, 127, 144};
+
+// The value of `lookup_tables` that makes the app look for a quote.
+constexpr int64_t kLookUpQuote = 2;
+
+MsgType KindOfAction(int64_t action) {
+  if (action == kActionEphemeralSetting) return kKindEphemeralSetting;
+  const bool has_participants = std::ranges::count(kActionsWithParticipants, action) != 0;
+  return has_participants ? kKindSystemParticipants : kKindNone;
+}
+
+// Without what has to be renumbered.
+WAMessage MessageOf(const ResultRow& row) {
+  const int64_t lookup_tables = row["lookup_tables"].Int();
+  return {.old_id = row["_id"].Int(),
+          .message_type = row["message_type"].Int(),
+          .action_type = row["action_type"].Int(),
+          .starred = row["starred"].Int(),
+          .status = row["status"].Int(),
+          .origin = row["origin"].Int(),
+          .recipient_count = row["recipient_count"].Int(),
+          .broadcast = row["broadcast"].Int(),
+          .lookup_tables = lookup_tables != 0 ? lookup_tables : kLookUpQuote,
+          .timestamp = row["timestamp"].Int(),
+          .from_me = row["from_me"].Int() == 1,
+          .text_data = row["text_data"].Text(),
+          .key_id = row["key_id"].Text()};
+}
+
+}  // namespace
+
+ParseMergeDataToAndroid::ParseMergeDataToAndroid(AndroidData& data)
+    : data_(data), message_query_(data.backup_db_, kMessageQuery), held_(data) {}
+
+int ParseMergeDataToAndroid::GetMsg(WAChat& chat) {
+  if (chat.old_ids.empty()) return kOk;
+  return LogIfFailed(GetMsgOfMessage(chat), "Get Message info failed.");
+}
+
+int ParseMergeDataToAndroid::GetMsgOfMessage(WAChat& chat) {
+  if (!has_places_) RETURN_IF_ERROR(FindPlaces());
+  std::vector<Place> places;
+  for (const int64_t old_id : chat.old_ids) {
+    places.insert(places.end(), places_[old_id].begin(), places_[old_id].end());
+  }
+  std::ranges::sort(places);
+
+  data_.messages_.reserve(places.size());
+  const auto take = [&](const ResultRow& row) { return TakeMessage(row, chat); };
+  for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, take));
+  return kOk;
+}
+
+// One pass serves every chat: without an index, a query for each would read the table each time.
+int ParseMergeDataToAndroid::FindPlaces() {
+  has_places_ = true;
+  RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, message_query_, "Backup Message"));
+  return Search(data_.backup_db_, "Backup Message", kPlaceQuery, [&](const ResultRow& row) {
+    places_[row["chat_row_id"].Int()].push_back({row["sort_id"].Int(), row["_id"].Int()});
+  });
+}
+
+int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
+  WAMessage message = MessageOf(row);
+  message.chat_row_id = chat.new_id;
+  message.new_id = ++data_.last_message_id_;
+  message.sort_id = ++data_.last_sort_id_;
+  if (GetMsgByType(message) == kNotCopied) return kOk;
+
+  bool is_held = false;
+  RETURN_IF_ERROR(held_.Contains(message, is_held));
+  if (is_held) return kOk;
+
+  if (const int64_t sender = row["sender_jid_row_id"].Int(); sender != kNoId) {
+    message.sender_jid_row_id = data_.CarryJid(sender);
+    if (message.sender_jid_row_id == kNoId) return kOk;
+  }
+  chat.last_message_row_id = message.new_id;
+  chat.sort_timestamp = message.timestamp;
+  data_.InsertWAMessage(std::move(message));
+  return kOk;
+}
+
+int ParseMergeDataToAndroid::GetMsgByType(WAMessage& message) {
+  const auto type =
+      std::ranges::find(kCopiedTypes, message.message_type, &CopiedType::message_type);
+  const bool is_system = message.message_type == kTypeSystem;
+  if (type == std::end(kCopiedTypes) || (is_system && message.action_type == kActionNone)) {
+    return kNotCopied;
+  }
+
+  const auto add = [&](MsgType kind) {
+    if (kind != kKindNone) AndroidData::InsertMsgType(kind, message);
+  };
+  std::ranges::for_each(type->kinds, add);
+  if (is_system) add(KindOfAction(message.action_type));
+  if (message.message_type == kTypeText && Contains(message.text_data, "http")) {
+    add(kKindLink);
+    add(kKindThumbnail);
+  }
+  if (message.lookup_tables == kLookUpQuote) add(kKindQuoted);
+  return kOk;
+}
+
+}  // namespace quendal

@@ -1,0 +1,170 @@
+// What the merge opens and reads before its first step.
+
+#include <algorithm>
+
+#include "common/FileUtil.h"
+#include "common/JsonUtil.h"
+#include "common/RestoreCommon.h"
+#include "sqlite/SqliteUtil.h"
+#include "whatsapp/android/AppDataFolder.h"
+#include "whatsapp/android/MessageTable.h"
+#include "whatsapp/merge/android/MergeControlToAndroid.h"
+#include "whatsapp/model/ContactId.h"
+
+namespace quendal {
+namespace {
+
+using namespace WhatsappStandardAndroid;
+
+struct Counter {
+  int64_t AndroidData::*last;
+  const char* sql;
+  const char* failure;
+};
+
+constexpr Counter kCounters[] = {
+    {&AndroidData::last_jid_id_, "SELECT max(_id) FROM jid", "Get Last Jid ID Failed!!!"},
+    {&AndroidData::last_chat_id_, "SELECT max(_id) FROM chat", "Get Last Chat ID Failed!!!"},
+    {&AndroidData::last_member_id_, "SELECT max(_id) FROM group_participant_user",
+     "Get Last Group User Number Failed!!!"},
+    {&AndroidData::last_message_id_, "SELECT max(_id) FROM message",
+     "Get Last message ID Failed!!!"},
+    {&AndroidData::last_sort_id_, "SELECT max(sort_id) FROM message",
+     "Get Last message sortid Failed!!!"},
+    {&AndroidData::last_call_id_, "SELECT max(_id) FROM call_log",
+     "Get Last call_log ID Failed!!!"},
+};
+
+constexpr char kSideTablesQuery[] =
+    "SELECT t.name FROM sqlite_master t, pragma_table_info(t.name) c "
+    "WHERE t.type = 'table' AND c.name = 'message_row_id'";
+
+constexpr char kJidMapQuery[] =
+    "SELECT j1.raw_string AS lid_raw_string, j2.raw_string AS jid_raw_string FROM jid_map jm "
+    "JOIN jid j1 ON jm.lid_row_id = j1._id JOIN jid j2 ON jm.jid_row_id = j2._id";
+
+int RequireFile(const std::string& path) {
+  if (IsRegularFile(path)) return kOk;
+  Log(kLogError, "File(%s) not found.", path);
+  return kErrorNotFound;
+}
+
+// A read that fails is a failure here: taken for "no such table", it would lose the table's rows.
+int HasTable(SQLite3Wrapper& db, std::string_view name, bool& has_table) {
+  has_table = false;
+  return db.FirstRow("SELECT name FROM sqlite_master WHERE type='table' AND name=?", {name},
+                     [&](const ResultRow&) { has_table = true; });
+}
+
+}  // namespace
+
+int MergeControlToAndroid::InitWork(std::string_view backup_folder, std::string_view out_folder,
+                                    std::string_view account) {
+  own_jid_ = Concat(account, "@", kJidServerUser);
+  RETURN_IF_ERROR(OpenDatabases(backup_folder, out_folder));
+  RETURN_IF_ERROR(RefuseOlderLayout());
+  RETURN_IF_ERROR(ReadContactIdentifiers());
+  RETURN_IF_ERROR(ReadCounters());
+  return ReadJidMap();
+}
+
+int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
+                                         std::string_view out_folder) {
+  const std::string backup =
+      JoinPath(JoinPath(backup_folder, kWhatsAppDatabaseFolder), android_whatsapp_filename);
+  RETURN_IF_ERROR(RequireFile(backup));
+  RETURN_IF_ERROR(backup_db_.OpenSource(backup));
+
+  const std::string transfer = JoinPath(out_folder, android_whatsapp_filename);
+  RETURN_IF_ERROR(RequireFile(transfer));
+  if (IsSameFile(backup, transfer)) {
+    return Fail(kErrorArgument, "File(%s) is the phone's own database.", transfer);
+  }
+  return transfer_db_.OpenTarget(transfer, SQLite3Wrapper::kFail);
+}
+
+// Merging nothing would look like success, and the result would replace the phone's history.
+int MergeControlToAndroid::RefuseOlderLayout() {
+  int64_t has_older = 0;
+  PreparedQuery older(backup_db_, "SELECT 1 FROM messages WHERE key_remote_jid IS NOT '-1' LIMIT 1",
+                      PreparedQuery::kOptional);
+  RETURN_IF_ERROR(older.QueryInt({}, has_older));
+  if (has_older == 0) return kOk;
+
+  bool has_current = false;
+  RETURN_IF_ERROR(HasTable(backup_db_, "message", has_current));
+  if (has_current) RETURN_IF_ERROR(_CheckMessageTableHasValidRecords(backup_db_, has_current));
+  if (has_current) return kOk;
+  return Fail(kErrorPrepare,
+              "The history of {%s} is in the older table \"messages\", which cannot be merged.",
+              backup_db_.path);
+}
+
+int MergeControlToAndroid::ReadContactIdentifiers() {
+  contact_identifier_to_chat_jid_.clear();
+  std::string text;
+  PreparedQuery query(transfer_db_,
+                      "SELECT value FROM props WHERE key = 'contact_identifier_to_chat_jid_map'",
+                      PreparedQuery::kOptional);
+  RETURN_IF_ERROR(query.FirstRow({}, [&](const ResultRow& row) { text = row.at(0).AsText(); }));
+  if (text.empty()) return kOk;
+
+  Json::Value map;
+  std::string error;
+  if (!JsonUtil::ParseJsonString(text, map, error) || !map.isObject()) {
+    LogAt(kLogWarning, "parse contact_identifier map failed: %s", error);
+    return kOk;
+  }
+  for (auto member = map.begin(); member != map.end(); ++member) {
+    if (member->isString()) contact_identifier_to_chat_jid_[member.name()] = member->asString();
+  }
+  return kOk;
+}
+
+int MergeControlToAndroid::ReadCounters() {
+  for (const Counter& counter : kCounters) {
+    RETURN_IF_ERROR(LogIfFailed(GetTableLastNum(transfer_db_, counter.sql, this->*counter.last),
+                                "%s", counter.failure));
+  }
+  return LogIfFailed(RaiseMessageCounterOverSideRows(), "Get Last side row Failed!!!");
+}
+
+// A side row can outlive its message. A new message of that id would collide with it, or adopt it.
+int MergeControlToAndroid::RaiseMessageCounterOverSideRows() {
+  return transfer_db_.ForEachRow(kSideTablesQuery, [&](const ResultRow& table) {
+    const std::string sql =
+        "SELECT max(message_row_id) FROM " + QuoteIdentifier(table["name"].TextView());
+    int64_t last = 0;
+    RETURN_IF_ERROR(GetTableLastNum(transfer_db_, sql, last));
+    last_message_id_ = std::max(last_message_id_, last);
+    return kOk;
+  });
+}
+
+int MergeControlToAndroid::ReadJidMap() {
+  jid_map_ = {};
+  bool has_table = false;
+  RETURN_IF_ERROR(HasTable(backup_db_, "jid_map", has_table));
+  if (!has_table) {
+    LogAt(kLogInfo, "jid_map table not found in backup database, skipping lid mapping");
+    return kOk;
+  }
+
+  PreparedQuery query(backup_db_, kJidMapQuery);
+  if (!query.IsAvailable()) {
+    LogAt(kLogWarning, "Failed to prepare jid_map query: %s", kJidMapQuery);
+    jid_map_.state = JidMap::kUnreadable;
+    return kOk;
+  }
+  jid_map_.state = JidMap::kRead;
+  const auto add = [&](const ResultRow& row) {
+    JidMap::Pair pair{row["lid_raw_string"].Text(), row["jid_raw_string"].Text()};
+    if (pair.linked_id.empty() || pair.jid.empty()) return;
+    LogAt(kLogInfo, "jid_map: %s -> %s", pair.linked_id, pair.jid);
+    contact_identifier_to_chat_jid_[pair.linked_id] = pair.jid;
+    jid_map_.pairs.push_back(std::move(pair));
+  };
+  return LogIfFailed(query.ForEachRow({}, add), "Query jid_map failed");
+}
+
+}  // namespace quendal

@@ -1,0 +1,182 @@
+#include "whatsapp/merge/android/SideTables.h"
+
+#include "whatsapp/merge/android/StepLog.h"
+
+namespace quendal::WhatsappStandardAndroid {
+
+struct SideTable {
+  enum Rows { kFirstRow, kEveryRow };
+  enum Messages { kOfItsKind, kOfAnyKind };
+
+  // What a rule has to go by.
+  struct Source {
+    const ResultRow& row;
+    const WAMessage& message;
+    AndroidData& data;
+  };
+
+  const char* name;
+  const char* columns;  // Copied as they are.
+  MsgType kind;
+  Messages messages = kOfItsKind;
+  Rows rows = kFirstRow;
+  void (*adapt)(const Source&, Row&) = nullptr;  // Amends the copy, or clears it to drop it.
+  InsertOptions options = {};
+  const char* searched_as = name;  // In the log.
+  const char* failure;
+};
+
+namespace {
+
+using Source = SideTable::Source;
+
+void SetChat(const Source& source, Row& row) { row.Set("chat_row_id", source.message.chat_row_id); }
+
+// The list holds old ids.
+void ForgetUserList(const Source&, Row& row) { row.Set("user_jid_row_id_csv", nullptr); }
+
+void RenumberParticipant(const Source& source, Row& row) {
+  const int64_t user = source.data.CarryJid(source.row["user_jid_row_id"].Int());
+  if (user == kNoId) return row.Clear();
+  row.Set("user_jid_row_id", user);
+}
+
+// The link is written later, once the call has its new id.
+void GetCallMsg(const Source& source, Row& row) {
+  source.data.InsertWACallLog(source.row["call_log_row_id"].Int(), source.message.new_id);
+  row.Clear();
+}
+
+void RenumberQuote(const Source& source, Row& row) {
+  const int64_t old_sender = source.row["sender_jid_row_id"].Int();
+  const int64_t sender = source.data.CarryJid(old_sender);
+  if (old_sender != kNoId && sender == kNoId) return row.Clear();
+  row.Set("sender_jid_row_id", sender);
+  row.Set("chat_row_id", source.message.chat_row_id);
+  row.Set("parent_message_chat_row_id", source.message.chat_row_id);
+  row.Set("key_id", source.row["key_id"].AsText());  // May be empty, but not NULL.
+  row.Set("text_data", NullIfEmpty(source.row["text_data"].AsText()));
+  row.Set("payment_transaction_id", NullIfEmpty(source.row["payment_transaction_id"].AsText()));
+}
+
+constexpr SideTable kSideTables[] = {
+    {.name = "message_media",
+     .columns = "autotransfer_retry_enabled, multicast_id, media_job_uuid, transferred, "
+                "transcoded, file_path, file_size, suspicious_content, trim_from, trim_to, face_x, "
+                "face_y, media_key, media_key_timestamp, width, height, has_streaming_sidecar, "
+                "gif_attribution, thumbnail_height_width_ratio, direct_path, first_scan_sidecar, "
+                "first_scan_length, message_url, mime_type, file_length, media_name, file_hash, "
+                "media_duration, page_count, enc_file_hash, partial_media_hash, "
+                "partial_media_enc_hash, is_animated_sticker, original_file_hash, mute_video, "
+                "media_caption, media_upload_handle",
+     .kind = kKindMedia,
+     .adapt = SetChat,
+     .failure = "Merge media failed!!!"},
+    {.name = "message_vcard",
+     .columns = "vcard",
+     .kind = kKindContact,
+     .rows = SideTable::kEveryRow,
+     .failure = "Merge contact failed!!!"},
+    {.name = "message_ephemeral_setting",
+     .columns = "setting_duration, setting_reason",
+     .kind = kKindEphemeralSetting,
+     .adapt = ForgetUserList,
+     .failure = "Merge limit time failed!!!"},
+    {.name = "message_location",
+     .columns = "latitude, longitude, place_name, place_address, url, "
+                "live_location_share_duration, live_location_sequence_number, "
+                "live_location_final_latitude, live_location_final_longitude, "
+                "live_location_final_timestamp, map_download_status",
+     .kind = kKindLocation,
+     .adapt = SetChat,
+     .failure = "Merge location failed!!!"},
+    {.name = "message_text",
+     .columns = "description, page_title, url, font_style, text_color, background_color, "
+                "preview_type, invite_link_group_type, counter_abuse_token",
+     .kind = kKindLink,
+     .messages = SideTable::kOfAnyKind,
+     .failure = "Merge url failed!!!"},
+    {.name = "message_view_once_media",
+     .columns = "state",
+     .kind = kKindViewOnce,
+     .failure = "Merge view once message failed!!!"},
+    {.name = "message_system",
+     .columns = "action_type",
+     .kind = kKindSystem,
+     .failure = "Merge system message failed!!!"},
+    {.name = "message_system_chat_participant",
+     .columns = "user_jid_row_id",
+     .kind = kKindSystemParticipants,
+     .rows = SideTable::kEveryRow,
+     .adapt = RenumberParticipant,
+     .options = {.on_conflict = OnConflict::kIgnore},
+     .failure = "Merge system participant failed!!!"},
+    {.name = "message_call_log",
+     .columns = "call_log_row_id",
+     .kind = kKindCall,
+     .adapt = GetCallMsg,
+     .searched_as = "Message Call Log",
+     .failure = "Get call failed!!!"},
+    {.name = "message_thumbnail",
+     .columns = "thumbnail",
+     .kind = kKindThumbnail,
+     .messages = SideTable::kOfAnyKind,
+     .failure = "Merge thumbnail failed!!!"},
+    {.name = "message_quoted",
+     .columns = "from_me, sender_jid_row_id, key_id, timestamp, message_type, origin, text_data, "
+                "payment_transaction_id, lookup_tables",
+     .kind = kKindQuoted,
+     .messages = SideTable::kOfAnyKind,
+     .adapt = RenumberQuote,
+     .options = {.empty_text_as_null = false},
+     .searched_as = "Message Quote",
+     .failure = "Merge quoted message failed!!!"},
+};
+
+}  // namespace
+
+std::vector<SideTableCopier> SideTableCopier::ForAllTables(AndroidData& data) {
+  std::vector<SideTableCopier> copiers;
+  for (const SideTable& table : kSideTables) copiers.emplace_back(data, table);
+  return copiers;
+}
+
+SideTableCopier::SideTableCopier(AndroidData& data, const SideTable& table)
+    : data_(data),
+      table_(table),
+      all_rows_(data.backup_db_, Concat("SELECT rowid, message_row_id FROM ", table.name),
+                PreparedQuery::kOptional),
+      one_row_(data.backup_db_,
+               Concat("SELECT ", table.columns, " FROM ", table.name, " WHERE rowid = ?")),
+      writer_(data.transfer_db_, table.name, table.options) {}
+
+int SideTableCopier::CopyRowsOfMessages() {
+  for (const WAMessage& message : data_.messages_) {
+    if (!message.kinds[table_.kind] && table_.messages == SideTable::kOfItsKind) continue;
+    RETURN_IF_ERROR(LogIfFailed(CopyRowsOf(message), "%s", table_.failure));
+  }
+  return kOk;
+}
+
+int SideTableCopier::CopyRowsOf(const WAMessage& message) {
+  if (message.kinds[table_.kind]) {
+    RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, one_row_, table_.searched_as));
+  }
+  RETURN_IF_ERROR(by_message_.BuildOnce(
+      all_rows_, [](const ResultRow& row) { return row["message_row_id"].Int(); }));
+
+  const auto copy = [&](const ResultRow& source) {
+    return writer_.Insert([&](Row& row) {
+      row.SetAll(source);
+      row.Set("message_row_id", message.new_id);
+      if (table_.adapt != nullptr) table_.adapt({source, message, data_}, row);
+    });
+  };
+  for (const RowIndex::Entry& entry : by_message_.Find(message.old_id)) {
+    RETURN_IF_ERROR(one_row_.FirstRow({entry.row_id}, copy));
+    if (table_.rows == SideTable::kFirstRow) break;
+  }
+  return kOk;
+}
+
+}  // namespace quendal::WhatsappStandardAndroid

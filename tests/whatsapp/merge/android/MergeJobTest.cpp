@@ -1,0 +1,187 @@
+// The merge as a whole: its result, its progress and its failures.
+
+#include <filesystem>
+#include <set>
+
+#include "samples/whatsapp/Generator.h"
+#include "sqlite/Sqlite3Wrapper.h"
+#include "tests/support/HostProcess.h"
+#include "tests/support/Transcript.h"
+#include "tests/whatsapp/merge/android/MergeFixture.h"
+
+namespace quendal::test {
+namespace {
+
+using samples::whatsapp::Generate;
+using samples::whatsapp::Kind;
+using samples::whatsapp::Message;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST_F(AndroidMergeTest, GivesTheUnionOfOverlappingHistoriesAndLeavesThePhoneAlone) {
+  const History phone = Generate({.messages = 400, .first_message = 200});
+  Write(Generate({.messages = 400}), phone);
+  const auto before = Snapshot(folder_ / "phone");
+
+  Merge();
+
+  // The conversion gives these another `text_data` than the app does, so they are no twins.
+  const History whole = Generate({.messages = 600});
+  std::set<std::string> reworded;
+  for (size_t i = 0; i < whole.messages.size(); ++i) {
+    const Message message = whole.messages[i];
+    const bool is_picture = message.kind == Kind::kImage || message.kind == Kind::kVideo;
+    if ((is_picture && !message.text.empty()) || message.kind == Kind::kMemberAdded) {
+      reworded.insert(message.key_id);
+    }
+  }
+  const auto without_reworded = [&](Transcript lines) {
+    std::erase_if(lines, [&](const auto& line) { return reworded.contains(line.key_id); });
+    return lines;
+  };
+  EXPECT_TRUE(SameMessages(without_reworded(ReadAndroidTranscript(transfer_)),
+                           without_reworded(TranscriptOf(whole))));
+  EXPECT_EQ(Snapshot(folder_ / "phone"), before);
+}
+
+TEST_F(AndroidMergeTest, PutsEveryMessageOfThePhoneAfterTheConvertedOnesOfItsChat) {
+  const History phone = Generate({.first_chat = 3, .seed = 1});
+  Write(Generate(), phone);
+  Transcript expected = ReadAndroidTranscript(transfer_);
+  std::ranges::copy(TranscriptOf(phone), std::back_inserter(expected));
+  std::ranges::stable_sort(expected, {}, &TranscriptLine::chat);
+
+  Merge();
+
+  EXPECT_TRUE(SameMessages(ReadAndroidTranscript(transfer_), expected));
+}
+
+TEST_F(AndroidMergeTest, ReportsItsStepsIgnoresAStopRequestAndLeavesOneFile) {
+  Write();
+  const JobRun run = RunJobAndStopAt(MergeJob(), 1);
+
+  EXPECT_EQ(run.code, QN_OK);
+  EXPECT_EQ(run.text, "{\n\t\"media_restore\" : null\n}");
+  EXPECT_THAT(run.Progress(),
+              ElementsAre(5, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 63, 73, 80, 85, 100));
+  EXPECT_EQ(ReadFile(transfer_ + "-wal"), "");
+}
+
+TEST_F(AndroidMergeTest, ReadsRowsThatAreStillInThePhonesWal) {
+  Write();
+  SQLite3Wrapper app;
+  ASSERT_EQ(app.OpenTarget(phone_), kOk);
+  ASSERT_EQ(app.Execute("INSERT INTO message (chat_row_id, from_me, key_id) VALUES (3, 0, 'NEW')"),
+            kOk);
+  ASSERT_NE(ReadFile(phone_ + "-wal"), "");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT key_id FROM message"), ElementsAre("T1", "T2", "NEW"));
+}
+
+TEST_F(AndroidMergeTest, AFailureInAnyStepLeavesTheTransferAsItWas) {
+  const auto refuse = [](const std::string& write) {
+    return "CREATE TRIGGER refuse BEFORE " + write + " BEGIN SELECT RAISE(ABORT, 'no'); END";
+  };
+  const struct {
+    std::string on_phone;
+    std::string on_transfer;
+    int code;
+    const char* logged;
+  } cases[] = {
+      {"DROP TABLE jid", "", 1304, "Search Backup jid Failed"},
+      {"DROP TABLE message_media", "", 1304, "Merge media failed!!!"},
+      {"DROP TABLE message_quoted", "", 1304, "Merge quoted message failed!!!"},
+      {"ALTER TABLE jid_map DROP COLUMN jid_row_id", "", 1304, "Prepare jid_map query failed"},
+      {"DROP TABLE call_log_participant_v2", "", 1304, "Merge call pariticipant failed!!!"},
+      {"ALTER TABLE labels DROP COLUMN hidden", "", 1304, "Search labels Failed"},
+      {"", "DROP TABLE call_log", 1304, "Get Last call_log ID Failed!!!"},
+      {"", refuse("INSERT ON jid"), 1306, "Merge Member failed."},
+      {"", refuse("UPDATE ON chat"), 1307, "Update chat info failed!"},
+      {"", refuse("INSERT ON labeled_jid"), 1306, "Merge label failed."},
+  };
+  Write(Generate({.messages = 10, .is_business = true}),
+        Generate({.messages = 60, .is_business = true, .first_chat = 3, .seed = 1}));
+  const std::string phone = ReadFile(phone_);
+  const std::string transfer = ReadFile(transfer_);
+
+  for (const auto& failure : cases) {
+    SCOPED_TRACE(failure.logged);
+    PutFile(phone_, phone);
+    PutFile(transfer_, transfer);
+    RunSql(phone_, failure.on_phone);
+    RunSql(transfer_, failure.on_transfer);
+    const auto before = Snapshot(folder_ / "out");
+    const CapturedLog log;
+
+    const JobRun run = RunJob(MergeJob());
+
+    EXPECT_EQ(run.code, failure.code);
+    EXPECT_FALSE(run.text);
+    EXPECT_THAT(log.text(), HasSubstr(failure.logged));
+    EXPECT_EQ(Snapshot(folder_ / "out"), before);
+  }
+}
+
+TEST_F(AndroidMergeTest, ATableOfThePhoneThatCannotBeReadIsNotTakenForEmpty) {
+  Write(Converted(), Generate({.messages = 110}));
+  RunSql(phone_, "DROP INDEX call_log_participant_key_index");
+  const std::string intact = ReadFile(phone_);
+  const int64_t page_size = SelectInt(phone_, "PRAGMA page_size");
+
+  for (const std::string table : {"jid_map", "group_participant_user", "message_media",
+                                  "message_text", "call_log", "call_log_participant_v2"}) {
+    PutFile(phone_, intact);
+    const int64_t page =
+        SelectInt(phone_, "SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'");
+    std::string damaged = intact;
+    damaged.replace((page - 1) * page_size, page_size, page_size, '\xFF');
+    PutFile(phone_, damaged);
+
+    EXPECT_EQ(RunJob(MergeJob()).code, 1307) << table;
+  }
+}
+
+TEST_F(AndroidMergeTest, RefusesAPhoneWhoseHistoryIsInTheOlderTable) {
+  Write();
+  RunSql(phone_, R"(CREATE TABLE messages (key_remote_jid TEXT);
+                    INSERT INTO messages VALUES ('-1'))");
+  EXPECT_EQ(RunJob(MergeJob()).code, QN_OK);
+
+  RunSql(phone_, "INSERT INTO messages VALUES ('15550000001@s.whatsapp.net')");
+  const CapturedLog log;
+  EXPECT_EQ(RunJob(MergeJob()).code, 1304);
+  EXPECT_THAT(log.text(), HasSubstr("older table"));
+
+  RunSql(phone_, "INSERT INTO message (chat_row_id, from_me, key_id) VALUES (3, 0, 'MOVED')");
+  EXPECT_EQ(RunJob(MergeJob()).code, QN_OK);
+}
+
+TEST_F(AndroidMergeTest, RefusesMissingDatabasesAndThePhonesOwnAsTheTarget) {
+  Write();
+  Job into_itself = MergeJob();
+  into_itself.out_folder = std::filesystem::path(phone_).parent_path();
+  EXPECT_EQ(RunJob(into_itself).code, 1303);
+
+  for (const std::string& missing : {transfer_, phone_}) {
+    std::filesystem::remove(missing);
+    const CapturedLog log;
+    EXPECT_EQ(RunJob(MergeJob()).code, 1308);
+    EXPECT_THAT(log.text(), HasSubstr("File(" + missing + ") not found."));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+  }
+}
+
+TEST_F(AndroidMergeTest, RunsFromTheHostProgram) {
+  Write();
+  const HostRun run =
+      RunHost({"merge-into-android", "--backup", folder_ / "phone", "--out", folder_ / "out",
+               "--resources", samples::ResourceFolder(), "--account", "15550100000"});
+
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_THAT(Merged("SELECT count(*) FROM chat"), ElementsAre("4"));
+}
+
+}  // namespace
+}  // namespace quendal::test

@@ -1,0 +1,205 @@
+// Which messages and calls the merge copies, and with what.
+
+#include "tests/whatsapp/merge/android/MergeFixture.h"
+
+namespace quendal::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const std::string kAddMessages =
+    "INSERT INTO message (_id, chat_row_id, from_me, key_id, message_type, text_data, timestamp) ";
+
+TEST_F(AndroidMergeTest, WritesAMessageUnderNewIdsAndMakesItTheLastOfItsChat) {
+  Write();
+  RunSql(phone_, "INSERT INTO message VALUES (7, 2, 1, '', " + Id(kCy) +
+                     ", 13, 1, 4, 'hash', 8, 5, 1500000000123, 1, 2, 0, '', 1, 0, 3, 3, 70)");
+  ASSERT_EQ(RunJob(MergeJob()).code, QN_OK);
+
+  EXPECT_THAT(Merged("SELECT _id, chat_row_id, from_me, key_id, " + Jid("sender_jid_row_id") +
+                     ", status, broadcast, recipient_count, participant_hash, origination_flags, "
+                     "origin, message_type, text_data, starred, lookup_tables, "
+                     "message_add_on_flags, view_mode FROM message WHERE _id > 2"),
+              ElementsAre("3|3|1||15550000003@s.whatsapp.net|13|1|4|NULL|NULL|5|0|NULL|1|2|0|0"));
+  EXPECT_THAT(Merged("SELECT timestamp, received_timestamp, receipt_server_timestamp FROM message "
+                     "WHERE _id = 3"),
+              ElementsAre("1500000000123|1500000000123|1500000000123"));
+  EXPECT_THAT(Merged("SELECT display_message_row_id, last_message_row_id, "
+                     "last_read_receipt_sent_message_row_id, sort_timestamp FROM chat WHERE _id=3"),
+              ElementsAre("3|3|3|1500000000123"));
+}
+
+TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
+  Write();
+  RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'NO FILE', 1, '', 5000),
+      (4, 1, 0, 'FILE', 1, NULL, 5000), (5, 1, 0, 'GONE', 15, NULL, 5000);
+      INSERT INTO message_media (message_row_id, file_path) VALUES (3, NULL), (4, 'converted'))");
+  RunSql(phone_, kAddMessages + R"(VALUES
+      (10, 3, 0, 'T1', 0, 'Hello', 1600000000999),
+      (11, 1, 0, 'T1', 0, 'Hello', 1600000000000), (12, 3, 1, 'T1', 0, 'Hello', 1600000000000),
+      (13, 3, 0, 'T9', 0, 'Hello', 1600000000000), (14, 3, 0, 'T1', 15, 'Hello', 1600000000000),
+      (15, 3, 0, 'T1', 0, 'Hullo', 1600000000000), (16, 3, 0, 'T1', 0, 'Hello', 1600000001000),
+      (17, 3, 0, 'NO FILE', 1, NULL, 5000), (18, 3, 0, 'NO FILE', 1, NULL, 5000),
+      (19, 3, 0, 'FILE', 1, '', 5000), (20, 3, 0, 'GONE', 15, NULL, 5000);
+      UPDATE message SET status = _id;
+      INSERT INTO message_media (message_row_id, file_path) VALUES (17, 'a'), (19, 'b'), (20, 'c');
+      INSERT INTO message_thumbnail VALUES (10, x'01'), (19, x'02'))");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT status FROM message WHERE _id > 5 ORDER BY 1"),
+              ElementsAre("11", "12", "13", "14", "15", "16", "17"));
+  EXPECT_THAT(Merged("SELECT file_path FROM message_media"), ElementsAre("NULL", "converted", "a"));
+  EXPECT_THAT(Merged("SELECT * FROM message_thumbnail"), IsEmpty());
+}
+
+TEST_F(AndroidMergeTest, CopiesTheKnownTypesEachWithItsOwnSideTables) {
+  Write();
+  RunSql(phone_, R"(
+      WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 149)
+      INSERT INTO message (_id, chat_row_id, from_me, key_id, message_type)
+      SELECT 100 + i, 3, 0, i, i FROM n UNION ALL SELECT 300 + i, 4, 0, 'a' || i, 7 FROM n;
+      INSERT INTO message_system SELECT _id, _id - 300 FROM message WHERE _id >= 300;
+      INSERT INTO message_media (message_row_id) SELECT _id FROM message;
+      INSERT INTO message_vcard (message_row_id) SELECT _id FROM message;
+      INSERT INTO message_location (message_row_id) SELECT _id FROM message;
+      INSERT INTO message_ephemeral_setting (message_row_id) SELECT _id FROM message;
+      INSERT INTO message_view_once_media SELECT _id, 1 FROM message;
+      INSERT INTO message_system_chat_participant SELECT _id, 1 FROM message)");
+
+  Merge();
+
+  const auto keys_with = [&](const std::string& table) {
+    return Merged(
+               "SELECT group_concat(key_id, ' ') FROM message WHERE _id IN "
+               "(SELECT message_row_id FROM " +
+               table + ")")
+        .front();
+  };
+  EXPECT_THAT(Merged("SELECT group_concat(key_id, ' ') FROM message WHERE chat_row_id = 1"),
+              ElementsAre("T1 0 1 2 3 4 5 9 13 14 15 16 20 25 26 36 42 43 64 90"));
+  EXPECT_THAT(Merged("SELECT min(action_type), count(*) FROM message_system"),
+              ElementsAre("1|149"));
+  EXPECT_EQ(keys_with("message_media"), "1 2 3 9 13 20 25 26 42 43");
+  EXPECT_EQ(keys_with("message_vcard"), "4 14");
+  EXPECT_EQ(keys_with("message_location"), "5 16");
+  EXPECT_EQ(keys_with("message_ephemeral_setting"), "a56 36");
+  EXPECT_EQ(keys_with("message_view_once_media"), "42 43");
+  EXPECT_EQ(keys_with("message_system_chat_participant"),
+            "a2 a3 a9 a12 a13 a14 a15 a20 a79 a81 a90 a106 a124 a127 a144");
+}
+
+TEST_F(AndroidMergeTest, CopiesEveryColumnOfASideRow) {
+  const std::pair<std::string, int> types_by_table[] = {
+      {"message_media", 1}, {"message_location", 5}, {"message_text", 2}, {"message_thumbnail", 3}};
+  Write();
+  for (const auto& [table, type] : types_by_table) {
+    const std::string id = std::to_string(10 + type);
+    const Lines cells = Select(phone_,
+                               "SELECT group_concat(iif(type = 'BLOB', 'x''00ff''', "
+                               "cid + 0.5)) FROM pragma_table_info('" +
+                                   table + "') WHERE cid > 0");
+    RunSql(phone_, kAddMessages + "VALUES (" + id + ", 3, 0, '" + table + "', " + id +
+                       " - 10, '', 1); INSERT INTO " + table + " VALUES (" + id + "," + cells[0] +
+                       ")");
+  }
+
+  Merge();
+
+  for (const auto& [table, type] : types_by_table) {
+    const Lines names = Select(phone_, "SELECT group_concat(name) FROM pragma_table_info('" +
+                                           table + "') WHERE name NOT LIKE '%_row_id'");
+    const std::string query =
+        "SELECT key_id, " + names[0] + " FROM message JOIN " + table + " ON _id = message_row_id";
+    EXPECT_EQ(Merged(query), Select(phone_, query));
+  }
+  EXPECT_THAT(Merged("SELECT chat_row_id FROM message_media UNION ALL "
+                     "SELECT chat_row_id FROM message_location"),
+              ElementsAre("1", "1"));
+}
+
+TEST_F(AndroidMergeTest, RenumbersQuotesAndKeepsEveryCardAndParticipant) {
+  Write();
+  RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'A', 0, 'Yes', 1), (11, 3, 0, 'B', 14, '', 2),
+      (12, 3, 0, 'C', 7, '', 3), (13, 3, 0, 'D', 36, '', 4);
+      UPDATE message SET lookup_tables = 6;
+      INSERT INTO message_quoted VALUES (10, 9, 9, 0, 1, '', 5, 1, 2, '', 'pay', 4),
+          (11, 9, 9, 1, NULL, 'Q', 5, 0, 0, 'Mine', '', 0), (12, 9, 9, 0, 99, 'R', 5, 0, 0, '', '', 0);
+      INSERT INTO message_vcard VALUES (50, 11, 'one'), (51, 11, 'two');
+      INSERT INTO message_system VALUES (12, 12);
+      INSERT INTO message_system_chat_participant VALUES (12, 1), (12, 0), (12, 99), (12, 2);
+      INSERT INTO message_ephemeral_setting VALUES (13, 86400, 2, '1,2'))");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT message_row_id, chat_row_id, parent_message_chat_row_id, from_me, " +
+                     Jid("sender_jid_row_id") +
+                     ", key_id, timestamp, message_type, origin, "
+                     "text_data, payment_transaction_id, lookup_tables FROM message_quoted"),
+              ElementsAre("3|1|1|0|15550000003@s.whatsapp.net||5|1|2|NULL|pay|4",
+                          "4|1|1|1|NULL|Q|5|0|0|Mine|NULL|0"));
+  EXPECT_THAT(Merged("SELECT * FROM message_vcard"), ElementsAre("1|4|one", "2|4|two"));
+  EXPECT_THAT(Merged("SELECT " + Jid("user_jid_row_id") + " FROM message_system_chat_participant"),
+              ElementsAre(kCy, kBo));
+  EXPECT_THAT(Merged("SELECT * FROM message_ephemeral_setting"), ElementsAre("6|86400|2|NULL"));
+}
+
+TEST_F(AndroidMergeTest, NeedsASideTableOnlyForAMessageOfItsKind) {
+  Write();
+  RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'A', 0, 'HTTP', 1);
+      UPDATE message SET lookup_tables = 1;
+      DROP TABLE message_text; DROP TABLE message_thumbnail; DROP TABLE message_quoted;
+      DROP TABLE message_media; DROP TABLE jid_map)");
+  Merge();
+
+  RunSql(phone_, "UPDATE message SET text_data = 'see http'");
+  EXPECT_EQ(RunJob(MergeJob()).code, 1304);
+}
+
+TEST_F(AndroidMergeTest, NumbersNewMessagesAboveSideRowsThatLostTheirMessage) {
+  Write();
+  RunSql(transfer_,
+         "INSERT INTO missed_call_logs (message_row_id) VALUES (40);"
+         "INSERT INTO message_vcard (message_row_id) VALUES (30)");
+  RunSql(phone_, kAddMessages + "VALUES (10, 3, 0, 'A', 0, 'Hi', 1)");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT _id FROM message WHERE key_id = 'A'"), ElementsAre("41"));
+}
+
+TEST_F(AndroidMergeTest, CopiesEveryCallOnceAndLinksItsMessages) {
+  Write();
+  const std::string add_calls =
+      "INSERT INTO call_log (_id, call_id, from_me, timestamp, jid_row_id, group_jid_row_id) ";
+  RunSql(transfer_, add_calls + "VALUES (40, 'both', 0, 5000, " + Id(kAda) + ", 0)");
+  RunSql(phone_, kAddMessages +
+                     "VALUES (10, 3, 0, 'A', 90, '', 1), (11, 3, 0, 'B', 90, '', 2), "
+                     "(12, 3, 0, 'C', 90, '', 3);" +
+                     add_calls + R"(VALUES
+      (1, 'both', 0, 5999, 3, 0), (2, 'nobody', 0, 1, 99, 0), (3, 'both', 1, 5000, 3, 99),
+      (4, 'both', 0, 6000, NULL, 4);
+      INSERT INTO call_log VALUES (5, 1, 1, 'full', 2, 3, 4, 5, 6, 7, 8, 0, 9, 2, 'r', 10, 11, 12, 's');
+      INSERT INTO message_call_log VALUES (10, 1), (11, 3), (12, NULL);
+      INSERT INTO call_log_participant_v2 VALUES (1, 4, 1, NULL), (2, 1, 1, 5), (3, 4, 0, 5),
+          (4, 3, 2, 5))");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT _id, jid_row_id > 0, " + Jid("group_jid_row_id") + " FROM call_log"),
+              ElementsAre("40|1|NULL", "42|1|NULL", std::string("43|0|") + kFamily, "44|1|NULL"));
+  EXPECT_THAT(Merged("SELECT from_me, call_id, transaction_id, timestamp, video_call, duration, "
+                     "call_result, is_dnd_mode_on, bytes_transferred, is_joinable_group_call, "
+                     "call_random_id, call_link_row_id, call_type, offer_silence_reason, "
+                     "scheduled_id FROM call_log WHERE jid_row_id = " +
+                     Id(kCy) + " AND call_creator_device_jid_row_id = " + Id(kBo)),
+              ElementsAre("1|full|2|3|4|5|6|7|8|9|r|0|11|12|NULL"));
+  EXPECT_THAT(Merged("SELECT * FROM message_call_log"), ElementsAre("3|40", "4|42"));
+  EXPECT_THAT(Merged("SELECT call_log_row_id, call_result, " + Jid("jid_row_id") +
+                     " FROM call_log_participant_v2 ORDER BY _id"),
+              ElementsAre(std::string("42|5|") + kBo, std::string("43|0|") + kCy));
+}
+
+}  // namespace
+}  // namespace quendal::test
