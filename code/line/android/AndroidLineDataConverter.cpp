@@ -47,8 +47,7 @@ int AndroidLineDaraConverter::Init() {
 }
 
 int AndroidLineDaraConverter::_CreateDatabase() {
-  // Messages come chat by chat, so their ids and server ids land all over the file. With the
-  // default cache of 2 MiB the same pages would be written out and read back again and again.
+  // The indexes grow at a place of their own for each chat, and 64 MiB keep all those at hand.
   RETURN_IF_ERROR(msg_db_.Execute("PRAGMA encoding = 'UTF-8'; PRAGMA cache_size = -65536"));
   return msg_db_.InTransaction([&] { return msg_db_.ExecuteAll(line::NaverLineSchema()); });
 }

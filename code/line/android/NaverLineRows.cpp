@@ -1,8 +1,10 @@
 // The four tables that AndroidLineDaraConverter fills.
 
+#include <algorithm>
 #include <cmath>
 #include <ranges>
 #include <string>
+#include <vector>
 
 #include "common/TimeUtil.h"
 #include "line/android/AndroidLineDataConverter.h"
@@ -86,6 +88,24 @@ void SetMessage(const Msg& msg, bool in_own_chat, Row& row) {
   SetContent(msg, row);
 }
 
+struct HistoryEntry {
+  uint32_t id;
+  bool in_own_chat;
+  const Msg* msg;
+};
+
+// Chat by chat, the rows would land all over the file. In this order they are appended.
+std::vector<HistoryEntry> InOrderOfIds(const LineData& data) {
+  std::vector<HistoryEntry> entries;
+  entries.reserve(data.total_msgs);
+  for (const Chat& chat : values(data.chats)) {
+    const bool is_own = chat.type == LineData::ChatType::Own || chat.chat_id == data.account_mid;
+    for (const auto& [id, msg] : chat.messages) entries.push_back({id, is_own, &msg});
+  }
+  std::ranges::sort(entries, {}, &HistoryEntry::id);
+  return entries;
+}
+
 }  // namespace
 
 int AndroidLineDaraConverter::_ConvertChat() {
@@ -163,17 +183,13 @@ int AndroidLineDaraConverter::_ConvertMsg() {
   const auto total = static_cast<double>(data_.total_msgs);
   double written = 0;
 
-  const auto write_chat = [&](const Chat& chat) {
-    const bool is_own = chat.type == LineData::ChatType::Own || chat.chat_id == data_.account_mid;
-    for (const Msg& msg : values(chat.messages)) {
-      RETURN_IF_ERROR(history.Insert([&](Row& row) { SetMessage(msg, is_own, row); }));
+  return msg_db_.InTransaction([&] {
+    for (const HistoryEntry& entry : InOrderOfIds(data_)) {
+      RETURN_IF_ERROR(
+          history.Insert([&](Row& row) { SetMessage(*entry.msg, entry.in_own_chat, row); }));
       if (total == 0) continue;
       progress_.ReportPercent(kPercentBeforeMessages + kPercentForMessages * ++written / total);
     }
-    return kOk;
-  };
-  return msg_db_.InTransaction([&] {
-    for (const Chat& chat : values(data_.chats)) RETURN_IF_ERROR(write_chat(chat));
     return kOk;
   });
 }
