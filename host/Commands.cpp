@@ -1,5 +1,8 @@
 #include "host/Commands.h"
 
+#include "interface/OlderCalls.h"
+#include "whatsapp/older/to_android/WhatsAppiOSToAndroid.h"
+
 namespace quendal::host {
 namespace {
 
@@ -55,6 +58,14 @@ const std::vector<Command>& AllCommands() {
           .type = QN_IOS_TO_ANDROID,
           .offers_business = true,
           .run = Call<RestoreWhatsApp, RestoreWhatsAppBusiness>,
+      },
+      {
+          .name = "older-ios-to-android",
+          .summary = "Convert a WhatsApp history from iOS to the older Android layout",
+          .options = {kInBackup, kOutFolder, kResources},
+          .offers_business = true,
+          .run = Call<CallOlderIosToAndroid<WhatsAppiOSToAndroid>,
+                      CallOlderIosToAndroid<WhatsAppBusinessiOSToAndroid>>,
       },
       {
           .name = "ios-to-ios",

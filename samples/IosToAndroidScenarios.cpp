@@ -1,18 +1,24 @@
 #include "common/FileUtil.h"
+#include "interface/OlderCalls.h"
 #include "samples/Scenario.h"
 #include "samples/whatsapp/Generator.h"
 #include "samples/whatsapp/IosAppBackup.h"
+#include "whatsapp/older/to_android/WhatsAppiOSToAndroid.h"
 
 namespace quendal::samples {
 namespace {
 
-Scenario IosToAndroid(std::string name, bool is_business) {
+constexpr Budget kBudget = {.row_copies = 5, .mebibytes = 500};
+constexpr Budget kOlderBudget = {.row_copies = 8, .mebibytes = 500};
+
+Scenario IosToAndroid(std::string name, int (*function)(QnRestoreParams*), bool is_business,
+                      Budget budget) {
   const auto prepare = [=](const std::string& folder, int messages) {
     WriteIosBackup(Generate(whatsapp::ShapeOf(messages, is_business)), folder + "/in");
     Mkdir(folder + "/out");
   };
   const auto job = [=](const std::string& folder) {
-    return Job{.function = is_business ? RestoreWhatsAppBusiness : RestoreWhatsApp,
+    return Job{.function = function,
                .type = QN_IOS_TO_ANDROID,
                .resource_folder = ResourceFolder(),
                .in_folder = folder + "/in",
@@ -24,15 +30,26 @@ Scenario IosToAndroid(std::string name, bool is_business) {
           .job = job,
           .sources = {"in"},
           .databases = {"out/msgstore.db"},
-          .budget = {.row_copies = 5, .mebibytes = 500}};
+          .budget = budget};
 }
 
 }  // namespace
 
 Scenarios IosToAndroidScenarios() {
   return {
-      IosToAndroid("ios-to-android", /*is_business=*/false),
-      IosToAndroid("ios-to-android-business", /*is_business=*/true),
+      IosToAndroid("ios-to-android", RestoreWhatsApp, /*is_business=*/false, kBudget),
+      IosToAndroid("ios-to-android-business", RestoreWhatsAppBusiness, /*is_business=*/true,
+                   kBudget),
+  };
+}
+
+Scenarios OlderIosToAndroidScenarios() {
+  return {
+      IosToAndroid("older-ios-to-android", CallOlderIosToAndroid<WhatsAppiOSToAndroid>,
+                   /*is_business=*/false, kOlderBudget),
+      IosToAndroid("older-ios-to-android-business",
+                   CallOlderIosToAndroid<WhatsAppBusinessiOSToAndroid>, /*is_business=*/true,
+                   kOlderBudget),
   };
 }
 

@@ -20,7 +20,7 @@ Scenarios AllScenarios() {
 
   // NOT BUILT: add(OlderAndroidToIosScenarios());
 
-  // NOT BUILT: add(OlderIosToAndroidScenarios());
+  add(OlderIosToAndroidScenarios());
 
   add(LineScenarios());
 

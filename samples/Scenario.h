@@ -47,7 +47,7 @@ using Scenarios = std::vector<Scenario>;
 
 Scenarios AllScenarios();
 
-// Each area lists its own, in a file of the function's name.
+// Each area lists its own, as a rule in a file of the function's name.
 Scenarios AndroidToIosScenarios();
 Scenarios IosToAndroidScenarios();
 Scenarios TransferScenarios();

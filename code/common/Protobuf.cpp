@@ -40,6 +40,14 @@ bool ReadValue(ByteReader& reader, Field& field) {
   return false;
 }
 
+std::optional<Field> Take(Reader& fields, uint32_t number, WireType type) {
+  Reader ahead = fields;
+  const std::optional<Field> field = ahead.Next();
+  if (!field || field->number != number || field->type != type) return std::nullopt;
+  fields = ahead;
+  return field;
+}
+
 std::optional<Field> Find(ByteView message, uint32_t number, WireType type) {
   Reader fields(message);
   while (const std::optional<Field> field = fields.Next()) {
@@ -61,6 +69,16 @@ std::optional<Field> Reader::Next() {
   field.encoded = rest().first(rest().size() - ahead.rest().size());
   unread_ = ahead;
   return field;
+}
+
+std::optional<ByteView> TakeBytes(Reader& fields, uint32_t number) {
+  const auto field = Take(fields, number, WireType::kBytes);
+  return field ? std::optional(field->bytes) : std::nullopt;
+}
+
+std::optional<uint64_t> TakeVarint(Reader& fields, uint32_t number) {
+  const auto field = Take(fields, number, WireType::kVarint);
+  return field ? std::optional(field->integer) : std::nullopt;
 }
 
 std::optional<ByteView> FindBytes(ByteView message, uint32_t number) {

@@ -40,6 +40,10 @@ class Reader {
   ByteReader unread_;
 };
 
+// The value of the next field, if it has that number and type. Any other stays unread.
+std::optional<ByteView> TakeBytes(Reader& fields, uint32_t number);
+std::optional<uint64_t> TakeVarint(Reader& fields, uint32_t number);
+
 // The value of the first field of that number and type that comes before any malformed one.
 std::optional<ByteView> FindBytes(ByteView message, uint32_t number);
 std::optional<uint64_t> FindVarint(ByteView message, uint32_t number);

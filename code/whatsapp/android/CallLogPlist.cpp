@@ -3,13 +3,31 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "common/FileUtil.h"
 #include "common/GuidUtil.h"
 #include "common/TimeUtil.h"
 #include "plist/plist_XOS.h"
 
 namespace quendal {
 namespace {
+
+// What the archive lacks of a call is 0.
+struct ArchivedCall {
+  struct Participant {
+    std::string jid;
+    int32_t outcome = 0;
+  };
+
+  bool incoming = false;
+  int32_t medium = 0;
+  int32_t outcome = 0;
+  int64_t timestamp = 0;  // Milliseconds since 1970.
+  int64_t duration = 0;   // Seconds.
+  int64_t sent_bytes = 0;
+  std::vector<Participant> participants;  // Never empty.
+};
 
 using Object = std::unique_ptr<CPListDictionary>;
 
@@ -65,8 +83,6 @@ std::optional<ArchivedCall> _GetCallLogItem(const CPListArray& objects,
   return call;
 }
 
-}  // namespace
-
 std::vector<ArchivedCall> ReadCallLogPlist(const std::string& path) {
   const auto objects = CPListDictionary(path.c_str()).ReadArray("$objects");
   if (objects == nullptr) return {};
@@ -90,6 +106,41 @@ void FillCallLogRow(const ArchivedCall& call, int64_t jid_row_id, Row& row) {
   row.Set("duration", call.duration);
   row.Set("call_result", call.outcome);
   row.Set("bytes_transferred", call.sent_bytes);
+}
+
+int InsertCall(const ArchivedCall& call, const JidRowIdOf& row_id_of, TableWriter& calls,
+               TableWriter& participants) {
+  const int64_t first = row_id_of(call.participants.front().jid);
+  if (first == 0) return kOk;
+  RETURN_IF_ERROR(calls.Insert([&](Row& row) { FillCallLogRow(call, first, row); }));
+  if (call.participants.size() == 1) return kOk;
+
+  for (const ArchivedCall::Participant& participant : call.participants) {
+    const int64_t jid_row_id = row_id_of(participant.jid);
+    if (jid_row_id == 0) continue;
+    RETURN_IF_ERROR(participants.Insert([&](Row& row) {
+      row.Set("call_log_row_id", calls.row_id());
+      row.Set("jid_row_id", jid_row_id);
+      row.Set("call_result", participant.outcome);
+    }));
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int ImportCallLogPlist(const std::string& path, const JidRowIdOf& row_id_of,
+                       SQLite3Wrapper& android) {
+  if (!CheckIsFileExist(path)) return kErrorNotFound;
+  return android.InTransaction([&] {
+    TableWriter calls(android, "call_log");
+    TableWriter participants(android, "call_log_participant_v2",
+                             {.on_conflict = OnConflict::kIgnore});
+    for (const ArchivedCall& call : ReadCallLogPlist(path)) {
+      RETURN_IF_ERROR(InsertCall(call, row_id_of, calls, participants));
+    }
+    return kOk;
+  });
 }
 
 }  // namespace quendal

@@ -3,34 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
-#include "sqlite/Row.h"
+#include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal {
 
-// What the archive lacks of a call is 0.
-struct ArchivedCall {
-  struct Participant {
-    std::string jid;
-    int32_t outcome = 0;
-  };
+// The `jid._id` of a contact id; 0 when it has none.
+using JidRowIdOf = std::function<int64_t(const std::string& jid)>;
 
-  bool incoming = false;
-  int32_t medium = 0;
-  int32_t outcome = 0;
-  int64_t timestamp = 0;  // Milliseconds since 1970.
-  int64_t duration = 0;   // Seconds.
-  int64_t sent_bytes = 0;
-  std::vector<Participant> participants;  // Never empty.
-};
-
-// The calls from the archive's last to its first, which is the order to write them in, without
-// those that are malformed or name nobody. None when the file is no such archive.
-std::vector<ArchivedCall> ReadCallLogPlist(const std::string& path);
-
-// Sets the columns of `call_log` that both Android layouts have. The call gets a new random id.
-void FillCallLogRow(const ArchivedCall& call, int64_t jid_row_id, Row& row);
+// Writes the archive's calls, from its last to its first, into the call log that both Android
+// layouts have. Leaves out participants without a row, and calls that are malformed or whose first
+// participant is such a one. 1308 when nothing is at `path`; any other file holds no calls.
+[[nodiscard]] int ImportCallLogPlist(const std::string& path, const JidRowIdOf& row_id_of,
+                                     SQLite3Wrapper& android);
 
 }  // namespace quendal

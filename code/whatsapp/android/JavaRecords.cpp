@@ -42,7 +42,6 @@ constexpr Stretch kBeforeId = {948, 958};
 constexpr Stretch kAfterId = {996, 999};
 
 constexpr std::string_view kEmojisDroppedFromCards[] = {"\xF0\x9F\x8D\x91"};
-constexpr std::string_view kVoiceNoteMimeType = "audio/ogg; codecs=opus";
 
 constexpr uint8_t kServerPathKey = 0x22;  // Field 4, length-delimited.
 constexpr std::string_view kPlaceholderServerPath =

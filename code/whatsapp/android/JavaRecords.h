@@ -31,6 +31,8 @@ Bytes MakeChangeNumberThumbImage(std::string_view text);
 // A media file that was never downloaded. `ios_media_key` is the blob as iOS stores it.
 Bytes MakeUnDownloadThumbImage(ByteView undownload_template, ByteView ios_media_key);
 
+inline constexpr std::string_view kVoiceNoteMimeType = "audio/ogg; codecs=opus";
+
 struct DownloadedMedia {
   MediaType type = kMediaUnknown;
   std::string_view mime_type;

@@ -1,5 +1,7 @@
 #include "whatsapp/ios/LabelStoreSchema.h"
 
+#include "common/StringUtil.h"
+
 namespace quendal {
 namespace {
 
@@ -24,5 +26,12 @@ constexpr std::string_view labels_db_create_sql_[] = {
 }  // namespace
 
 std::span<const std::string_view> LabelStoreSchema() { return labels_db_create_sql_; }
+
+std::optional<int64_t> KeyInUri(std::string_view uri) {
+  constexpr std::string_view kBeforeKey = "/p";
+  const size_t position = uri.rfind(kBeforeKey);
+  if (position == uri.npos) return std::nullopt;
+  return LeadingInteger(uri.substr(position + kBeforeKey.size()));
+}
 
 }  // namespace quendal

@@ -3,7 +3,7 @@
 
 #include "backup/BackupLayout.h"
 #include "common/RestoreCommon.h"
-#include "common/StringUtil.h"
+#include "whatsapp/ios/LabelStoreSchema.h"
 #include "whatsapp/ios/reader/WhatsappIosParserAlgorithm.h"
 
 namespace quendal {
@@ -11,19 +11,6 @@ namespace {
 
 constexpr std::string_view kLabelQuery =
     "SELECT Z_PK, ZCOLORID, ZLABELID, ZPREDEFINEDID, ZNAME FROM ZWASMBLABEL";
-constexpr std::string_view kProxyQuery = "SELECT Z_PK, ZENTITYKEY FROM ZWASMBLABELEDENTITYPROXY";
-
-// The name holds an entity number, which differs between versions of the app.
-constexpr std::string_view kJoinTableQuery =
-    "select name from sqlite_master where type = 'table' and tbl_name like '%PROXIES%'";
-
-// The Z_PK in "x-coredata://<store>/WAChatSession/p12".
-std::optional<int64_t> KeyInUri(std::string_view uri) {
-  constexpr std::string_view kBeforeKey = "/p";
-  const size_t position = uri.rfind(kBeforeKey);
-  if (position == uri.npos) return std::nullopt;
-  return ParseLeadingInteger(uri.substr(position + kBeforeKey.size())).value_or(0);
-}
 
 }  // namespace
 
@@ -55,7 +42,7 @@ int WhatsappIosParserAlgorithm::ReadLabels(SQLite3Wrapper& db) {
 
 int WhatsappIosParserAlgorithm::ReadLabelProxies(SQLite3Wrapper& db,
                                                  JidsByKey& chats_by_proxy) const {
-  return db.ForEachRow(kProxyQuery, [&](const ResultRow& row) {
+  return db.ForEachRow(kLabelProxyQuery, [&](const ResultRow& row) {
     const std::optional<int64_t> session = KeyInUri(row["ZENTITYKEY"].TextView());
     const auto chat = session ? chat_jids_.find(*session) : chat_jids_.end();
     if (chat != chat_jids_.end()) chats_by_proxy[row["Z_PK"].Int()] = chat->second;
@@ -65,8 +52,8 @@ int WhatsappIosParserAlgorithm::ReadLabelProxies(SQLite3Wrapper& db,
 int WhatsappIosParserAlgorithm::ReadLabelLinks(SQLite3Wrapper& db,
                                                const JidsByKey& chats_by_proxy) {
   std::optional<std::string> table;
-  RETURN_IF_ERROR(
-      db.FirstRow(kJoinTableQuery, {}, [&](const ResultRow& row) { table = row.at(0).AsText(); }));
+  RETURN_IF_ERROR(db.FirstRow(kLabelJoinTableQuery, {},
+                              [&](const ResultRow& row) { table = row.at(0).AsText(); }));
   if (!table) {
     Log(kLogWarning, "PROXIES table cant't find the table");
     return kOk;

@@ -38,25 +38,6 @@ constexpr size_t kShortestBlob = 3;  // A key, a length and one byte.
 // The app nests one level. Without a limit a crafted blob could exhaust the stack.
 constexpr int kDeepestEvent = 32;
 
-// The next field, if it has that number and type. Any other stays unread.
-std::optional<protobuf::Field> Take(Reader& fields, uint32_t number, WireType type) {
-  Reader ahead = fields;
-  const std::optional<protobuf::Field> field = ahead.Next();
-  if (!field || field->number != number || field->type != type) return std::nullopt;
-  fields = ahead;
-  return field;
-}
-
-std::optional<ByteView> TakeBytes(Reader& fields, uint32_t number) {
-  const auto field = Take(fields, number, WireType::kBytes);
-  return field ? std::optional(field->bytes) : std::nullopt;
-}
-
-std::optional<uint64_t> TakeVarint(Reader& fields, uint32_t number) {
-  const auto field = Take(fields, number, WireType::kVarint);
-  return field ? std::optional(field->integer) : std::nullopt;
-}
-
 // The blob from the first place where `pattern` stands; empty when there is none.
 ByteView From(ByteView blob, std::string_view pattern) {
   const size_t position = AsChars(blob).find(pattern);

@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "plist/Plist.h"
 #include "samples/IosBackup.h"
+#include "tests/support/CallArchive.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
 #include "whatsapp/android/MsgstoreSchema.h"
@@ -14,34 +14,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-// Builds the app's call history file.
-class CallArchive {
- public:
-  void AddCall(PlistDictionary call, const std::vector<std::string>& jids) {
-    PlistArray participants;
-    for (const std::string& jid : jids) {
-      participants.push_back(Add(PlistDictionary{{"jid", Add(jid)}, {"outcome", 5}}));
-    }
-    call["participants"] = Add(PlistDictionary{{"NS.objects", participants}});
-    call.try_emplace("date", Add(PlistDictionary{{"NS.time", 1.5}}));
-    calls_.push_back(Add(call));
-  }
-
-  void Write(const std::string& path) {
-    objects_[1] = PlistDictionary{{"NS.objects", calls_}};
-    ASSERT_TRUE(Plist::writePlistBinary(path, PlistDictionary{{"$objects", objects_}}));
-  }
-
- private:
-  PlistUid Add(PlistValue object) {
-    objects_.push_back(std::move(object));
-    return objects_.size() - 1;
-  }
-
-  PlistArray objects_ = PlistArray(2, "$null");
-  PlistArray calls_;
-};
 
 class AndroidWriterDirect : public testing::Test {
  protected:

@@ -1,0 +1,177 @@
+#include "whatsapp/older/to_android/WhatsAppiOSToAndroid.h"
+
+#include <filesystem>
+
+#include "common/FileUtil.h"
+#include "whatsapp/android/CallLogPlist.h"
+#include "whatsapp/android/ThumbTemplates.h"
+#include "whatsapp/model/Edition.h"
+#include "whatsapp/older/OlderFrame.h"
+#include "whatsapp/older/to_android/Labels.h"
+#include "whatsapp/older/to_android/MessageLoop.h"
+#include "whatsapp/older/to_android/OlderSchema.h"
+#include "whatsapp/older/to_android/Steps.h"
+
+namespace quendal::older_to_android {
+namespace {
+
+// Keys arrive in no order, so the index of `messages` is written all over.
+constexpr char kRoomForIndex[] = "PRAGMA cache_size = -131072";
+
+struct Folders {
+  const std::string& backup;
+  const std::string& output;
+  const std::string& templates;
+};
+
+bool HoldsData(const std::string& file) {
+  return IsRegularFile(file) && !std::filesystem::is_empty(file);
+}
+
+// One run.
+class Conversion {
+ public:
+  Conversion(const Edition& edition, Folders folders, const RestoreProgressManager& progress)
+      : edition_(edition), folders_(folders), progress_(progress) {}
+
+  int Run(char*& result, int& result_len) {
+    RETURN_IF_ERROR(OpenBackup());
+    RETURN_IF_ERROR(CreateTarget());
+    lookups_.templates = LoadThumbTemplates(folders_.templates);
+    Report(/*percent=*/2);
+
+    RETURN_IF_ERROR(android_.InTransaction([&] { return WriteRows(); }));
+    RETURN_IF_ERROR(android_.Checkpoint());
+    std::move(media_).PackageFilePairs(result, result_len);
+    return kOk;
+  }
+
+ private:
+  int OpenBackup() {
+    if (folders_.backup.empty() || folders_.output.empty() || folders_.templates.empty()) {
+      return Fail(kErrorArgument, "The backup, output or template folder is empty");
+    }
+    const std::optional<BackupLocation> found = LocateBackup(folders_.backup, edition_.chat_db);
+    if (!found) {
+      return Fail(kErrorNotFound, "Chat database {%s} not found in {%s}", edition_.chat_db,
+                  folders_.backup);
+    }
+    if (!CheckIsFileExist(folders_.output)) {
+      LogAt(kLogError, "output_folder %s not exists", folders_.output);
+      return kErrorNotFound;
+    }
+
+    backup_ = *found;
+    RETURN_IF_ERROR(ios_.OpenSource(backup_.database, "ios whatsapp"));
+    if (!backup_.manifest.empty()) return manifest_.OpenSource(backup_.manifest, "ios manifest");
+    LogAt(kLogWarning, "No %s in {%s}: no media file can be found", ios_manifest_filename,
+          folders_.backup);
+    return kOk;
+  }
+
+  int CreateTarget() {
+    const std::string path = JoinPath(folders_.output, android_whatsapp_filename);
+    // The layout begins with settings that would alter a database before a table of it clashes.
+    if (HoldsData(path)) return Fail(kErrorSetUpTarget, "{%s} exists already", path);
+
+    RETURN_IF_ERROR(android_.OpenTarget(path));
+    if (CreateOlderLayout(android_) == kOk) return android_.Execute(kRoomForIndex);
+    LogAt(kLogError, "android whatsapp db {%s} init failed!! Sqlite3 error message:{%s}", path,
+          android_.ErrorMessage());
+    return kErrorSetUpTarget;
+  }
+
+  int WriteRows() {
+    IosChatMapVec& chats = lookups_.chats;
+    GroupMemberChangeMap changes;  // This layout has no column for what they would tell.
+
+    RETURN_IF_ERROR(
+        Conclude(ConvertChatSession(ios_, android_, chats, jid_ids_), "convert chat", 10));
+    RETURN_IF_ERROR(Conclude(ConvertGroupTable(ios_, android_, chats), "convert group", 15));
+    RETURN_IF_ERROR(Conclude(GetiOSGroupMember(ios_, lookups_.members), "get group member", 20));
+    RETURN_IF_ERROR(Conclude(GetiOSGroupMemeberChangeInfo(ios_, changes), "get group change", 25));
+    RETURN_IF_ERROR(Conclude(ConvertGroupPaticipantsHistory(ios_, android_),
+                             "convert group paticipants history", 30));
+    if (edition_.is_business) {
+      RETURN_IF_ERROR(
+          Conclude(ConvertLabels(ios_, android_, folders_.backup), "convert label", 35));
+    }
+    RETURN_IF_ERROR(
+        Conclude(ConvertMessageExtend(ios_, android_, lookups_, media_, jid_ids_, progress_),
+                 "convert message", 80));
+
+    if (chats.empty()) chats.emplace_back();
+    RETURN_IF_ERROR(
+        Conclude(UpdateChatRecord(android_, chats.front(), jid_ids_), "update chat", 85));
+    Report(/*percent=*/90);
+    return Conclude(DelectInvalidChatRecord(android_), "update chat", 95);
+  }
+
+  // Reports `percent` after a step that returned 0, and logs the failure of any other.
+  int Conclude(int code, const char* step, int percent,
+               SourceLocation where = SourceLocation::current()) const {
+    if (code == kOk) {
+      Report(percent);
+    } else {
+      Log(kLogError, "Fail %s, at line %d, ios whatsapp db %s, android whatsapp db %s\n", step,
+          where.line(), ios_.ErrorMessage(), android_.ErrorMessage());
+    }
+    return code;
+  }
+
+  void Report(int percent) const { RestoreProgressingIosToAn(progress_, percent); }
+
+  const Edition& edition_;
+  const Folders folders_;
+  const RestoreProgressManager& progress_;
+  BackupLocation backup_;
+  SQLite3Wrapper ios_;
+  SQLite3Wrapper manifest_;
+  SQLite3Wrapper android_;
+  Lookups lookups_{.is_business = edition_.is_business};
+  AndroidJidIdMap jid_ids_;
+  BackupMedia media_{backup_, manifest_, edition_.android_media_root};
+};
+
+int Convert(const char* name, const Edition& edition, Folders folders, char*& result,
+            int& result_len, const RestoreProgressManager& progress) noexcept {
+  return CatchExceptions([&] {
+    Log(kLogInfo, "Enter %s", name);
+    RETURN_IF_ERROR(BetweenFirstAndLastReport(
+        progress, [&] { return Conversion(edition, folders, progress).Run(result, result_len); }));
+    Log(kLogInfo, "End %s, return %d", name, kOk);
+    return kOk;
+  });
+}
+
+}  // namespace
+}  // namespace quendal::older_to_android
+
+using namespace quendal;
+
+int WhatsAppiOSToAndroid(const std::string& backup_folder, const std::string& output_folder,
+                         const std::string& template_folder, const std::string& /*unused*/,
+                         char*& result, int& result_len, const RestoreProgressManager& progress) {
+  return older_to_android::Convert(__func__, kWhatsApp,
+                                   {backup_folder, output_folder, template_folder}, result,
+                                   result_len, progress);
+}
+
+int WhatsAppBusinessiOSToAndroid(const std::string& backup_folder, const std::string& output_folder,
+                                 const std::string& template_folder, const std::string& /*unused*/,
+                                 char*& result, int& result_len,
+                                 const RestoreProgressManager& progress) {
+  return older_to_android::Convert(__func__, kWhatsAppBusiness,
+                                   {backup_folder, output_folder, template_folder}, result,
+                                   result_len, progress);
+}
+
+int ConvertCallsLog(const std::string& path, const older_to_android::AndroidJidIdMap& jid_ids,
+                    SQLite3Wrapper& android) {
+  const auto row_id_of = [&](const std::string& jid) {
+    return jid_ids.contains(jid) ? jid_ids.at(jid) : 0;
+  };
+  return CatchExceptions([&] {
+    return older_to_android::Framed([&] { return ImportCallLogPlist(path, row_id_of, android); });
+  });
+}
