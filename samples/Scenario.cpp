@@ -14,7 +14,7 @@ Scenarios AllScenarios() {
 
   add(ICloudScenarios());
 
-  // NOT BUILT: add(MergeIntoIosScenarios());
+  add(MergeIntoIosScenarios());
 
   add(MergeIntoAndroidScenarios());
 

@@ -2,14 +2,15 @@
 
 #include "interface/JobFrame.h"
 #include "whatsapp/merge/android/MergeControlToAndroid.h"
-
-// NOT BUILT: the include of the merge into iOS.
+#include "whatsapp/merge/ios/MergeControlToIOS.h"
 
 namespace quendal {
 namespace {
 
 int MergeIntoIos(bool is_personal, QnRestoreParams& params, RestoreProgressManager& progress) {
-  return NotBuilt("merge into iOS", is_personal, params, progress);
+  MergeControlToIOS merge(params.backup_folder, params.out_folder, params.result_data,
+                          params.result_len, is_personal, progress);
+  return merge.MergeIosDatabase();
 }
 
 int MergeIntoAndroid(bool is_personal, QnRestoreParams& params, RestoreProgressManager& progress) {

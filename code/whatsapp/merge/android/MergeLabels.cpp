@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "whatsapp/merge/LabelColors.h"
+#include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/MergeDataMangerToAndroid.h"
 #include "whatsapp/merge/android/StepLog.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
 #include "whatsapp/merge/android/StepLog.h"
 #include "whatsapp/model/ContactId.h"

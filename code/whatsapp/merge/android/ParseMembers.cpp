@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
 #include "whatsapp/merge/android/StepLog.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
-#include "whatsapp/merge/android/StepLog.h"
 
 namespace quendal {
 namespace {

@@ -1,6 +1,6 @@
 #include "whatsapp/merge/android/SideTables.h"
 
-#include "whatsapp/merge/android/StepLog.h"
+#include "whatsapp/merge/Search.h"
 
 namespace quendal::WhatsappStandardAndroid {
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "sqlite/Sqlite3Wrapper.h"
+#include "common/Log.h"
 
 namespace quendal::WhatsappStandardAndroid {
 
@@ -12,20 +12,6 @@ namespace quendal::WhatsappStandardAndroid {
   RETURN_IF_ERROR(work());
   LogAt(kLogError, {"End", where});
   return kOk;
-}
-
-// 1304 unless `query` can be prepared on its `db`. The log then says `what` was searched for.
-[[nodiscard]] inline int PrepareSearch(SQLite3Wrapper& db, PreparedQuery& query, LocatedText what) {
-  if (query.IsAvailable()) return kOk;
-  return Fail(kErrorPrepare, {"Sqlite error message:{%s} !!! Search %s Failed:{%s}", what.where},
-              db.ErrorMessage(), what.text, query.sql());
-}
-
-// Prepares a query in that way and visits every row.
-[[nodiscard]] int Search(SQLite3Wrapper& db, LocatedText what, LocatedText sql, auto&& visit) {
-  PreparedQuery query(db, sql);
-  RETURN_IF_ERROR(PrepareSearch(db, query, what));
-  return query.ForEachRow({}, visit);
 }
 
 }  // namespace quendal::WhatsappStandardAndroid

@@ -4,9 +4,9 @@
 
 #include "common/BytePacking.h"
 #include "whatsapp/android/MessageText.h"
+#include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/MergeDataMangerToAndroid.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
-#include "whatsapp/merge/android/StepLog.h"
 
 namespace quendal {
 namespace {
@@ -20,9 +20,8 @@ constexpr std::string_view kAfterPath = "\x77\x02\x00"sv;
 }  // namespace
 
 int ParseMergeDataToAndroid::GetCallLog() {
-  return WhatsappStandardAndroid::Search(data_.backup_db_, "CallLog Info",
-                                         "SELECT call_id,video_call FROM call_log",
-                                         [](const ResultRow&) {});
+  return Search(data_.backup_db_, "CallLog Info", "SELECT call_id,video_call FROM call_log",
+                [](const ResultRow&) {});
 }
 
 int ParseMergeDataToAndroid::ParseMessagesMedia(ByteView record) {

@@ -1,0 +1,110 @@
+// The media items of a chat's messages, and the files in the backup that they name.
+
+#include <algorithm>
+#include <utility>
+
+#include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/merge/Search.h"
+#include "whatsapp/merge/ios/MergeDataManger.h"
+#include "whatsapp/merge/ios/ParseMergeData.h"
+
+namespace quendal {
+namespace {
+
+using namespace WhatsappStandardIOS;
+
+constexpr char kMediaQuery[] =
+    "SELECT ZFILESIZE, ZMEDIAORIGIN, ZMOVIEDURATION, ZLATITUDE, ZLONGITUDE, ZMEDIALOCALPATH, "
+    "ZXMPPTHUMBPATH, ZMEDIAURL, ZVCARDNAME, ZVCARDSTRING, ZAUTHORNAME, ZTITLE, ZMEDIAKEY, "
+    "ZMETADATA FROM ZWAMEDIAITEM WHERE Z_PK = ?";
+
+// What precedes a ZMEDIALOCALPATH in Manifest.db.
+constexpr char kMessageFolder[] = "Message/";
+
+WAMedia MediaOf(const ResultRow& row, int64_t key, int64_t message) {
+  return {.key = key,
+          .message = message,
+          .file_size = row["ZFILESIZE"].Int(),
+          .origin = row["ZMEDIAORIGIN"].Int(),
+          .movie_duration = row["ZMOVIEDURATION"].Int(),
+          .latitude = row["ZLATITUDE"].AsReal(),
+          .longitude = row["ZLONGITUDE"].AsReal(),
+          .local_path = row["ZMEDIALOCALPATH"].Text(),
+          .thumbnail_path = row["ZXMPPTHUMBPATH"].Text(),
+          .url = row["ZMEDIAURL"].Text(),
+          .vcard_name = row["ZVCARDNAME"].Text(),
+          .vcard_string = row["ZVCARDSTRING"].Text(),
+          .author_name = row["ZAUTHORNAME"].Text(),
+          .title = row["ZTITLE"].Text(),
+          .media_key = row["ZMEDIAKEY"].Blob(),
+          .metadata = row["ZMETADATA"].Blob()};
+}
+
+void SetMedia(const WAMedia& media, Row& row) {
+  SetObjectColumns(row, kEntityMediaItem, media.key);
+  row.Set("ZCLOUDSTATUS", 0);
+  row.Set("ZFILESIZE", std::max<int64_t>(media.file_size, 0));
+  row.Set("ZMEDIAORIGIN", media.origin);
+  row.Set("ZMOVIEDURATION", std::max<int64_t>(media.movie_duration, 0));
+  row.Set("ZMESSAGE", media.message);
+  row.Set("ZASPECTRATIO", 0);
+  row.Set("ZHACCURACY", 0);
+  row.Set("ZLATITUDE", media.latitude);
+  row.Set("ZLONGITUDE", media.longitude);
+  row.Set("ZMEDIALOCALPATH", media.local_path);
+  row.Set("ZXMPPTHUMBPATH", media.thumbnail_path);
+  row.Set("ZMEDIAURL", media.url);
+  row.Set("ZVCARDNAME", media.vcard_name);
+  row.Set("ZVCARDSTRING", media.vcard_string);
+  row.Set("ZAUTHORNAME", media.author_name);
+  row.Set("ZTITLE", media.title);
+  row.Set("ZMEDIAKEY", media.media_key);
+  row.Set("ZMETADATA", media.metadata);
+}
+
+}  // namespace
+
+int ParseMergeData::GetMedia() {
+  if (chat_places_.empty()) return kOk;
+  PreparedQuery all(store_.backup, "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM");
+  PreparedQuery one(store_.backup, kMediaQuery);
+  RETURN_IF_ERROR(PrepareSearch(store_.backup, one, "Media"));
+  RETURN_IF_ERROR(
+      media_by_message_.BuildOnce(all, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
+
+  // The messages to be copied are some of the places, in the same order.
+  auto next = data_.messages_.begin();
+  for (const Place& place : chat_places_) {
+    const bool is_copied = next != data_.messages_.end() && next->backup_key == place.backup_key;
+    WAMessage* const copy = is_copied ? &*next++ : nullptr;
+    for (const auto& item : media_by_message_.Find(place.backup_key)) {
+      RETURN_IF_ERROR(
+          one.FirstRow({item.row_id}, [&](const ResultRow& row) { return TakeMedia(row, copy); }));
+    }
+  }
+  return kOk;
+}
+
+// Without a `copy` the file is listed all the same: an earlier run may have copied the message, and
+// the host still has to place its file.
+int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy) {
+  if (copy != nullptr) {
+    copy->media_item = store_.NextKey(kEntityMediaItem);
+    data_.InsertWAMedia(MediaOf(row, copy->media_item, copy->key));
+  }
+  return SearchBackupMediaInfo(row["ZMEDIALOCALPATH"].TextView());
+}
+
+int ParseMergeData::SearchBackupMediaInfo(std::string_view local_path) {
+  std::string file;
+  RETURN_IF_ERROR(GetBackupFilePath(manifest_, local_path, data_.backup_folder_, kMessageFolder,
+                                    kIosBackupTwoLevel, file));
+  if (!file.empty()) data_.InsertCallBackInfo({std::string(local_path), std::move(file)});
+  return kOk;
+}
+
+int MergeDataManger::MergeMedia() {
+  return data_.chat_store_.Append(kEntityMediaItem, data_.media_items_, SetMedia);
+}
+
+}  // namespace quendal

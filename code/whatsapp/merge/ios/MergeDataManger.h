@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "whatsapp/merge/ios/WhatsappStandardData.h"
+
+namespace quendal {
+
+// The writing side of the merge into iOS. Every step writes to the transfer, within the
+// transaction of its store.
+class MergeDataManger {
+ public:
+  explicit MergeDataManger(WhatsappStandardIOS::IosData& data) : data_(data) {}
+
+  // Each appends the records that the reading side has collected, and forgets them.
+  [[nodiscard]] int MergeGroupInfo();
+  [[nodiscard]] int MergeGroupMember();
+  [[nodiscard]] int MergeProFilePicture();
+  [[nodiscard]] int MergeMessage();
+  [[nodiscard]] int MergeMedia();
+  [[nodiscard]] int MergeChat();  // Last: the steps before it complete the chats, and look them up.
+
+  // The label store, in this order.
+  [[nodiscard]] int MergeSMBLabel();
+  [[nodiscard]] int MergeSMBLabeledEntityProxy();
+  [[nodiscard]] int Merge1Labels();
+
+  // The call store, in this order.
+  [[nodiscard]] int MergeAggregateCallEvent();
+  [[nodiscard]] int MergeCDCallEvent();
+  [[nodiscard]] int MergeCDCallEventParticipant();
+
+  // Each raises the counters of one store over the keys in it.
+  [[nodiscard]] int UpdatePrimaryKeyValue() { return UpdatePrimaryKeysOf(data_.chat_store_); }
+  [[nodiscard]] int UpdateLabelsPrimaryKeyValue() {
+    return UpdatePrimaryKeysOf(data_.label_store_);
+  }
+  [[nodiscard]] int UpdateCallHistoryPrimaryKeyValue() {
+    return UpdatePrimaryKeysOf(data_.call_store_);
+  }
+
+  // Not part of a merge (MessageInfos.cpp).
+  [[nodiscard]] int MergeMessageInfo();
+
+ private:
+  using StorePair = WhatsappStandardIOS::StorePair;
+
+  // Counters.cpp
+  int UpdatePrimaryKeysOf(StorePair& store);
+
+  WhatsappStandardIOS::IosData& data_;
+  std::set<std::pair<std::string, int64_t>> held_calls_;  // The transfer's, by id and second.
+};
+
+}  // namespace quendal

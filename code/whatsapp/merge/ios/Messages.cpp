@@ -1,0 +1,176 @@
+// The backup's messages, a chat at a time: those that the transfer lacks follow its own.
+
+#include <algorithm>
+#include <utility>
+
+#include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/merge/ios/MergeDataManger.h"
+#include "whatsapp/merge/ios/ParseMergeData.h"
+
+namespace quendal {
+namespace {
+
+using namespace WhatsappStandardIOS;
+
+constexpr char kMessageQuery[] =
+    "SELECT m.Z_PK, ZFLAGS, ZGROUPEVENTTYPE, ZMESSAGETYPE, ZMESSAGESTATUS, ZPARENTMESSAGE, "
+    "ZSTARRED, ZISFROMME, ZSTANZAID, ZTEXT, ZTOJID, ZFROMJID, ZMEDIASECTIONID, ZMESSAGEDATE, "
+    "ZSENTDATE, g.ZMEMBERJID "
+    "FROM ZWAMESSAGE m LEFT JOIN ZWAGROUPMEMBER g ON m.ZGROUPMEMBER = g.Z_PK WHERE m.Z_PK = ?";
+
+constexpr int kDataItemVersion = 3;
+constexpr int kSpotlightOfMessage = -32768;
+
+// Without what has to be renumbered.
+WAMessage MessageOf(const ResultRow& row) {
+  return {.backup_key = row["Z_PK"].Int(),
+          .flags = row["ZFLAGS"].Int(),
+          .group_event_type = row["ZGROUPEVENTTYPE"].Int(),
+          .type = row["ZMESSAGETYPE"].Int(),
+          .status = row["ZMESSAGESTATUS"].Int(),
+          .date = row["ZMESSAGEDATE"].AsReal(),
+          .sent_date = row["ZSENTDATE"].AsReal(),
+          .is_starred = row["ZSTARRED"].Int() != 0,
+          .is_from_me = row["ZISFROMME"].Int() == 1,
+          .stanza_id = row["ZSTANZAID"].Text(),
+          .text = row["ZTEXT"].Text(),
+          .to_jid = row["ZTOJID"].Text(),
+          .from_jid = row["ZFROMJID"].Text(),
+          .media_section_id = row["ZMEDIASECTIONID"].Text()};
+}
+
+int64_t FindGroupMemberNum(const MemberIndex& members, int64_t chat, std::string_view jid) {
+  const auto group = members.find(chat);
+  return jid.empty() || group == members.end() ? kNoKey : KeyIn(group->second, jid);
+}
+
+// ZPARENTMESSAGE follows later, since the parent may be in a chat that is still to come.
+void SetMessage(const WAMessage& message, Row& row) {
+  SetObjectColumns(row, kEntityMessage, message.key);
+  row.Set("ZCHILDMESSAGESDELIVEREDCOUNT", 0);
+  row.Set("ZCHILDMESSAGESPLAYEDCOUNT", 0);
+  row.Set("ZCHILDMESSAGESREADCOUNT", 0);
+  row.Set("ZDATAITEMVERSION", kDataItemVersion);
+  row.Set("ZENCRETRYCOUNT", 0);
+  row.Set("ZFILTEREDRECIPIENTCOUNT", 0);
+  row.Set("ZFLAGS", message.flags);
+  row.Set("ZGROUPEVENTTYPE", message.group_event_type);
+  row.Set("ZMESSAGEERRORSTATUS", 0);
+  row.Set("ZMESSAGETYPE", message.type);
+  row.Set("ZSORT", message.sort);
+  row.Set("ZSPOTLIGHTSTATUS", kSpotlightOfMessage);
+  row.Set("ZSTANZAID", message.stanza_id);
+  row.Set("ZMESSAGEDATE", message.date);
+  row.Set("ZCHATSESSION", message.chat);
+  row.Set("ZISFROMME", message.is_from_me);
+  row.Set("ZMESSAGESTATUS", message.status);
+  row.Set("ZTEXT", message.text);
+  row.Set("ZSENTDATE", message.sent_date);
+  row.Set("ZTOJID", message.to_jid);
+  row.Set("ZFROMJID", message.from_jid);
+  row.Set("ZLASTSESSION", NullIfZero(message.last_session));
+  row.Set("ZSTARRED", NullIfZero(message.is_starred));
+  row.Set("ZMEDIASECTIONID", message.media_section_id);
+  row.Set("ZGROUPMEMBER", NullIfZero(message.group_member));
+  row.Set("ZMEDIAITEM", NullIfZero(message.media_item));
+}
+
+}  // namespace
+
+int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
+  if (!std::exchange(has_places_, true)) {
+    RETURN_IF_ERROR(held_.Load());
+    RETURN_IF_ERROR(FindPlaces());
+  }
+  TakePlacesOf(chat);
+  data_.messages_.reserve(chat_places_.size());
+
+  PreparedQuery query(store_.backup, kMessageQuery);
+  const auto take = [&](const ResultRow& row) { return TakeMessage(row, members, chat); };
+  for (const Place& place : chat_places_) RETURN_IF_ERROR(query.FirstRow({place.backup_key}, take));
+  return data_.messages_.empty() ? kOk : AppendToChat(chat);
+}
+
+// One pass serves every chat: without an index, a query for each would read the table each time.
+int ParseMergeData::FindPlaces() {
+  const auto note = [&](const ResultRow& row) {
+    places_[row["ZCHATSESSION"].Int()].push_back({row["ZSORT"].Int(), row["Z_PK"].Int()});
+    if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
+      parent_keys_[parent] = kNoKey;
+    }
+  };
+  return store_.backup.ForEachRow(
+      "SELECT Z_PK, ZCHATSESSION, ZSORT, ZPARENTMESSAGE FROM ZWAMESSAGE", note);
+}
+
+void ParseMergeData::TakePlacesOf(const WAChat& chat) {
+  chat_places_.clear();
+  for (const int64_t backup_key : chat.backup_keys) {
+    const std::vector<Place> places = std::move(places_[backup_key]);
+    chat_places_.insert(chat_places_.end(), places.begin(), places.end());
+  }
+  std::ranges::sort(chat_places_);
+  messages_in_chats_ += std::ssize(chat_places_);
+}
+
+int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members,
+                                const WAChat& chat) {
+  WAMessage message = MessageOf(row);
+  message.chat = chat.key;
+  int64_t twin = kNoKey;
+  RETURN_IF_ERROR(held_.FindTwin(message, twin));
+  message.key = twin != kNoKey ? twin : store_.NextKey(kEntityMessage);
+  if (const auto as_parent = parent_keys_.find(message.backup_key);
+      as_parent != parent_keys_.end()) {
+    as_parent->second = message.key;
+  }
+  if (twin != kNoKey) return kOk;
+
+  if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
+    children_.push_back({message.key, parent});
+  }
+  message.group_member = FindGroupMemberNum(members, chat.key, row["ZMEMBERJID"].TextView());
+  data_.InsertWAMessage(std::move(message));
+  return kOk;
+}
+
+// Places the loaded messages after those that the chat has, whatever their dates.
+int ParseMergeData::AppendToChat(WAChat& chat) {
+  int64_t sort = held_.EndOf(chat.key).last_sort;
+  for (WAMessage& message : data_.messages_) message.sort = ++sort;
+
+  WAMessage& last = data_.messages_.back();
+  last.last_session = chat.key;
+  chat.last_message = last.key;
+  chat.last_message_date = last.date;
+  chat.message_counter += std::ssize(data_.messages_);
+  if (chat.is_new) return kOk;
+  RETURN_IF_ERROR(UpdateMessageLastValue(chat));
+  return UpdateChatValue(chat);
+}
+
+int ParseMergeData::UpdateMessageLastValue(const WAChat& chat) {
+  PreparedQuery clear(store_.transfer, "UPDATE ZWAMESSAGE SET ZLASTSESSION = NULL WHERE Z_PK = ?");
+  for (const int64_t key : held_.EndOf(chat.key).marked_as_last) {
+    RETURN_IF_ERROR(clear.Execute({key}, kErrorQuery));
+  }
+  return kOk;
+}
+
+int ParseMergeData::FinishMessages() {
+  if (const int64_t left = data_.backup_message_count_ - messages_in_chats_; left > 0) {
+    LogAt(kLogWarning, "{%d} messages of the backup are in no chat and were not merged.", left);
+  }
+  PreparedQuery link(store_.transfer, "UPDATE ZWAMESSAGE SET ZPARENTMESSAGE = ? WHERE Z_PK = ?");
+  for (const Child& child : children_) {
+    const int64_t parent = KeyIn(parent_keys_, child.parent_backup_key);
+    if (parent != kNoKey) RETURN_IF_ERROR(link.Execute({parent, child.key}, kErrorQuery));
+  }
+  return kOk;
+}
+
+int MergeDataManger::MergeMessage() {
+  return data_.chat_store_.Append(kEntityMessage, data_.messages_, SetMessage);
+}
+
+}  // namespace quendal

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "backup/Manifest.h"
+#include "sqlite/RowIndex.h"
+#include "whatsapp/merge/ios/HeldMessages.h"
+#include "whatsapp/merge/ios/WhatsappStandardData.h"
+
+namespace quendal {
+
+// The reading side of the merge into iOS: matches the backup's rows with the transfer's, and gives
+// a new key to each that the transfer lacks. It adds no row, but updates those that are there.
+class ParseMergeData {
+ public:
+  using MemberIndex = WhatsappStandardIOS::MemberIndex;
+  using WAChat = WhatsappStandardIOS::WAChat;
+
+  explicit ParseMergeData(WhatsappStandardIOS::IosData& data)
+      : data_(data), store_(data.chat_store_) {}
+
+  // Once each, in this order.
+  [[nodiscard]] int GetChat();
+  [[nodiscard]] int GetGroupInfo();
+  [[nodiscard]] int GetGroupMember();
+  [[nodiscard]] int GetFileProture();
+
+  // Loads the messages to be copied into a chat, and makes the last of them the chat's last.
+  [[nodiscard]] int GetWAMessage(const MemberIndex& members, WAChat& chat);
+
+  // Loads the media items of those messages, and lists the files of all the chat's messages.
+  [[nodiscard]] int GetMedia();
+
+  // Once every chat is written: links the copied messages to their parents.
+  [[nodiscard]] int FinishMessages();
+
+  // Not part of a merge (MessageInfos.cpp): loads the receipts of the messages to be copied.
+  [[nodiscard]] int GetWAMessageInfo();
+
+ private:
+  using WAGroupMember = WhatsappStandardIOS::WAGroupMember;
+  using Members = std::vector<WAGroupMember>;
+  using MembersByChat = std::unordered_map<int64_t, Members>;
+
+  // Where a message of the backup stands in its chat.
+  struct Place {
+    int64_t sort;
+    int64_t backup_key;
+
+    auto operator<=>(const Place&) const = default;
+  };
+
+  // A copied message that has a parent.
+  struct Child {
+    int64_t key;
+    int64_t parent_backup_key;
+  };
+
+  // Chats.cpp
+  int SearchTransferDbOfChat();
+  int SearchBackupDbOfChat();
+  int UpdateChatValue(const WAChat& chat);
+
+  // Groups.cpp
+  int SearchBackupDbOfGroupMember(MembersByChat& members);
+  int SearchCommonGroupMember(MembersByChat& backup);
+  int UpdateGroupMemberActive(const Members& in_transfer, const Members& in_backup);
+  void AddMembers(const WAChat& group, const Members& in_transfer, Members in_backup);
+
+  // ProfilePictures.cpp
+  int SearchTransferFileProture(StringSet& jids);
+  int SearchBackupFileProture(const StringSet& jids);
+
+  // Messages.cpp
+  int FindPlaces();
+  void TakePlacesOf(const WAChat& chat);
+  int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat);
+  int AppendToChat(WAChat& chat);
+  int UpdateMessageLastValue(const WAChat& chat);
+
+  // Media.cpp
+  int TakeMedia(const ResultRow& row, WhatsappStandardIOS::WAMessage* copy);
+  int SearchBackupMediaInfo(std::string_view local_path);
+
+  WhatsappStandardIOS::IosData& data_;
+  WhatsappStandardIOS::StorePair& store_;
+  WhatsappStandardIOS::HeldMessages held_{store_};
+  ManifestIndex manifest_{data_.manifest_};
+
+  bool has_places_ = false;
+  std::unordered_map<int64_t, std::vector<Place>> places_;  // By backup key of the chat.
+  std::vector<Place> chat_places_;                          // Of the chat in hand.
+  int64_t messages_in_chats_ = 0;
+  WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
+  std::vector<Child> children_;
+  RowIndex media_by_message_;
+};
+
+}  // namespace quendal

@@ -1,0 +1,82 @@
+// What the merge opens and reads before it touches a store.
+
+#include "backup/BackupLayout.h"
+#include "common/FileUtil.h"
+#include "whatsapp/merge/ios/MergeControlToIOS.h"
+#include "whatsapp/merge/ios/StepLog.h"
+
+namespace quendal {
+namespace {
+
+using namespace WhatsappStandardIOS;
+
+constexpr int kPercentAfterSetUp = 3;
+
+std::string BackupPath(std::string_view backup_folder, std::string_view file_id) {
+  return GetBackupFilePath(backup_folder, file_id, kIosBackupTwoLevel);
+}
+
+std::string TransferPath(std::string_view out_folder, std::string_view file_id) {
+  return GetBackupFilePath(out_folder, file_id, kIosBackupFlat);
+}
+
+int OpenSideStore(StorePair& store, std::string_view backup_folder, std::string_view out_folder,
+                  std::string_view file_id, LocatedText backup_line) {
+  RETURN_IF_ERROR(store.OpenBackup(BackupPath(backup_folder, file_id), backup_line));
+  RETURN_IF_ERROR(store.OpenTransfer(TransferPath(out_folder, file_id)));
+  return store.ReadLastKeys();
+}
+
+}  // namespace
+
+int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view out_folder) {
+  return Logged([&] {
+    progress_.ReportPercent(0);
+    const std::string backup = BackupPath(backup_folder, edition_.chat_db);
+    const std::string transfer = TransferPath(out_folder, edition_.chat_db);
+    backup_folder_ = backup_folder;
+    out_folder_ = out_folder;
+
+    RETURN_IF_ERROR(chat_store_.OpenBackup(backup, "iOS Backup Full Path:[%s]"));
+    RETURN_IF_ERROR(OpenManifest());
+    RETURN_IF_ERROR(chat_store_.OpenTransfer(transfer));
+    RETURN_IF_ERROR(chat_store_.ReadLastKeys());
+    RETURN_IF_ERROR(LogIfFailed(
+        chat_store_.backup.QueryInt("SELECT COUNT(*) FROM ZWAMESSAGE", {}, backup_message_count_),
+        "Get Last Backup Message ID Failed!!!"));
+    const int code = GetPrimaryKeyValue();
+    progress_.ReportPercent(kPercentAfterSetUp);
+    return code;
+  });
+}
+
+int MergeControlToIOS::InitLabelsWork(std::string_view backup_folder, std::string_view out_folder) {
+  return Logged([&] {
+    RETURN_IF_ERROR(OpenSideStore(label_store_, backup_folder, out_folder,
+                                  ios_whatsapp_business_label_db,
+                                  "iOS Labels Backup Full Path:[%s]"));
+    return GetLabelsPrimaryKeyValue();
+  });
+}
+
+int MergeControlToIOS::InitCallHistoryWork(std::string_view backup_folder,
+                                           std::string_view out_folder) {
+  return Logged([&] {
+    RETURN_IF_ERROR(OpenSideStore(call_store_, backup_folder, out_folder, edition_.call_history_db,
+                                  "iOS CallHistory Backup Full Path:[%s]"));
+    return GetCallHistoryPrimaryKeyValue();
+  });
+}
+
+bool MergeControlToIOS::IsOnBothSides(std::string_view file_id) const {
+  return CheckIsFileExist(BackupPath(backup_folder_, file_id)) &&
+         CheckIsFileExist(TransferPath(out_folder_, file_id));
+}
+
+int MergeControlToIOS::OpenManifest() {
+  RETURN_IF_ERROR(manifest_.OpenSource(JoinPath(backup_folder_, ios_manifest_filename)));
+  Log(kLogInfo, "Manifest Full Path:[%s]", manifest_.path);
+  return kOk;
+}
+
+}  // namespace quendal

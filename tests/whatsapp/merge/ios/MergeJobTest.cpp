@@ -1,0 +1,157 @@
+// The merge as a whole: the union, its progress, and what a failure leaves.
+
+#include "samples/whatsapp/Generator.h"
+#include "tests/support/Transcript.h"
+#include "tests/whatsapp/merge/ios/MergeFixture.h"
+
+namespace quendal::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class IosMergeJob : public IosMergeTest {
+ protected:
+  // Every step has something to write.
+  void WriteEveryStore() {
+    History phone = Phone({{.chat = 1, .key_id = "P1", .kind = Kind::kImage}});
+    phone.labels = {{"Paid", 1, {0}}};
+    Write(phone, Converted(/*is_business=*/true));
+    WritePhoneCalls();
+  }
+
+  void ExpectFailure(int code, const std::string& log_line) const {
+    const auto before = Snapshot(folder_.path());
+    const CapturedLog log;
+    const JobRun run = RunJob(MergeJob());
+    EXPECT_EQ(run.code, code);
+    EXPECT_FALSE(run.text);
+    EXPECT_THAT(log.text(), HasSubstr(log_line));
+    EXPECT_EQ(Snapshot(folder_.path()), before);
+  }
+
+  void StartAgain() const {
+    Remove(backup_);
+    Remove(out_);
+  }
+};
+
+TEST_F(IosMergeJob, GivesTheUnionOfOverlappingHistories) {
+  for (const bool is_business : {false, true}) {
+    StartAgain();
+    const History phone = samples::whatsapp::Generate({.first_message = 200});
+    Write(phone, samples::whatsapp::Generate({.is_business = is_business}));
+    const Transcript converted = ReadIosTranscript(transfer_);
+    // Only a message with the conversion's text is a twin, captions and cards included.
+    RunSql(phone_, R"(
+        UPDATE ZWAMESSAGE SET ZTEXT = iif(ZMESSAGETYPE = 4, ZVCARDSTRING, ZTITLE)
+        FROM ZWAMEDIAITEM i WHERE i.Z_PK = ZMEDIAITEM AND ZTEXT IS NULL)");
+    const Lines schema = Merged("SELECT sql FROM sqlite_master");
+    Merge();
+    EXPECT_TRUE(SameMessages(ReadIosTranscript(transfer_),
+                             test::Merged(converted, ReadIosTranscript(phone_))));
+    EXPECT_EQ(Merged("SELECT sql FROM sqlite_master"), schema);
+  }
+}
+
+TEST_F(IosMergeJob, ReportsEachStoreAndCannotBeStopped) {
+  WriteEveryStore();
+  const JobRun run = RunJobAndStopAt(MergeJob(), 1);
+  EXPECT_EQ(run.code, QN_OK);
+  EXPECT_THAT(run.Progress(),
+              ElementsAre(0, 3, 13, 20, 25, 30, 35, 38, 41, 45, 49.375, 53.75, 58.125, 62.5, 66.875,
+                          71.25, 75.625, 80, 90, 92, 95, 100));
+}
+
+TEST_F(IosMergeJob, PassesOverAStoreThatOneSideLacks) {
+  WriteEveryStore();
+  Remove(InBackup(ios_whatsapp_business_label_db));
+  Remove(InOutput(CallsId()));
+  const std::vector<double> progress = Merge().Progress();
+  EXPECT_THAT(std::vector(progress.end() - 3, progress.end()), ElementsAre(80, 92, 100));
+  EXPECT_FALSE(CheckIsFileExist(InOutput(CallsId())));
+}
+
+TEST_F(IosMergeJob, LeavesNothingInTheWalOfAStoreThatIsOpenElsewhere) {
+  WriteEveryStore();
+  SQLite3Wrapper other;
+  ASSERT_EQ(other.OpenTarget(transfer_), kOk);
+  ASSERT_EQ(other.Execute("SELECT * FROM Z_METADATA"), kOk);
+  ASSERT_EQ(RunJob(MergeJob()).code, QN_OK);
+  EXPECT_EQ(ReadFile(transfer_ + "-wal"), "");
+}
+
+TEST_F(IosMergeJob, CreatesNoFileThatIsMissing) {
+  for (const std::string& file : {InBackup(kWhatsApp.chat_db), JoinPath(backup_, "Manifest.db"),
+                                  InOutput(kWhatsApp.chat_db)}) {
+    StartAgain();
+    Write();
+    Remove(file);
+    ExpectFailure(QN_ERROR_OPEN_DATABASE, "Database {" + file + "} open failed");
+  }
+}
+
+TEST_F(IosMergeJob, RefusesToMergeABackupIntoItself) {
+  Write();
+  out_ = GetParentPath(phone_);
+  ExpectFailure(QN_ERROR_ARGUMENT, "is the phone's own database");
+}
+
+TEST_F(IosMergeJob, AFailureInAnyStoreLeavesAllAsTheyWere) {
+  const auto refuse = [](const std::string& change) {
+    return "CREATE TRIGGER refuse BEFORE " + change + " BEGIN SELECT RAISE(ABORT, 'no'); END";
+  };
+  const std::string chats = InOutput(kWhatsAppBusiness.chat_db);
+  const std::string labels = InOutput(ios_whatsapp_business_label_db);
+  const std::string calls = InOutput(kWhatsAppBusiness.call_history_db);
+  const struct {
+    std::string file;
+    std::string sql;
+    int code;
+    std::string log_line;
+  } cases[] = {
+      {InBackup(kWhatsAppBusiness.chat_db), "ALTER TABLE ZWAMESSAGE DROP ZSORT", kErrorPrepare,
+       "Get Message failed."},
+      {JoinPath(backup_, "Manifest.db"), "DROP TABLE Files", kErrorPrepare, "Get Media failed."},
+      {chats, refuse("UPDATE ON ZWAMESSAGE"), kErrorQuery, "Get Message failed."},
+      {chats, refuse("UPDATE ON ZWACHATSESSION"), kErrorQuery, "Get Message failed."},
+      {chats, refuse("INSERT ON ZWACHATSESSION"), kErrorWrite, "Merge chat info failed."},
+      {chats, refuse("UPDATE ON Z_PRIMARYKEY"), kErrorQuery, "Merge primary key failed."},
+      {labels, "DROP TABLE ZWASMBLABEL", kErrorPrepare, "Get Last SMB Label Failed!!!"},
+      {labels, refuse("INSERT ON Z_1PROXIES"), kErrorWrite, "Merge 1labels failed!!!"},
+      {calls, "DROP TABLE Z_PRIMARYKEY", kErrorPrepare, "Search Primary Key Before Merge Failed"},
+      {calls, refuse("INSERT ON ZWACDCALLEVENT"), kErrorWrite, "Merge cd call event failed!!!"},
+  };
+  for (const auto& [file, sql, code, log_line] : cases) {
+    SCOPED_TRACE(sql);
+    StartAgain();
+    WriteEveryStore();
+    RunSql(file, sql);
+    ExpectFailure(code, log_line);
+  }
+}
+
+TEST_F(IosMergeJob, ADamagedCallHistoryIsNotTakenForAMissingOne) {
+  WriteEveryStore();
+  PutFile(InBackup(CallsId()), std::string(4096, 'x'));
+  ExpectFailure(kErrorPrepare, "file is not a database");
+}
+
+TEST_F(IosMergeJob, AFailedCommitIsReportedAndMadeGoodByAnotherRun) {
+  WriteEveryStore();
+  {
+    // The call store has a rollback journal, so a reader keeps it from committing.
+    SQLite3Wrapper reader;
+    ASSERT_EQ(reader.OpenTarget(InOutput(CallsId())), kOk);
+    ASSERT_EQ(reader.Execute("BEGIN; SELECT * FROM Z_METADATA"), kOk);
+    const JobRun run = RunJob(MergeJob());
+    EXPECT_EQ(run.code, kErrorExecute);
+    EXPECT_FALSE(run.text);
+  }
+  EXPECT_THAT(*Merge().text, HasSubstr("P1"));
+  EXPECT_THAT(Merged("SELECT ZSTANZAID FROM ZWAMESSAGE"), ElementsAre("T1", "T2", "T3", "P1"));
+  EXPECT_EQ(SelectInt(InOutput(CallsId()), "SELECT count(*) FROM ZWACDCALLEVENT"), 2);
+}
+
+}  // namespace
+}  // namespace quendal::test

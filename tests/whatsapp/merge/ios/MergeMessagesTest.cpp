@@ -1,0 +1,141 @@
+// Messages, their media items, and the list of files.
+
+#include "job/RestoreProgressManager.h"
+#include "tests/whatsapp/merge/ios/MergeFixture.h"
+#include "whatsapp/merge/ios/MergeControlToIOS.h"
+#include "whatsapp/merge/ios/MergeDataManger.h"
+#include "whatsapp/merge/ios/ParseMergeData.h"
+
+namespace quendal::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using IosMergeMessages = IosMergeTest;
+
+constexpr char kCopied[] = " FROM ZWAMESSAGE WHERE Z_PK > 3";
+
+TEST_F(IosMergeMessages, FollowTheConvertedOnesEvenWhenOlder) {
+  Write(Phone({{.chat = 1, .key_id = "P2", .text = "Second", .time = 1'500'000'001},
+               {.chat = 1, .key_id = "P1", .text = "First", .time = 1'500'000'000}}));
+  RunSql(phone_, "UPDATE ZWAMESSAGE SET ZSORT = 10 - Z_PK");
+  RunSql(transfer_, R"(UPDATE ZWAMESSAGE SET ZSORT = 40 WHERE Z_PK = 1;
+                       UPDATE ZWACHATSESSION SET ZMESSAGECOUNTER = 7)");
+  EXPECT_EQ(Merge().text, "null");
+  EXPECT_THAT(Merged("SELECT Z_PK, ZSTANZAID, ZSORT, ZLASTSESSION FROM ZWAMESSAGE "
+                     "WHERE ZCHATSESSION = 1"),
+              ElementsAre("1|T1|40|NULL", "4|P1|41|NULL", "5|P2|42|1"));
+  EXPECT_THAT(Merged("SELECT ZMESSAGECOUNTER, ZLASTMESSAGE, ZLASTMESSAGEDATE FROM ZWACHATSESSION "
+                     "WHERE Z_PK = 1"),
+              ElementsAre("9|5|521692801"));
+}
+
+TEST_F(IosMergeMessages, KeepTheirColumnsAndThoseOfTheirMedia) {
+  Write(Phone({{.chat = 0, .key_id = "P1", .kind = Kind::kImage}}));
+  RunSql(phone_, R"(
+      UPDATE ZWAMESSAGE SET ZFLAGS = 5000000000, ZGROUPEVENTTYPE = 2, ZISFROMME = 2, ZSTARRED = 4,
+          ZMESSAGESTATUS = 6, ZMESSAGEDATE = 10.5, ZSENTDATE = 11, ZFROMJID = 'from', ZTOJID = 'to',
+          ZMEDIASECTIONID = '2020-01', ZTEXT = 'text', ZPUSHNAME = 'push', ZENCRETRYCOUNT = 9;
+      UPDATE ZWAMEDIAITEM SET ZFILESIZE = 2147483648, ZMEDIAORIGIN = -2, ZMOVIEDURATION = -3,
+          ZLATITUDE = 4.5, ZLONGITUDE = 5.5, ZAUTHORNAME = 'author', ZMEDIALOCALPATH = 'path',
+          ZMEDIAURL = 'url', ZTITLE = 'title', ZVCARDNAME = 'name', ZVCARDSTRING = 'card',
+          ZXMPPTHUMBPATH = 'thumb', ZMEDIAKEY = x'00ab', ZMETADATA = x'cd', ZCLOUDSTATUS = 9)");
+  RunSql(transfer_, "DELETE FROM ZWAMEDIAITEM; UPDATE ZWAMESSAGE SET ZMEDIAITEM = NULL");
+  EXPECT_EQ(Merge().text, "null");  // The manifest does not know that path.
+  EXPECT_THAT(Merged(std::string("SELECT *") + kCopied),
+              ElementsAre("4|9|1|0|0|0|3|NULL|0|0|5000000000|2|0|0|6|1|1|-32768|1|4|NULL|4|1|NULL|"
+                          "NULL|10.5|11|from|2020-01|NULL|NULL|P1|text|to"));
+  EXPECT_THAT(Merged("SELECT * FROM ZWAMEDIAITEM"),
+              ElementsAre("1|8|1|0|2147483648|-2|0|4|0.0|0.0|4.5|5.5|NULL|author|NULL|path|url|"
+                          "NULL|title|name|card|thumb|x'00ab'|x'cd'"));
+}
+
+TEST_F(IosMergeMessages, AreSkippedOnlyWhenNothingDiffers) {
+  const samples::whatsapp::Message twin{.chat = 1, .key_id = "T1", .text = "Hello"};
+  Write(Phone(std::vector(9, twin)));
+  RunSql(phone_, R"(
+      UPDATE ZWAMESSAGE SET ZFLAGS = Z_PK;
+      UPDATE ZWAMESSAGE SET ZSTANZAID = 't1' WHERE Z_PK = 1;
+      UPDATE ZWAMESSAGE SET ZISFROMME = 1 WHERE Z_PK = 2;
+      UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 7 WHERE Z_PK = 3;
+      UPDATE ZWAMESSAGE SET ZTEXT = 'Hello!' WHERE Z_PK = 4;
+      UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE - 0.1 WHERE Z_PK = 5;
+      UPDATE ZWAMESSAGE SET ZCHATSESSION = 1 WHERE Z_PK = 6;
+      INSERT INTO ZWAMEDIAITEM (ZMESSAGE, ZMEDIALOCALPATH) VALUES (7, 'Media/a.jpg'), (8, '');
+      UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE + 0.9 WHERE Z_PK = 9)");
+  Merge();
+  EXPECT_THAT(Merged(std::string("SELECT ZFLAGS, ZSORT - (SELECT ZSORT FROM ZWAMESSAGE), "
+                                 "ZLASTSESSION") +
+                     kCopied + " AND ZCHATSESSION = 1"),
+              ElementsAre("1|1|NULL", "2|2|NULL", "3|3|NULL", "4|4|NULL", "5|5|NULL", "7|6|1"));
+  EXPECT_THAT(Merged(std::string("SELECT ZFLAGS") + kCopied + " AND ZCHATSESSION = 4"),
+              ElementsAre("6"));
+}
+
+TEST_F(IosMergeMessages, NameTheirParentsByTheNewKeys) {
+  Write(Phone({{.chat = 0, .key_id = "later", .text = "Copied after its child"},
+               {.chat = 1, .key_id = "T1", .text = "Hello"},
+               {.chat = 1, .key_id = "A", .text = "a"},
+               {.chat = 1, .key_id = "B", .text = "b"},
+               {.chat = 1, .key_id = "C", .text = "c"}}));
+  RunSql(phone_,
+         "UPDATE ZWAMESSAGE SET ZPARENTMESSAGE = "
+         "CASE ZSTANZAID WHEN 'A' THEN 1 WHEN 'B' THEN 2 WHEN 'C' THEN 6 END");
+  Merge();
+  EXPECT_THAT(Merged(std::string("SELECT Z_PK, ZSTANZAID, ZPARENTMESSAGE") + kCopied),
+              ElementsAre("4|A|7", "5|B|1", "6|C|NULL", "7|later|NULL"));
+}
+
+TEST_F(IosMergeMessages, WithoutAChatLandNowhereAndAreLogged) {
+  Write(Phone({{.key_id = "P1", .text = "Stray"}}));
+  RunSql(phone_, "UPDATE ZWAMESSAGE SET ZCHATSESSION = 0");
+  const CapturedLog log;
+  Merge();
+  EXPECT_THAT(Merged(std::string("SELECT count(*)") + kCopied), ElementsAre("0"));
+  EXPECT_THAT(log.text(), HasSubstr("{1} messages of the backup are in no chat"));
+}
+
+TEST_F(IosMergeMessages, ListTheirFilesButNoThumbnails) {
+  Write(Phone({{.key_id = "P1", .kind = Kind::kImage, .has_thumbnail = true}}));
+  const std::string path = Select(phone_, "SELECT ZMEDIALOCALPATH FROM ZWAMEDIAITEM").at(0);
+  const Json::Value list = Merge().json;
+  Lines entries;
+  for (const Json::Value& entry : list) {
+    EXPECT_EQ(entry["ios_domain"], kWhatsApp.domain);
+    entries.push_back(entry["ios_type"].asString() + " " + entry["ios_device_path"].asString());
+  }
+  ASSERT_THAT(entries, ElementsAre("1 Media", std::string("1 Media/") + kCy, "0 " + path));
+  EXPECT_EQ(list[2]["local_path"], InBackup(BackupFileId(kWhatsApp.domain, "Message/" + path)));
+}
+
+TEST_F(IosMergeMessages, BringReceiptsOnlyToACallerWhoAsks) {
+  Write(Phone({{.chat = 1, .key_id = "P1", .text = "Read"}}));
+  RunSql(phone_, "INSERT INTO ZWAMESSAGEINFO (ZMESSAGE, ZRECEIPTINFO) VALUES (1, x'01')");
+  const std::string receipts =
+      "SELECT Z_ENT, hex(ZRECEIPTINFO) FROM ZWAMESSAGEINFO WHERE ZMESSAGE = 4";
+  {
+    char* result = nullptr;
+    int result_len = 0;
+    const RestoreProgressManager no_reports;
+    MergeControlToIOS merge(backup_, out_, result, result_len, /*is_personal=*/true, no_reports);
+    ParseMergeData reader(merge);
+    ASSERT_EQ(merge.InitWork(backup_, out_), kOk);
+    ASSERT_EQ(reader.GetChat(), kOk);
+    ASSERT_EQ(reader.GetWAMessage({}, *merge.FindChatInfo(kAda)), kOk);
+    ASSERT_EQ(reader.GetWAMessageInfo(), kOk);
+    ASSERT_EQ(MergeDataManger(merge).MergeMessageInfo(), kOk);
+    Lines stored;
+    ASSERT_EQ(
+        merge.chat_store_.transfer.ForEachRow(receipts,
+                                              [&](const ResultRow& row) {
+                                                stored = {row.at(0).AsText(), row.at(1).AsText()};
+                                              }),
+        kOk);
+    EXPECT_THAT(stored, ElementsAre("11", "01"));
+  }
+  Merge();
+  EXPECT_THAT(Merged(receipts), ElementsAre());
+}
+
+}  // namespace
+}  // namespace quendal::test

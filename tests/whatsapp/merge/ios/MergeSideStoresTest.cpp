@@ -1,0 +1,102 @@
+// The call history and the labels.
+
+#include "tests/whatsapp/merge/ios/MergeFixture.h"
+#include "whatsapp/ios/ChatStoreSchema.h"
+
+namespace quendal::test {
+namespace {
+
+using testing::ElementsAre;
+
+class IosMergeSideStores : public IosMergeTest {
+ protected:
+  Lines Calls(const std::string& sql) const { return Select(InOutput(CallsId()), sql); }
+  Lines Labels(const std::string& sql) const { return Select(labels_, sql); }
+
+  void WriteLabels(std::vector<samples::whatsapp::Label> converted_labels,
+                   std::vector<samples::whatsapp::Label> phone_labels) {
+    History converted = Converted(/*is_business=*/true);
+    History phone = Phone();
+    converted.labels = std::move(converted_labels);
+    phone.labels = std::move(phone_labels);
+    Write(phone, converted);
+  }
+
+  // The key of each label with that of a chat that has it.
+  Lines LabeledChats() const {
+    return Labels(
+        "SELECT Z_1LABELS, substr(ZENTITYKEY, -1) FROM Z_1PROXIES "
+        "LEFT JOIN ZWASMBLABELEDENTITYPROXY ON Z_PK = Z_2PROXIES ORDER BY 1, 2");
+  }
+
+  std::string labels_ = InOutput(ios_whatsapp_business_label_db);
+  std::string phone_labels_ = InBackup(ios_whatsapp_business_label_db);
+};
+
+TEST_F(IosMergeSideStores, ACallComesWithItsAggregateAndParticipants) {
+  Write();
+  WritePhoneCalls();
+  Merge();
+  EXPECT_THAT(Calls("SELECT * FROM ZWAAGGREGATECALLEVENT WHERE Z_PK > 1"),
+              ElementsAre("2|1|1|1|0|2|1|500.5|NULL"));
+  EXPECT_THAT(Calls("SELECT * FROM ZWACDCALLEVENT WHERE Z_PK > 1"),
+              ElementsAre("2|2|1|5000000000|2|3|4|2|2048|500.5|6.5|P|a|b|c|d"));
+  EXPECT_THAT(Calls("SELECT * FROM ZWACDCALLEVENTPARTICIPANT WHERE Z_PK > 1"),
+              ElementsAre("2|3|1|4|2|1024|cy"));
+  EXPECT_TRUE(CountersCoverKeys(InOutput(CallsId())));
+}
+
+TEST_F(IosMergeSideStores, CallsThatTheTransferHoldsOrNothingOwnsAreSkipped) {
+  Write();
+  WritePhoneCalls();
+  RunSql(InOutput(CallsId()), "UPDATE ZWACDCALLEVENT SET ZCALLIDSTRING = 'P', ZDATE = 500");
+  RunSql(InBackup(CallsId()), R"(
+      INSERT INTO ZWAAGGREGATECALLEVENT (Z_PK, ZLINKTOKEN) VALUES (20, 'mixed'), (21, 'no calls');
+      INSERT INTO ZWACDCALLEVENT (Z1CALLEVENTS, ZCALLIDSTRING, ZDATE)
+          VALUES (20, 'P', 500), (20, 'P', 501), (20, 'Q', 500), (99, 'R', 1), (NULL, 'S', 1);
+      INSERT INTO ZWACDCALLEVENTPARTICIPANT (Z1PARTICIPANTS, ZJIDSTRING)
+          VALUES (20, 'bo'), (99, 'nobody'))");
+  Merge();
+  EXPECT_THAT(Calls("SELECT Z_PK, ZLINKTOKEN FROM ZWAAGGREGATECALLEVENT WHERE Z_PK > 1"),
+              ElementsAre("2|mixed", "3|no calls"));
+  EXPECT_THAT(Calls("SELECT Z1CALLEVENTS, ZCALLIDSTRING, ZDATE FROM ZWACDCALLEVENT WHERE Z_PK > 1"),
+              ElementsAre("2|P|501", "2|Q|500"));
+  EXPECT_THAT(
+      Calls("SELECT Z1PARTICIPANTS, ZJIDSTRING FROM ZWACDCALLEVENTPARTICIPANT WHERE Z_PK > 1"),
+      ElementsAre("2|bo"));
+}
+
+TEST_F(IosMergeSideStores, LabelsMatchByNameAndNewOnesAvoidClashes) {
+  WriteLabels({{"Paid", 0}, {"Late", 1}}, {{"Late", 9}, {"New", 1}, {"Own", 7}, {"Also new", 0}});
+  RunSql(labels_, "UPDATE ZWASMBLABEL SET ZPREDEFINEDID = 7 * (Z_PK - 1), ZORDERINDEX = Z_PK");
+  RunSql(phone_labels_,
+         "UPDATE ZWASMBLABEL SET ZPREDEFINEDID = 3, ZORDERINDEX = 30, ZTYPE = 5 "
+         "WHERE ZNAME = 'Own'");
+  Merge();
+  EXPECT_THAT(Labels("SELECT Z_PK, Z_ENT, Z_OPT, ZLABELID, ZNAME, ZCOLORID, ZPREDEFINEDID, "
+                     "ZORDERINDEX, ZTYPE, ZISACTIVE, ZISIMMUTABLE FROM ZWASMBLABEL WHERE Z_PK > 2"),
+              ElementsAre("3|1|3|3|New|2|8|3|4|1|0", "4|1|3|4|Own|7|3|30|5|1|0",
+                          "5|1|3|5|Also new|2|9|3|4|1|0"));
+  EXPECT_TRUE(CountersCoverKeys(labels_));
+}
+
+TEST_F(IosMergeSideStores, LabelsFollowTheirChatsToTheNewKeys) {
+  WriteLabels({{"Paid", 0, {0}}}, {{"Twice", 1, {1}},
+                                   {"Paid", 2, {0, 1, 2}},
+                                   {"Twice", 3, {0}},
+                                   {"Inactive", 4, {0}},
+                                   {"Built in", 5, {0}}});
+  RunSql(phone_labels_, R"(
+      UPDATE ZWASMBLABEL SET ZISACTIVE = ZNAME <> 'Inactive', ZTYPE = 4 - (ZNAME = 'Built in');
+      UPDATE ZWASMBLABELEDENTITYPROXY SET ZCONTACTJID = 'unknown' WHERE Z_PK = 3;
+      INSERT INTO ZWASMBLABELEDENTITYPROXY (Z_PK, ZENTITYTYPE, ZCONTACTJID)
+          SELECT 9, 1, ZCONTACTJID FROM ZWASMBLABELEDENTITYPROXY WHERE Z_PK = 1;
+      INSERT INTO Z_1PROXIES VALUES (1, 9))");
+  Merge();
+  EXPECT_THAT(LabeledChats(), ElementsAre("1|1", "1|4", "2|1", "2|4", "3|4"));
+  EXPECT_THAT(Labels("SELECT * FROM ZWASMBLABELEDENTITYPROXY WHERE Z_PK > 1"),
+              ElementsAre(std::string("2|2|1|1|2|0|") + kCy + "|" + ChatEntityKey(4)));
+}
+
+}  // namespace
+}  // namespace quendal::test
