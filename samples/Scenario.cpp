@@ -24,7 +24,7 @@ Scenarios AllScenarios() {
 
   add(LineScenarios());
 
-  // NOT BUILT: add(SmsScenarios());
+  add(SmsScenarios());
 
   return all;
 }

@@ -1,14 +1,18 @@
 // MatchAccount and MatchBusinessAccount.
 
 #include "interface/JobFrame.h"
-// NOT BUILT: the include of the account check.
+#include "whatsapp/account/AccountControl.h"
 
 namespace quendal {
 namespace {
 
-int Match(bool is_personal, const QnRestoreParams* params, const char* android_account) {
+int Match(AccountControl::Type type, const QnRestoreParams* params, const char* android_account) {
   if (params == nullptr || AnyNull(params->backup_folder, android_account)) return kErrorArgument;
-  return CatchExceptions([&] { return NotBuilt("account check", is_personal); });
+  return CatchExceptions([&] {
+    AccountControl control{
+        .type = type, .backup_dir = params->backup_folder, .android_account = android_account};
+    return control.CheckAccount();
+  });
 }
 
 }  // namespace
@@ -17,9 +21,9 @@ int Match(bool is_personal, const QnRestoreParams* params, const char* android_a
 using namespace quendal;
 
 int MatchAccount(QnRestoreParams* params, const char* android_account) {
-  return Match(/*is_personal=*/true, params, android_account);
+  return Match(AccountControl::kPersonal, params, android_account);
 }
 
 int MatchBusinessAccount(QnRestoreParams* params, const char* android_account) {
-  return Match(/*is_personal=*/false, params, android_account);
+  return Match(AccountControl::kBusiness, params, android_account);
 }

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "interface/JobFrame.h"
-// NOT BUILT: the include of the SMS job.
+#include "sms/SmsRestore.h"
 
 namespace quendal {
 namespace {
@@ -14,11 +14,18 @@ int CheckAndRestore(QnRestoreParams* params) {
   if (params->input_data_len <= 0 ||
       AnyNull(params->input_data, params->in_folder, params->out_folder, params->temp_folder,
               params->serial)) {
-    return kErrorArgument;
+    return Fail(kErrorArgument,
+                "in_folder, out_folder, temp_folder, serial or input_data is missing");
   }
-  const std::string_view conversations(params->input_data, params->input_data_len);
+  const SmsRestoreRequest request{
+      .in_folder = params->in_folder,
+      .out_folder = params->out_folder,
+      .temp_folder = params->temp_folder,
+      .ios_version = params->serial,
+      .conversations = std::string_view(params->input_data, params->input_data_len),
+  };
   const RestoreProgressManager progress(params->progress_callback);
-  return NotBuilt("SMS restore", conversations, progress);
+  return RestoreSmsIntoBackup(request, progress, params->result_data, params->result_len);
 }
 
 }  // namespace

@@ -3,15 +3,13 @@
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
-#include "plist/Plist.h"
 #include "whatsapp/android/MsgstoreSchema.h"
 #include "whatsapp/android/ThumbTemplates.h"
 #include "whatsapp/convert/DriverSteps.h"
+#include "whatsapp/ios/SharedPreferences.h"
 
 namespace quendal {
 namespace {
-
-constexpr char kOwnJidKey[] = "LastOwnJabberID";
 
 // Type 15 is what the app shows for a deleted message.
 constexpr char kMarkEmptyTexts[] =
@@ -30,19 +28,6 @@ int CheckHoldsNoTable(const std::string& path) {
   const int code = existing.QueryInt("SELECT count(*) FROM sqlite_master", {}, tables);
   if (code == kOk && tables == 0) return kOk;
   return Fail(kErrorExecute, "Dst Database {%s} exists already and is not empty", path);
-}
-
-// Empty when the preferences cannot be read or do not say.
-std::string OwnJidIn(const std::string& preferences) {
-  try {
-    PlistDictionary entries;
-    Plist::readPlist(preferences, entries);
-    const std::string* jid = Plist::Find<std::string>(entries, kOwnJidKey);
-    return jid != nullptr ? *jid : "";
-  } catch (const std::exception& error) {
-    LogAt(kLogWarning, "Cannot read {%s}: %s", preferences, error.what());
-    return "";
-  }
 }
 
 int MarkEmptyTexts(SQLite3Wrapper& db) {

@@ -1,0 +1,143 @@
+#include "sms/SmsRestore.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "backup/BackupItems.h"
+#include "backup/BackupLayout.h"
+#include "common/FileUtil.h"
+#include "common/JsonUtil.h"
+#include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
+#include "job/CatchExceptions.h"
+#include "sms/MessageRecover.h"
+#include "sqlite/DatabaseFile.h"
+
+namespace quendal {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDeviceFolder[] = "Library/SMS";
+constexpr char kDeviceDatabase[] = "Library/SMS/sms.db";
+constexpr char kWal[] = "-wal";
+
+// Guids arrive in no order, so their index is written all over.
+constexpr char kLargeCache[] = "PRAGMA cache_size = -65536";
+
+struct Paths {
+  std::string database;
+  std::string copy;
+  std::string manifest;  // Need not exist.
+};
+
+// What lies at the copy's path may be another phone's database, or the backup itself. A journal
+// without its database counts too, since SQLite would apply it to the copy.
+bool IsTaken(const std::string& copy) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(copy, error))) return true;
+  return std::ranges::any_of(std::array{kWal, "-journal"}, [&](const char* suffix) {
+    return fs::file_size(copy + suffix, error) > 0 && !error;
+  });
+}
+
+int MakeRoomForCopy(const std::string& temp_folder, const std::string& copy) {
+  for (const std::string& folder : {temp_folder, GetParentPath(copy)}) {
+    std::error_code error;
+    Mkdir(folder, error);
+    if (error) return Fail(kErrorCreateFolder, "Cannot create {%s}: %s", folder, error.message());
+  }
+  return IsTaken(copy) ? Fail(kErrorException, "Database {%s} exists already", copy) : kOk;
+}
+
+int Open(const Paths& paths, SQLite3Wrapper& copy, SQLite3Wrapper& manifest) {
+  if (copy.OpenTarget(paths.copy, SQLite3Wrapper::kFail) != kOk) {
+    Log(kLogError, "Fail to open %s or %s\n", paths.copy, paths.manifest);
+    return kErrorOpenDatabase;
+  }
+  if (IsManifestDbExist(paths.manifest) && manifest.OpenSource(paths.manifest) != kOk) {
+    Log(kLogError, "Fail to open %s\n", paths.manifest);
+    return kErrorOpenDatabase;
+  }
+  // The writer does without either, and tells better what is wrong with the file.
+  std::ignore = copy.Execute("PRAGMA journal_mode=wal;");
+  std::ignore = copy.Execute(kLargeCache);
+  return kOk;
+}
+
+int ListItems(SQLite3Wrapper& manifest, std::vector<std::string> media_paths,
+              const std::string& copy, std::vector<ManifestInfo>& items) {
+  if (manifest.IsOpen()) {
+    std::vector<std::string> files = PushMediaFileToOutPutFolder(std::move(media_paths));
+    files.push_back(copy);
+    RETURN_IF_ERROR(GetMediaManifestInfo(manifest, files, items));
+  }
+  // The copy is the job's whole work, so it is listed even if the manifest does not know it.
+  if (items.empty() || items.back().local_path != copy) {
+    const ManifestInfo folder{"", kDeviceFolder, kHomeDomain, ManifestInfo::kFolder};
+    if (std::ranges::find(items, folder) == items.end()) items.push_back(folder);
+    items.push_back({copy, kDeviceDatabase, kHomeDomain, ManifestInfo::kFile});
+  }
+  items.push_back({copy + kWal, Concat(kDeviceDatabase, kWal), kHomeDomain, ManifestInfo::kFile});
+  return kOk;
+}
+
+// The WAL replaces the backup's stale one, but SQLite may have deleted it on closing.
+int EnsureWal(const std::string& copy) {
+  if (CheckIsFileExist(copy + kWal)) return kOk;
+  return LogIfFailed(GenerateSqliteWALFile(copy), "Cannot create {%s%s}", copy, kWal);
+}
+
+int CopyAndWrite(const Paths& paths, const SmsRestoreRequest& request,
+                 const RestoreProgressManager& progress, char*& result, int& result_len) {
+  if (!CopyWholeFile(paths.database, paths.copy)) {
+    return Fail(kErrorException, "Cannot copy {%s} to {%s}", paths.database, paths.copy);
+  }
+  SQLite3Wrapper copy;
+  SQLite3Wrapper manifest;
+  RETURN_IF_ERROR(Open(paths, copy, manifest));
+
+  std::vector<std::string> media_paths;
+  RETURN_IF_ERROR(addsms_sqlite_extendEx(copy, request.conversations, request.ios_version,
+                                         media_paths, progress, manifest.IsOpen()));
+  RETURN_IF_ERROR(EnsureWal(paths.copy));
+
+  std::vector<ManifestInfo> items;
+  RETURN_IF_ERROR(ListItems(manifest, std::move(media_paths), paths.copy, items));
+  KeepTextToMemory(ManifestInfoToJsonText(items), result, result_len);
+  return kOk;
+}
+
+}  // namespace
+
+int RestoreSmsIntoBackup(const SmsRestoreRequest& request, const RestoreProgressManager& progress,
+                         char*& result, int& result_len) {
+  std::string in_backup;
+  std::string out_backup;
+  IosBackupFolderType in_layout = kIosBackupNotFound;
+  IosBackupFolderType out_layout = kIosBackupNotFound;
+  GetRealBackupFolderAndBackupType(request.in_folder, request.out_folder, ios_sms_filename,
+                                   in_backup, out_backup, in_layout, out_layout);
+  if (in_layout == kIosBackupNotFound || out_layout == kIosBackupNotFound) {
+    LogAt(kLogWarning, "The backup {%s} has no SMS database",
+          in_layout == kIosBackupNotFound ? request.in_folder : request.out_folder);
+    return kOk;
+  }
+
+  const Paths paths{.database = GetBackupFilePath(out_backup, ios_sms_filename, out_layout),
+                    .copy = GetBackupFilePath(request.temp_folder, ios_sms_filename, out_layout),
+                    .manifest = JoinPath(in_backup, ios_manifest_filename)};
+  RETURN_IF_ERROR(MakeRoomForCopy(request.temp_folder, paths.copy));
+  const int code =
+      CatchExceptions([&] { return CopyAndWrite(paths, request, progress, result, result_len); });
+  // A copy left behind would make the next attempt fail.
+  if (code != kOk && !RemoveDatabase(paths.copy)) LogError("Cannot remove {%s}", paths.copy);
+  return code;
+}
+
+}  // namespace quendal

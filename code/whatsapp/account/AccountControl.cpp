@@ -1,0 +1,60 @@
+#include "whatsapp/account/AccountControl.h"
+
+#include "backup/Manifest.h"
+#include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
+#include "whatsapp/ios/SharedPreferences.h"
+
+namespace quendal {
+namespace {
+
+bool FileIsThere(const std::string& path) {
+  if (IsRegularFile(path)) return true;
+  Log(kLogError, "File(%s) not found.", path);
+  return false;
+}
+
+}  // namespace
+
+int AccountControl::CheckAccount() {
+  const LogScope scope;
+  std::string file_id;
+  RETURN_IF_ERROR(SearchAccountPlist(file_id));
+  const std::string jid = ParserAccountPlist(file_id);
+  ios_account = jid.substr(0, jid.find('@'));
+  if (ios_account.empty()) {
+    Log(kLogInfo, "[ios account is empty](%d)", __LINE__);
+    return kErrorAccount;
+  }
+  Log(kLogInfo, "[ios:%s][android:%s]", ios_account, android_account);
+  return ios_account == android_account ? kOk : kErrorAccount;
+}
+
+int AccountControl::SearchAccountPlist(std::string& file_id) const {
+  const LogScope scope;
+  const std::string manifest_path = JoinPath(backup_dir, ios_manifest_filename);
+  if (!FileIsThere(manifest_path)) return kErrorNotFound;
+  SQLite3Wrapper manifest;
+  RETURN_IF_ERROR(manifest.OpenSource(manifest_path));
+
+  std::string path;
+  RETURN_IF_ERROR(GetBackupFilePath(manifest, GetSharedPlistName(), backup_dir, /*prefix=*/"",
+                                    kIosBackupTwoLevel, path));
+  if (!path.empty()) file_id = GetFileName(path);
+  return kOk;
+}
+
+std::string AccountControl::ParserAccountPlist(const std::string& file_id) const {
+  const LogScope scope;
+  const std::string path = GetBackupFilePath(backup_dir, file_id, kIosBackupTwoLevel);
+  return FileIsThere(path) ? OwnJidIn(path) : "";
+}
+
+std::string AccountControl::GetSharedPlistName() const {
+  if (type != kPersonal && type != kBusiness) return "";
+  return Concat("Library/Preferences/", type == kBusiness ? kWhatsAppBusinessGroup : kWhatsAppGroup,
+                ".plist");
+}
+
+}  // namespace quendal

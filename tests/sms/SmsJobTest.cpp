@@ -1,0 +1,336 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
+#include "samples/SmsBackup.h"
+#include "tests/support/Database.h"
+#include "tests/support/Files.h"
+#include "tests/support/HostProcess.h"
+#include "tests/support/Jobs.h"
+
+namespace quendal::test {
+namespace {
+
+using samples::IosBackup;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// "$" stands for the backup file of a picture.
+constexpr char kHistory[] = R"({"SMS_content": [
+  {"chat_identifier": "+1'5", "room_name": "Ann's", "content": [
+    {"guid": "gone'", "text": "oops", "date": 5, "tag": "deleted"},
+    {"guid": "in", "text": "it's \"me\"", "date": 700000000000000001, "service": "SMS",
+     "belong_number": "+9", "has_dd_results": 1},
+    {"guid": "out", "text": "", "date": "700000000000000003", "is_from_me": "1", "send_status": 4}]},
+  {"members": [{"phone_number": "+1"}, {"phone_number": "+2"}], "content": [
+    {"guid": "photo", "text": "look", "date": 9, "has_dd_results": 1, "belong_number": "+9",
+     "media_info": [
+       {"attach_guid": "a", "created_date": 1, "start_date": 2, "media_path": "~/a.jpg",
+        "uti": "public.jpeg", "mime_type": "image/jpeg", "transfer_state": 5, "is_outgoing": 6,
+        "user_info": "AQ==", "transfer_name": "a.jpg", "total_bytes": 5000000000, "is_sticker": 7,
+        "sticker_user_info": "Ag==", "attribution_info": "Aw==", "hide_attachment": 8,
+        "ck_sync_state": 9, "ck_server_change_token_blob": "BA==", "ck_record_id": "ck",
+        "attach_original_guid": "unused", "sr_ck_record_id": "sr", "sr_ck_sync_state": 10,
+        "sr_ck_server_change_token_blob": "BQ==", "attributedBody": "Bg==", "media_backup_path": "$"},
+       {"attach_guid": "a", "attributedBody": "Bw==", "media_backup_path": "$.gone"}]},
+    {"guid": "short", "date": 10, "media_info": [{"attach_guid": "b", "ck_sync_state": 9}]}]}]})";
+
+constexpr char kTriggers[] = "SELECT sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name";
+constexpr char kMessagesInChats[] =
+    "SELECT c.chat_identifier, m.guid, message_date = m.date FROM chat_message_join "
+    "JOIN chat c ON c.ROWID = chat_id JOIN message m ON m.ROWID = message_id ORDER BY m.ROWID";
+
+// Fails a statement with something other than a constraint.
+std::string Breaking(std::string_view event) {
+  return Concat("CREATE TRIGGER t BEFORE ", event, " BEGIN SELECT abs(-9223372036854775808); END");
+}
+
+class SmsJobTest : public testing::Test {
+ protected:
+  SmsJobTest() { Build(IosBackup::kTwoLevel); }
+
+  void Build(IosBackup::Layout layout) {
+    for (const std::string& folder : {in_, out_, temp_}) Remove(folder);
+    IosBackup source(in_, layout);
+    IosBackup target(out_, layout);
+    samples::AddSmsDatabase(source);
+    picture_ = source.AddFile("MediaDomain", "Attachments/a.jpg", "picture");
+    manifest_ = source.manifest_path();
+    database_ = samples::AddSmsDatabase(target);
+    copy_ = GetBackupFilePath(temp_, ios_sms_filename, target.type());
+  }
+
+  Job JobFor(std::string_view json = kHistory, const char* version = "17.2") const {
+    return {.function = RestoreSms,
+            .in_folder = in_,
+            .out_folder = out_,
+            .temp_folder = temp_,
+            .serial = version,
+            .input_data = StrUtil::Replace(json, "$", picture_)};
+  }
+
+  Lines Rows(const std::string& sql) const { return Select(copy_, sql); }
+
+  static Lines Items(const JobRun& run) {
+    Lines items;
+    for (const Json::Value& item : run.json["update_item"]) {
+      items.push_back(Concat(item["type"].asString(), " ", item["domain"].asString(), "/",
+                             item["device_path"].asString(), " ", item["local_path"].asString()));
+    }
+    return items;
+  }
+
+  Lines DatabaseItems() const {
+    return {"0 HomeDomain/Library/SMS ", "1 HomeDomain/Library/SMS/sms.db " + copy_,
+            "1 HomeDomain/Library/SMS/sms.db-wal " + copy_ + "-wal"};
+  }
+
+  TempFolder folder_;
+  CapturedLog log_;
+  const std::string in_ = folder_ / "in";
+  const std::string out_ = folder_ / "out";
+  const std::string temp_ = folder_ / "temp";
+  std::string picture_, manifest_, database_, copy_;
+};
+
+TEST_F(SmsJobTest, WritesEveryMessageIntoItsChat) {
+  const JobRun run = RunJob(JobFor());
+  ASSERT_EQ(run.code, QN_OK);
+  EXPECT_THAT(run.reports,
+              ElementsAre(Report{0, 0, 5}, Report{1, 3, 5}, Report{1, 5, 5}, Report{2, 5, 5}));
+  EXPECT_THAT(Rows("SELECT * FROM handle"), ElementsAre("1|+1'5|SMS", "2|+1;+2|SMS"));
+  EXPECT_THAT(Rows("SELECT * FROM chat"), ElementsAre("1|SMS;-;+1'5|45|3|+1'5|SMS|Ann's|0|0",
+                                                      "2|SMS;-;+1;+2|45|3|+1;+2|SMS||0|0"));
+  EXPECT_THAT(Rows("SELECT * FROM chat_handle_join"), ElementsAre("1|1", "2|2"));
+  EXPECT_THAT(Rows(kMessagesInChats),
+              ElementsAre("+1'5|in|1", "+1'5|out|1", "+1;+2|photo|1", "+1;+2|short|1"));
+  EXPECT_THAT(Rows("SELECT * FROM chat_recoverable_message_join"), ElementsAre("1|1|5"));
+  EXPECT_THAT(Rows("SELECT * FROM message WHERE guid IN ('in', 'out') ORDER BY ROWID"),
+              ElementsAre("2|in|it's \"me\"|0|1|NULL|10|0|SMS|0|700000000000000001|"
+                          "700000000000000101|0|1|1|0|0|0|0|0|0|1|0|0|0|0|0|0|0|0|1|0|0|0|+9",
+                          "3|out||0|1|NULL|10|0||4|700000000000000003|"
+                          "0|0|1|1|0|1|0|0|0|0|0|0|1|0|0|0|0|0|0|1|0|0|0|NULL"));
+  EXPECT_EQ(Rows(kTriggers), Select(database_, kTriggers));
+  EXPECT_THAT(log_.text(), testing::Not(HasSubstr("failed")));
+}
+
+TEST_F(SmsJobTest, WritesAttachments) {
+  ASSERT_EQ(RunJob(JobFor()).code, QN_OK);
+  EXPECT_THAT(
+      Rows("SELECT * FROM attachment"),
+      ElementsAre("1|a|1|2|~/a.jpg|public.jpeg|image/jpeg|5|6|x'01'|a.jpg|5000000000|7|"
+                  "x'02'|x'03'|8|9|x'04'|ck|a|sr|10|x'05'",
+                  "2|b|0|0|||NULL|0|0|NULL||0|0|NULL|NULL|0|NULL|NULL|NULL|b|NULL|NULL|NULL"));
+  EXPECT_THAT(Rows("SELECT guid, attachment_id, cache_has_attachments, has_dd_results, "
+                   "attributedBody FROM message_attachment_join JOIN message m "
+                   "ON m.ROWID = message_id ORDER BY m.ROWID"),
+              ElementsAre("photo|1|1|1|x'07'", "short|2|1|0|NULL"));
+}
+
+TEST_F(SmsJobTest, ListsTheFilesAndLeavesTheBackupsAloneInEveryLayout) {
+  for (const auto layout : {IosBackup::kFlat, IosBackup::kTwoLevel, IosBackup::kSnapshot}) {
+    Build(layout);
+    const auto before = std::pair(Snapshot(in_), Snapshot(out_));
+    Lines items = {"0 MediaDomain/ ", "0 MediaDomain/Attachments ",
+                   "1 MediaDomain/Attachments/a.jpg " + picture_};
+    std::ranges::copy(DatabaseItems(), std::back_inserter(items));
+    EXPECT_EQ(Items(RunJob(JobFor())), items);
+    EXPECT_EQ(std::filesystem::file_size(copy_ + "-wal"), 0);
+    EXPECT_EQ(std::pair(Snapshot(in_), Snapshot(out_)), before);
+  }
+}
+
+TEST_F(SmsJobTest, ListsTheDatabaseEvenIfTheManifestDoesNot) {
+  RunSql(manifest_, "DELETE FROM Files");
+  EXPECT_EQ(Items(RunJob(JobFor())), DatabaseItems());
+}
+
+TEST_F(SmsJobTest, ASecondRestoreAddsOnlyWhatIsNew) {
+  ASSERT_EQ(RunJob(JobFor()).code, QN_OK);
+  std::filesystem::rename(copy_, database_);
+  RunSql(database_, "UPDATE handle SET service = 'iMessage'");
+  ASSERT_EQ(RunJob(JobFor(StrUtil::Replace(kHistory, "\"out\"", "\"new\""))).code, QN_OK);
+  EXPECT_THAT(Rows(kMessagesInChats), ElementsAre("+1'5|in|1", "+1'5|out|1", "+1;+2|photo|1",
+                                                  "+1;+2|short|1", "+1'5|new|1"));
+  for (const std::string table : {"handle", "chat", "attachment", "chat_handle_join",
+                                  "chat_recoverable_message_join", "message_attachment_join"}) {
+    EXPECT_EQ(Rows("SELECT * FROM " + table), Select(database_, "SELECT * FROM " + table));
+  }
+  EXPECT_THAT(log_.text(), HasSubstr("1 of 5 messages added"));
+  EXPECT_THAT(log_.text(), HasSubstr("Sqlite insert failed, error message: UNIQUE constraint"));
+}
+
+TEST_F(SmsJobTest, LeavesOutWhatAnOldBackupCannotHoldAndSaysSo) {
+  Remove(manifest_);
+  RunSql(database_, "DROP TABLE chat_recoverable_message_join");
+  EXPECT_EQ(Items(RunJob(JobFor())), DatabaseItems());
+  EXPECT_THAT(Rows("SELECT guid FROM message ORDER BY ROWID"), ElementsAre("in", "out"));
+  EXPECT_THAT(Rows("SELECT chat_identifier FROM chat"), ElementsAre("+1'5"));
+  EXPECT_THAT(log_.text(), HasSubstr("Left out 1 deleted message(s)"));
+  EXPECT_THAT(log_.text(), HasSubstr("Left out 2 message(s) with media"));
+}
+
+TEST_F(SmsJobTest, DoesWithoutTheNewerColumns) {
+  for (const char* change : {"'destination_caller_id', 'x'", "'sr_ck_record_id', 'x'"}) {
+    Build(IosBackup::kFlat);
+    RunSql(database_, Concat("PRAGMA writable_schema = ON; ",
+                             "UPDATE sqlite_master SET sql = replace(sql, ", change, ")"));
+    ASSERT_EQ(RunJob(JobFor()).code, QN_OK) << change;
+    EXPECT_THAT(Rows("SELECT guid, ck_record_id FROM attachment"), ElementsAre("a|NULL", "b|NULL"));
+  }
+}
+
+TEST_F(SmsJobTest, ChatGuidsFollowTheIosVersion) {
+  for (const auto& [version, prefix] : {std::pair("26.0", "any"), std::pair("25.1", "SMS"),
+                                        std::pair("9", "SMS"), std::pair("v26", "SMS")}) {
+    Remove(temp_);
+    ASSERT_EQ(RunJob(JobFor(R"({"SMS_content": [{"content": [{}]}]})", version)).code, QN_OK);
+    EXPECT_THAT(Rows("SELECT guid FROM chat"), ElementsAre(Concat(prefix, ";-;unknow"))) << version;
+  }
+}
+
+TEST_F(SmsJobTest, GivesMissingGuidsFreshOnes) {
+  const JobRun run = RunJob(JobFor(R"({"SMS_content": [{"content": [
+      {"text": "one", "media_info": [{"media_path": "1"}, {"media_path": "2"}]},
+      {"text": "two"}, {"text": "three", "tag": "deleted"}]}]})"));
+  ASSERT_EQ(run.code, QN_OK);
+  EXPECT_THAT(Rows("SELECT text FROM message WHERE length(guid) = 36 AND guid = upper(guid)"),
+              ElementsAre("one", "two", "three"));
+  EXPECT_THAT(Rows("SELECT filename FROM attachment WHERE guid = original_guid AND guid <> ''"),
+              ElementsAre("1", "2"));
+  EXPECT_THAT(Rows("SELECT message_id FROM chat_recoverable_message_join"), ElementsAre("3"));
+}
+
+TEST_F(SmsJobTest, ReadsValuesOfTheWrongTypeAsAbsent) {
+  const JobRun run = RunJob(JobFor(R"({"SMS_content": [7, {"content": {}},
+      {"chat_identifier": 155, "room_name": [], "content": ["no message",
+        {"text": 42, "date": {}, "is_from_me": true, "media_info": [3]},
+        {"text": false, "date": 9223372036854775807, "is_from_me": "true", "media_info": "x"},
+        {"text": {}, "date": "soon", "is_from_me": 1}]}]})"));
+  ASSERT_EQ(run.code, QN_OK);
+  EXPECT_THAT(Rows("SELECT text, date_read, is_from_me FROM message"),
+              ElementsAre("42|100|0", "|9223372036854775807|0", "|0|1"));
+  EXPECT_THAT(Rows("SELECT chat_identifier, display_name FROM chat"), ElementsAre("155|"));
+  EXPECT_THAT(Rows("SELECT * FROM attachment"), IsEmpty());
+}
+
+TEST_F(SmsJobTest, RunsNothingThatFollowsTheTriggerInItsText) {
+  const Lines triggers = Select(database_, kTriggers);
+  RunSql(database_,
+         "PRAGMA writable_schema = ON; UPDATE sqlite_master "
+         "SET sql = sql || '; DELETE FROM handle' WHERE name = 'verify_chat_insert'");
+  ASSERT_EQ(RunJob(JobFor()).code, QN_OK);
+  EXPECT_EQ(SelectInt(copy_, "SELECT count(*) FROM handle"), 2);
+  EXPECT_EQ(Rows(kTriggers), triggers);
+}
+
+TEST_F(SmsJobTest, GoesOnAfterARowThatATriggerRefuses) {
+  RunSql(database_,
+         "CREATE TRIGGER a BEFORE INSERT ON chat WHEN NEW.display_name <> '' "
+         "BEGIN SELECT RAISE(ABORT, 'no'); END; "
+         "CREATE TRIGGER b BEFORE INSERT ON message WHEN NEW.guid = 'photo' "
+         "BEGIN SELECT RAISE(IGNORE); END; "
+         "CREATE TRIGGER c BEFORE UPDATE ON message BEGIN SELECT RAISE(ABORT, 'no'); END");
+  ASSERT_EQ(RunJob(JobFor()).code, QN_OK);
+  EXPECT_THAT(Rows(kMessagesInChats), ElementsAre("+1;+2|short|1"));
+  EXPECT_THAT(Rows("SELECT * FROM message_attachment_join"), ElementsAre("1|1"));
+  EXPECT_THAT(log_.text(), HasSubstr("Left out message {in}: its chat was refused"));
+}
+
+TEST_F(SmsJobTest, AFailureGivesItsCodeAndLeavesNoCopy) {
+  struct Case {
+    std::string damage;
+    int code;
+    const char* json = kHistory;
+  };
+  std::vector<Case> cases = {
+      {"", kErrorParseJson, "{"},
+      {"", kErrorParseJson, "[]"},
+      {"DROP TABLE message", kErrorQuery},
+      {"DROP TABLE chat_handle_join", kErrorPrepare},
+      {"CREATE TRIGGER t AFTER INSERT ON message BEGIN SELECT on_the_phone(); END", kErrorPrepare},
+      {"CREATE TRIGGER t AFTER INSERT ON attachment BEGIN SELECT RAISE(ROLLBACK, ''); END",
+       kErrorWrite},
+      {Breaking("UPDATE OF cache_has_attachments ON message"), kErrorUpdate},
+      {Breaking("UPDATE OF attributedBody ON message"), kErrorUpdate},
+  };
+  for (const char* table :
+       {"handle", "chat", "message", "attachment", "chat_handle_join", "chat_message_join",
+        "message_attachment_join", "chat_recoverable_message_join"}) {
+    cases.push_back({Breaking(Concat("INSERT ON ", table)), kErrorWrite});
+  }
+  const std::string sound = ReadFile(database_);
+  for (const Case& c : cases) {
+    PutFile(database_, sound);
+    RunSql(database_, c.damage);
+    const JobRun run = RunJob(JobFor(c.json));
+    EXPECT_EQ(run.code, c.code) << c.damage;
+    EXPECT_FALSE(run.text);
+    EXPECT_TRUE(std::filesystem::is_empty(GetParentPath(copy_)));
+  }
+  PutFile(database_, sound);
+  PutFile(manifest_, "This is not a database.");
+  EXPECT_EQ(RunJob(JobFor()).code, kErrorPrepare);
+  EXPECT_TRUE(std::filesystem::is_empty(GetParentPath(copy_)));
+}
+
+TEST_F(SmsJobTest, NeverTouchesWhatLiesAtTheCopysPlace) {
+  for (const std::string& path : {copy_, copy_ + "-wal"}) {
+    PutFile(path, "another phone's");
+    EXPECT_EQ(RunJob(JobFor()).code, kErrorException);
+    EXPECT_EQ(ReadFile(path), "another phone's");
+    Remove(path);
+  }
+  const auto backup = Snapshot(out_);
+  Job job = JobFor();
+  job.temp_folder = out_;
+  EXPECT_EQ(RunJob(job).code, kErrorException);
+  job.temp_folder = database_ + "/temp";
+  EXPECT_EQ(RunJob(job).code, kErrorCreateFolder);
+  EXPECT_EQ(Snapshot(out_), backup);
+}
+
+TEST_F(SmsJobTest, KeepsAWalThatIsThereAndFailsWithoutOne) {
+  const std::string wal = copy_ + "-wal";
+  const auto run_and_after_closing = [&](auto&& act) {
+    constexpr size_t kLastReport = 2;
+    Remove(temp_);
+    return RunJob(JobFor("{}"),
+                  [&](size_t report) {
+                    if (report == kLastReport) act();
+                  })
+        .code;
+  };
+  EXPECT_EQ(run_and_after_closing([&] { PutFile(wal, "kept"); }), QN_OK);
+  EXPECT_EQ(ReadFile(wal), "kept");
+  EXPECT_EQ(run_and_after_closing([&] { std::filesystem::create_symlink("no/where", wal); }),
+            kErrorCreateWal);
+}
+
+TEST_F(SmsJobTest, DoesNothingWhenABackupHasNoSmsDatabase) {
+  for (const auto folder : {&Job::in_folder, &Job::out_folder}) {
+    Job job = JobFor();
+    job.*folder = folder_.Folder("empty");
+    const JobRun run = RunJob(job);
+    EXPECT_EQ(run.code, QN_OK);
+    EXPECT_FALSE(run.text);
+    EXPECT_FALSE(CheckIsFileExist(temp_));
+  }
+}
+
+TEST_F(SmsJobTest, RunsFromTheHostProgram) {
+  PutFile(folder_ / "sms.json", kHistory);
+  const HostRun run = RunHost({"restore-sms", "--in", in_, "--out", out_, "--temp", temp_,
+                               "--ios-version", "26.1", "--conversations", folder_ / "sms.json"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Library/SMS/sms.db-wal"));
+  EXPECT_THAT(Rows("SELECT guid FROM chat WHERE ROWID = 1"), ElementsAre("any;-;+1'5"));
+}
+
+}  // namespace
+}  // namespace quendal::test

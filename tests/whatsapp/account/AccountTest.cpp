@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
+#include "interface/lib_quendal.h"
+#include "plist/Plist.h"
+#include "samples/IosBackup.h"
+#include "tests/support/Database.h"
+#include "tests/support/Files.h"
+#include "tests/support/HostProcess.h"
+
+namespace quendal::test {
+namespace {
+
+using samples::IosBackup;
+
+constexpr char kNumber[] = "15550100";
+constexpr char kJid[] = "15550100@s.whatsapp.net";
+
+std::string Xml(std::string_view jid) {
+  return Concat("<plist><dict><key>LastOwnJabberID</key><string>", jid, "</string></dict></plist>");
+}
+
+std::string Binary(const PlistValue& jid) {
+  Bytes bytes;
+  Plist::writePlistBinary(bytes, PlistDictionary{{"LastOwnJabberID", jid}});
+  return std::string(AsChars(bytes));
+}
+
+class AccountTest : public testing::Test {
+ protected:
+  std::string Store(std::string_view content, const char* group = kWhatsAppGroup,
+                    IosBackup::Layout layout = IosBackup::kTwoLevel) {
+    return IosBackup(backup_, layout)
+        .AddFile("AppDomainGroup", Concat("Library/Preferences/", group, ".plist"), content);
+  }
+
+  int Match(const char* account, decltype(&MatchAccount) function = MatchAccount) const {
+    QnRestoreParams params{.backup_folder = backup_.c_str()};
+    return function(&params, account);
+  }
+
+  TempFolder folder_;
+  const std::string backup_ = folder_ / "backup";
+  const std::string manifest_ = backup_ + "/Manifest.db";
+};
+
+TEST_F(AccountTest, ComparesTheUserPartWithTheAndroidAccount) {
+  struct Case {
+    std::string preferences;
+    const char* account;
+    int code;
+  };
+  const Case cases[] = {
+      {Xml(kJid), kNumber, QN_OK},
+      {Binary(std::string(kJid)), kNumber, QN_OK},
+      {Xml(kNumber), kNumber, QN_OK},
+      {Xml("15550100@a@b"), kNumber, QN_OK},
+      {Xml(kJid), "1555010", QN_ERROR_ACCOUNT},
+      {Xml(kJid), kJid, QN_ERROR_ACCOUNT},
+      {Xml(kJid), "", QN_ERROR_ACCOUNT},
+      {Xml("@s.whatsapp.net"), "", QN_ERROR_ACCOUNT},
+      {Binary(int64_t{15550100}), kNumber, QN_ERROR_ACCOUNT},
+      {"<plist><array/></plist>", kNumber, QN_ERROR_ACCOUNT},
+      {"<plist><dict/></plist>", "", QN_ERROR_ACCOUNT},
+  };
+  const std::string path = Store("");
+  for (const Case& c : cases) {
+    PutFile(path, c.preferences);
+    EXPECT_EQ(Match(c.account), c.code) << "case " << &c - cases;
+  }
+}
+
+TEST_F(AccountTest, SurvivesPreferencesThatAreCutShort) {
+  const std::string path = Store("");
+  for (const std::string& whole : {Xml(kJid), Binary(std::string(kJid))}) {
+    for (size_t size = 0; size < whole.size(); ++size) {
+      PutFile(path, whole.substr(0, size));
+      EXPECT_EQ(Match("15550199"), QN_ERROR_ACCOUNT) << size;
+    }
+  }
+}
+
+TEST_F(AccountTest, EachEditionHasItsOwnAccount) {
+  Store(Xml(kJid));
+  EXPECT_EQ(Match(kNumber, MatchBusinessAccount), QN_ERROR_ACCOUNT);
+  Store(Xml("15550199@s.whatsapp.net"), kWhatsAppBusinessGroup);
+  const auto before = Snapshot(backup_);
+  EXPECT_EQ(Match("15550199", MatchBusinessAccount), QN_OK);
+  EXPECT_EQ(Match("15550199"), QN_ERROR_ACCOUNT);
+  const HostRun run = RunHost({"match-account", "--backup", backup_, "--account", kNumber});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(Snapshot(backup_), before);
+}
+
+TEST_F(AccountTest, NeedsAManifestAndTheTwoLevelLayout) {
+  EXPECT_EQ(Match(kNumber), QN_ERROR_NOT_FOUND);
+  Store(Xml(kJid), kWhatsAppGroup, IosBackup::kFlat);
+  EXPECT_EQ(Match(kNumber), QN_ERROR_ACCOUNT);
+
+  PutFile(folder_ / "..outside", Xml(kJid));
+  RunSql(manifest_, "UPDATE Files SET fileID = '..outside'");
+  EXPECT_EQ(Match(kNumber), QN_ERROR_ACCOUNT);
+
+  RunSql(manifest_, "DROP TABLE Files");
+  EXPECT_EQ(Match(kNumber), kErrorPrepare);
+}
+
+}  // namespace
+}  // namespace quendal::test
