@@ -91,10 +91,12 @@ int MarkChatEnds(SQLite3Wrapper& db, const std::unordered_map<int64_t, ChatEnd>&
 
 }  // namespace
 
-int CleanUpChatStore(SQLite3Wrapper& db) {
+int CleanUpChatStore(SQLite3Wrapper& db, LeftOut& left_out) {
   const int code = db.InTransaction([&] {
     Survey survey;
     RETURN_IF_ERROR(SurveyMessages(db, survey));
+    left_out.Add("messages that are empty or of an unknown type",
+                 std::ssize(survey.empty_messages));
     RETURN_IF_ERROR(DeleteMessages(db, survey.empty_messages));
     return MarkChatEnds(db, survey.chat_ends);
   });

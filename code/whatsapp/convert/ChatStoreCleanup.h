@@ -1,5 +1,6 @@
 #pragma once
 
+#include "job/LeftOut.h"
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal {
@@ -8,6 +9,6 @@ namespace quendal {
 // what belongs to them; then ties each chat to its message with the highest key (ZLASTMESSAGE, 0
 // without one, and that message's ZLASTSESSION) and gives it the date of its latest. 1301 when any
 // of it fails, and then none of it is done.
-[[nodiscard]] int CleanUpChatStore(SQLite3Wrapper& db);
+[[nodiscard]] int CleanUpChatStore(SQLite3Wrapper& db, LeftOut& left_out);
 
 }  // namespace quendal

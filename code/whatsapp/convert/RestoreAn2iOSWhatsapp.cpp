@@ -94,10 +94,13 @@ int AndroidToIosDriver::_RunRestore(char*& result, int& result_len) {
                             "Convert"));
   LogTimes("Convert elapsed %.2f ms", steps.MillisecondsOf("Convert"));
 
-  RETURN_IF_ERROR(steps.Run([&] { return CleanUpChatStore(data_manager_.dst_db_); },
-                            "Cleanup failed.", kNoReport, "Cleanup"));
+  const auto clean_up = [&] {
+    return CleanUpChatStore(data_manager_.dst_db_, data_manager_.left_out_);
+  };
+  RETURN_IF_ERROR(steps.Run(clean_up, "Cleanup failed.", kNoReport, "Cleanup"));
   LogTimes("Cleanup elapsed %.2f ms", steps.MillisecondsOf("Cleanup"));
 
+  RETURN_IF_ERROR(LogWhatIsLeftOut());
   RETURN_IF_ERROR(FinishConversion(data_manager_, progress_manager_, result, result_len));
   if (data_manager_.is_business_) steps.LogTimeSummary();
   return kOk;
@@ -120,6 +123,17 @@ int AndroidToIosDriver::ConvertMessages(StepRunner& steps) {
   const double writing = steps.MillisecondsOf(kPageWriting);
   LogTimes("Protected phase chunk_count=%d, parser_total=%.2f ms, convert_total=%.2f ms", pages,
            reading, writing);
+  return kOk;
+}
+
+int AndroidToIosDriver::LogWhatIsLeftOut() {
+  PreparedQuery call_log(data_manager_.src_db_, "SELECT count(*) FROM call_log",
+                         PreparedQuery::kOptional);
+  int64_t calls = 0;
+  RETURN_IF_ERROR(call_log.QueryInt({}, calls));
+  data_manager_.left_out_.Add("calls without a call message",
+                              calls - std::ssize(data_manager_.calls_));
+  data_manager_.left_out_.LogSummary();
   return kOk;
 }
 

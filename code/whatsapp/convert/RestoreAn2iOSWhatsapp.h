@@ -32,6 +32,7 @@ class AndroidToIosDriver : public ObjectManager::ObjectController {
   int _InitDstDatabase();
   void _InitIOSDatabasePrimaryKey();
   int ConvertMessages(StepRunner& steps);
+  int LogWhatIsLeftOut();
   void LogTimes(LocatedText format, const auto&... arguments) const;
 
   RestoreProgressManager& progress_manager_;

@@ -42,15 +42,15 @@ constexpr JidType JidTypeOfServer(std::string_view server) {
 constexpr std::string_view UserPartOf(std::string_view jid) {
   return jid.substr(0, jid.rfind('@'));
 }
+constexpr std::string_view ServerOf(std::string_view jid) {
+  const size_t at = jid.rfind('@');
+  return at != jid.npos ? jid.substr(at + 1) : std::string_view();
+}
 
 // What precedes the first at sign; empty when there is none.
 constexpr std::string_view ContactNameOf(std::string_view jid) {
   const size_t at = jid.find('@');
   return at == jid.npos ? std::string_view() : jid.substr(0, at);
-}
-constexpr std::string_view ServerOf(std::string_view jid) {
-  const size_t at = jid.rfind('@');
-  return at != jid.npos ? jid.substr(at + 1) : std::string_view();
 }
 
 // Whether an at sign followed by `server` stands anywhere in the id.

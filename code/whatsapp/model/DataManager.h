@@ -16,6 +16,7 @@
 #include "backup/BackupLayout.h"
 #include "common/StringUtil.h"
 #include "coredata/PrimaryKeys.h"
+#include "job/LeftOut.h"
 #include "sqlite/Sqlite3Wrapper.h"
 #include "whatsapp/model/ContactId.h"
 #include "whatsapp/model/Edition.h"
@@ -70,7 +71,7 @@ class DataManager {
   virtual std::shared_ptr<Call> GetCallInfo(int64_t message_row_id, bool log_missing) const = 0;
 
   // Numbers the message and adds it to its chat's page. False when the chat is not stored, or the
-  // page has a message with that key id, direction and sender.
+  // page has a message with that key id, direction and sender; it is then not moved from.
   virtual bool InsertMsgList(Msg&& message) = 0;
 
   // The first record of a key stays. False when the key is taken, empty or 0.
@@ -96,6 +97,7 @@ class DataManager {
   std::string in_folder_;
   std::string out_folder_;
   std::string result_;
+  LeftOut left_out_;
   SQLite3Wrapper src_db_;
   SQLite3Wrapper dst_db_;
 

@@ -6,6 +6,7 @@
 #include "common/StringUtil.h"
 #include "samples/whatsapp/Content.h"
 #include "samples/whatsapp/Generator.h"
+#include "sqlite/Sqlite3Wrapper.h"
 #include "tests/support/StoreChecks.h"
 #include "tests/support/Transcript.h"
 #include "tests/whatsapp/convert/AndroidToIosFixture.h"
@@ -213,6 +214,7 @@ TEST_F(AndroidToIos, FailsLoudlyOnASourceThatLacksWhatItNeeds) {
       {Layout::kCurrent, "DROP TABLE group_participant_user", "Get Group User Part Two failed."},
       {Layout::kCurrent, "DROP TABLE labels", "Get Labesl failed."},
       {Layout::kCurrent, "DROP TABLE message_system", "Parser message failed."},
+      {Layout::kCurrent, "ALTER TABLE message_media DROP file_path", "media.file_path"},
       {Layout::kOlder, "DROP TABLE jid", "[_GetAnJid]"},
       {Layout::kOlder, "DROP TABLE messages", "no such table: messages"},
       {Layout::kOlder, "DROP TABLE message_thumbnails", "Get Thumb File failed."},
@@ -259,6 +261,58 @@ TEST_F(AndroidToIos, NeedsNoneOfTheOptionalTables) {
   Given(history, Layout::kCurrent, drops);
   ASSERT_EQ(Convert().code, kOk);
   EXPECT_EQ(ReadIosTranscript(store()).size(), history.messages.size());
+}
+
+TEST_F(AndroidToIos, AColumnThatASideTableLacksCostsOnlyThatDetail) {
+  Given({.chats = {{kAda}}, .messages = {Picture("A"), {.key_id = "B", .kind = Kind::kLocation}}},
+        Layout::kCurrent,
+        "ALTER TABLE message_media DROP message_url; ALTER TABLE message_location DROP url");
+  ASSERT_EQ(Convert().code, kOk);
+  EXPECT_THAT(Messages("ZMEDIALOCALPATH NOT NULL, length(ZMEDIAKEY), ZLATITUDE"),
+              ElementsAre("1|34|0.0", "0|NULL|48.8583"));
+}
+
+TEST_F(AndroidToIos, CountsWhatItPassesOverInOneWarning) {
+  const CapturedLog log;
+  Given(Greeting());
+  ASSERT_EQ(Convert().code, kOk);
+  EXPECT_THAT(log.text(), testing::Not(HasSubstr("Not carried over")));
+
+  in_ = out_ = folder_.Folder("lossy");
+  Given({.chats = {{kAda}, {kBen}, {"status@broadcast"}, {"4@broadcast"}},
+         .messages = {{.key_id = "twice", .text = "a"},
+                      {.key_id = "twice", .text = "a"},
+                      {.key_id = "timeless", .text = "b"},
+                      {.key_id = "empty"},
+                      Picture("pathless"),
+                      {.chat = 1, .key_id = "C", .text = "c"},
+                      {.chat = 1, .key_id = "D", .text = "d"},
+                      {.chat = 2, .key_id = "E", .text = "e"},
+                      {.chat = 3, .key_id = "F", .text = "f"}}},
+        Layout::kCurrent,
+        "UPDATE message SET timestamp = 0 WHERE key_id = 'timeless';"
+        "UPDATE chat SET sort_timestamp = NULL WHERE _id = 2;"
+        "DELETE FROM message_media; INSERT INTO call_log (call_id) VALUES ('call:1')");
+  ASSERT_EQ(Convert().code, kOk);
+  EXPECT_THAT(log.text(),
+              HasSubstr("Not carried over: calls without a call message: 1; duplicate messages: 1; "
+                        "media files whose path is unknown: 1; messages of rejected chats: 1; "
+                        "messages that are empty or of an unknown type: 1; "
+                        "messages whose chat is not in the chat list: 2; "
+                        "messages without a time: 1; status updates: 1"));
+}
+
+TEST_F(AndroidToIos, FailsWhenRowsWouldStayBehindInTheWal) {
+  Given(Greeting());
+  SQLite3Wrapper reader;
+  const JobRun run = RunJob(job(), [&](size_t report) {
+    if (report != 2) return;  // The target has just been created.
+    ASSERT_EQ(reader.OpenTarget(store(), SQLite3Wrapper::kFail), kOk);
+    ASSERT_EQ(reader.Execute("BEGIN; SELECT count(*) FROM ZWAMESSAGE"), kOk);
+  });
+  EXPECT_EQ(run.Progress().back(), 95);
+  EXPECT_EQ(run.code, kErrorExecute);
+  EXPECT_EQ(run.text, std::nullopt);
 }
 
 TEST_F(AndroidToIos, BusinessLogsWhereItsTimeGoes) {

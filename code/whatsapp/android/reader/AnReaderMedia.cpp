@@ -72,7 +72,7 @@ int WhatsappAnParserAlgorithm::_GetAnMediaInfoFromMsgs(WhatsappMsg& message, con
 int WhatsappAnParserAlgorithm::_GetAnMediaInfoFromMsg(WhatsappMsg& message, const ResultRow& row) {
   WhatsappMedia& media = message.media;
   media.row_id = message.row_id;
-  if (!row["media_row_id"].IsNull()) RETURN_IF_ERROR(_GetAnMediaInfoFromMsgMedia(message, row));
+  if (!row["media_row_id"].IsNull()) _GetAnMediaInfoFromMsgMedia(message, row);
   RETURN_IF_ERROR(ReadDetailsOfType(message));
   if (HasLinkPreview(message)) RETURN_IF_ERROR(_GetAnMediaInfoFromMsgThumbnail(message));
 
@@ -84,8 +84,8 @@ int WhatsappAnParserAlgorithm::_GetAnMediaInfoFromMsg(WhatsappMsg& message, cons
   return kOk;
 }
 
-int WhatsappAnParserAlgorithm::_GetAnMediaInfoFromMsgMedia(WhatsappMsg& message,
-                                                           const ResultRow& row) {
+void WhatsappAnParserAlgorithm::_GetAnMediaInfoFromMsgMedia(WhatsappMsg& message,
+                                                            const ResultRow& row) {
   WhatsappMedia& media = message.media;
   media.file_path = row["file_path"].TextView();
   media.file_size = row["file_length"].Int();
@@ -99,12 +99,10 @@ int WhatsappAnParserAlgorithm::_GetAnMediaInfoFromMsgMedia(WhatsappMsg& message,
 
   media.author_name = row["media_name"].TextView();
   if (media.author_name.empty()) {
-    RETURN_IF_ERROR(side_.old_name.FirstRow({message.row_id}, [&](const ResultRow& change) {
-      media.author_name = change["old_data"].TextView();
-    }));
+    const auto old_name = side_.old_names.find(message.row_id);
+    if (old_name != side_.old_names.end()) media.author_name = old_name->second;
   }
   media.title = media.author_name.empty() ? message.text : media.author_name;
-  return kOk;
 }
 
 int WhatsappAnParserAlgorithm::ReadDetailsOfType(WhatsappMsg& message) {

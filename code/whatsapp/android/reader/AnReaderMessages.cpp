@@ -13,16 +13,35 @@ constexpr size_t kShortestChatJid = 5;
 // The `lookup_tables` of a reply.
 constexpr int64_t kLookUpQuote = 2;
 
-constexpr std::string_view kMediaColumns =
-    "media.message_row_id AS media_row_id, file_path, media_key, file_length, media_duration, "
-    "mime_type, file_hash, message_url, media_name";
+constexpr char kMediaTable[] = "message_media";
 
-std::string CurrentPageQuery(bool with_media) {
+// A file can do without any of these, but not without its `file_path`.
+constexpr std::string_view kMediaDetails[] = {
+    "media_key", "file_length", "media_duration", "mime_type",
+    "file_hash", "message_url", "media_name",
+};
+
+constexpr std::string_view kOfUnlistedChat = "messages whose chat is not in the chat list";
+
+std::string MediaColumns(SQLite3Wrapper& source) {
+  std::string columns = "media.message_row_id AS media_row_id, media.file_path";
+  for (const std::string_view column : kMediaDetails) {
+    if (source.CheckColumnExistFromDb(kMediaTable, column)) {
+      columns += Concat(", media.", column);
+    } else {
+      LogAt(kLogWarning, "{%s} has no column {%s}", kMediaTable, column);
+    }
+  }
+  return columns;
+}
+
+std::string CurrentPageQuery(SQLite3Wrapper& source) {
+  const bool with_media = source.CheckTableExistFromDb(kMediaTable);
   return Concat(
       "SELECT msg._id, msg.chat_row_id, msg.timestamp, msg.from_me, msg.status, msg.starred, "
       "msg.received_timestamp, msg.key_id, msg.sender_jid_row_id, msg.recipient_count, "
       "msg.text_data, msg.lookup_tables, msg.message_type, sys.action_type, ",
-      with_media ? kMediaColumns : "NULL AS media_row_id",
+      with_media ? MediaColumns(source) : "NULL AS media_row_id",
       " FROM message msg LEFT JOIN message_system sys ON sys.message_row_id = msg._id",
       with_media ? " LEFT JOIN message_media media ON media.message_row_id = msg._id" : "",
       " WHERE msg._id > ? ORDER BY msg._id LIMIT ?");
@@ -31,13 +50,21 @@ std::string CurrentPageQuery(bool with_media) {
 constexpr std::string_view kLegacyPageQuery =
     "SELECT * FROM messages WHERE _id > ? ORDER BY _id LIMIT ?";
 
-// Fills in what both layouts keep under the same names. False for a row that is no message of a
-// conversation: a placeholder or a status update.
-bool ReadCommonColumns(const ResultRow& row, std::string_view chat_jid, WhatsappMsg& message) {
-  const int64_t milliseconds = row["timestamp"].Int();
-  if (chat_jid.size() < kShortestChatJid || chat_jid == kStatusJid || milliseconds == 0) {
+// Whether the row is a message of a conversation. Any other is counted, save the placeholder that
+// begins the table, which has neither chat nor time.
+bool IsConversationRow(const ResultRow& row, std::string_view chat_jid, LeftOut& left_out) {
+  const bool has_time = row["timestamp"].Int() != 0;
+  if (chat_jid.size() < kShortestChatJid) {
+    if (has_time) left_out.Add(kOfUnlistedChat);
     return false;
   }
+  if (has_time && chat_jid != kStatusJid) return true;
+  left_out.Add(has_time ? "status updates" : "messages without a time");
+  return false;
+}
+
+// Fills in what both layouts keep under the same names.
+void ReadCommonColumns(const ResultRow& row, std::string_view chat_jid, WhatsappMsg& message) {
   message.row_id = row["_id"].Int();
   message.chat_jid = chat_jid;
   message.in_broadcast = IsBroadcastJid(chat_jid);
@@ -45,18 +72,15 @@ bool ReadCommonColumns(const ResultRow& row, std::string_view chat_jid, Whatsapp
   message.status = row["status"].Int();
   message.starred = row["starred"].Int();
   message.recipient_count = row["recipient_count"].Int();
-  message.timestamp = milliseconds / kMillisecondsPerSecond;
+  message.timestamp = row["timestamp"].Int() / kMillisecondsPerSecond;
   message.received_timestamp = row["received_timestamp"].Int() / kMillisecondsPerSecond;
-  return true;
 }
 
 }  // namespace
 
 int WhatsappAnParserAlgorithm::GetMsgFromMessage() {
-  const bool with_media =
-      PreparedQuery(source_, Concat("SELECT ", kMediaColumns, " FROM message_media media"))
-          .IsAvailable();
-  return ReadPage(CurrentPageQuery(with_media), &WhatsappAnParserAlgorithm::ReadCurrentRow);
+  if (current_page_query_.empty()) current_page_query_ = CurrentPageQuery(source_);
+  return ReadPage(current_page_query_, &WhatsappAnParserAlgorithm::ReadCurrentRow);
 }
 
 int WhatsappAnParserAlgorithm::GetMsgFromMessages() {
@@ -74,8 +98,11 @@ int WhatsappAnParserAlgorithm::ReadPage(std::string_view sql, RowReader read_row
 }
 
 int WhatsappAnParserAlgorithm::ReadCurrentRow(const ResultRow& row) {
+  const std::string_view chat_jid = JidOfChatRow(row["chat_row_id"].Int());
+  if (!IsConversationRow(row, chat_jid, model_.left_out_)) return kOk;
+
   WhatsappMsg message;
-  if (!ReadCommonColumns(row, JidOfChatRow(row["chat_row_id"].Int()), message)) return kOk;
+  ReadCommonColumns(row, chat_jid, message);
   message.from_me = static_cast<int32_t>(row["from_me"].Int());
   message.member_jid = JidOfRow(row["sender_jid_row_id"].Int());
   message.text = row["text_data"].TextView();
@@ -88,13 +115,16 @@ int WhatsappAnParserAlgorithm::ReadCurrentRow(const ResultRow& row) {
   _GetAnMsgSender(message);
   RETURN_IF_ERROR(_GetAnMediaInfoFromMsg(message, row));
   _UpdateAnGroupMemberActive(message);
-  model_.InsertMsgList(std::move(message));
+  AddToPage(std::move(message));
   return kOk;
 }
 
 int WhatsappAnParserAlgorithm::ReadLegacyRow(const ResultRow& row) {
+  const std::string_view chat_jid = row["key_remote_jid"].TextView();
+  if (!IsConversationRow(row, chat_jid, model_.left_out_)) return kOk;
+
   WhatsappMsg message;
-  if (!ReadCommonColumns(row, row["key_remote_jid"].TextView(), message)) return kOk;
+  ReadCommonColumns(row, chat_jid, message);
   message.from_me = static_cast<int32_t>(row["key_from_me"].Int());
   message.member_jid = row["remote_resource"].TextView();
   message.text = row["data"].TextView();
@@ -105,13 +135,24 @@ int WhatsappAnParserAlgorithm::ReadLegacyRow(const ResultRow& row) {
   if (message.quoted_row_id > 0) RETURN_IF_ERROR(_GetAnQuotesMsgs(message));
   if (!_GetAnGroupMemberJid(message, action, row["thumb_image"].BlobView())) {
     Log(kLogTrace, "Unprocess msg: id(%lld)", message.row_id);
+    model_.left_out_.Add("group events that name no member");
     return kOk;
   }
   _GetAnMsgSender(message);
   RETURN_IF_ERROR(_GetAnMediaInfoFromMsgs(message, row));
   _UpdateAnGroupMemberActive(message);
-  model_.InsertMsgList(std::move(message));
+  AddToPage(std::move(message));
   return kOk;
+}
+
+void WhatsappAnParserAlgorithm::AddToPage(WhatsappMsg&& message) {
+  LeftOut& left_out = model_.left_out_;
+  const bool lacks_file = IsFileMedia(message.media.media_type) && message.media.file_path.empty();
+  if (!model_.InsertMsgList(std::move(message))) {
+    left_out.Add(model_.chats_.contains(message.chat_jid) ? "duplicate messages" : kOfUnlistedChat);
+  } else if (lacks_file) {
+    left_out.Add("media files whose path is unknown");
+  }
 }
 
 // Sets the kind and the media type, and the text of the kinds that keep it outside their row.

@@ -36,6 +36,13 @@ int _GetContacts(SQLite3Wrapper& source, SideTables& tables) {
       });
 }
 
+int _GetMediaOldName(SQLite3Wrapper& source, SideTables& tables) {
+  return Optional(source, "SELECT message_row_id, old_data FROM message_system_value_change")
+      .ForEachRow({}, [&](const ResultRow& row) {
+        tables.old_names.emplace(row["message_row_id"].Int(), row["old_data"].TextView());
+      });
+}
+
 int GetCallParticipants(SQLite3Wrapper& source, SideTables& tables) {
   return Optional(source,
                   "SELECT call_log_row_id, jid_row_id, call_result FROM call_log_participant_v2")
@@ -48,9 +55,7 @@ int GetCallParticipants(SQLite3Wrapper& source, SideTables& tables) {
 }  // namespace
 
 SideTables::SideTables(SQLite3Wrapper& source)
-    : quote(source,
-            "SELECT chat_row_id, from_me, sender_jid_row_id, key_id, timestamp, message_type, "
-            "text_data FROM message_quoted WHERE message_row_id = ?"),
+    : quote(source, "SELECT * FROM message_quoted WHERE message_row_id = ?"),
       legacy_quote(source, "SELECT * FROM messages_quotes WHERE _id = ?"),
       template_text(source,
                     "SELECT content_text_data FROM message_template WHERE message_row_id = ?"),
@@ -58,20 +63,14 @@ SideTables::SideTables(SQLite3Wrapper& source)
       ephemeral_setting(Optional(
           source,
           "SELECT setting_duration FROM message_ephemeral_setting WHERE message_row_id = ?")),
-      old_name(Optional(
-          source, "SELECT old_data FROM message_system_value_change WHERE message_row_id = ?")),
-      event(Optional(source,
-                     "SELECT name, description, join_link, start_time, end_time "
-                     "FROM message_event WHERE message_row_id = ?")),
-      location(Optional(source,
-                        "SELECT latitude, longitude, place_name, place_address, url "
-                        "FROM message_location WHERE message_row_id = ?")),
+      event(Optional(source, "SELECT * FROM message_event WHERE message_row_id = ?")),
+      location(Optional(source, "SELECT * FROM message_location WHERE message_row_id = ?")),
       thumbnail(
           Optional(source, "SELECT thumbnail FROM message_thumbnail WHERE message_row_id = ?")),
-      call(Optional(source,
-                    "SELECT c._id, c.from_me, c.timestamp, c.video_call, c.duration, c.call_result "
-                    "FROM message_call_log m JOIN call_log c ON c._id = m.call_log_row_id "
-                    "WHERE m.message_row_id = ?")) {}
+      call(Optional(
+          source,
+          "SELECT c.* FROM message_call_log m JOIN call_log c ON c._id = m.call_log_row_id "
+          "WHERE m.message_row_id = ?")) {}
 
 int SideTables::Load(SQLite3Wrapper& source, bool legacy) {
   RETURN_IF_ERROR(_GetAnMissedCall(source, *this));
@@ -79,6 +78,7 @@ int SideTables::Load(SQLite3Wrapper& source, bool legacy) {
   if (legacy) return kOk;
   RETURN_IF_ERROR(_GetParticipantDealObjectLists(source, *this));
   RETURN_IF_ERROR(_GetContacts(source, *this));
+  RETURN_IF_ERROR(_GetMediaOldName(source, *this));
   return GetCallParticipants(source, *this);
 }
 

@@ -10,7 +10,8 @@
 
 namespace quendal {
 
-// The code of a query on a table whose absence is worth a line in the log, but no failure.
+// The code of a query on a table whose absence is worth a line in the log, but no failure. The
+// source's schema is loaded by then, so damage to the file shows as 1307 and never as 1304.
 [[nodiscard]] constexpr int AllowMissingTable(int code) {
   return code == kErrorPrepare ? kOk : code;
 }
@@ -30,13 +31,13 @@ struct SideTables {
   // Fills the maps below that the layout has a use for.
   [[nodiscard]] int Load(SQLite3Wrapper& source, bool legacy);
 
-  // Tables keyed by the message's row id (`legacy_quote`: by its `quoted_row_id`).
+  // Tables keyed by the message's row id (`legacy_quote`: by its `quoted_row_id`). A query
+  // for several details selects "*", so that a column this version lacks costs only that detail.
   PreparedQuery quote;
   PreparedQuery legacy_quote;
   PreparedQuery template_text;
   PreparedQuery view_once;
   PreparedQuery ephemeral_setting;
-  PreparedQuery old_name;
   PreparedQuery event;
   PreparedQuery location;
   PreparedQuery thumbnail;
@@ -47,6 +48,7 @@ struct SideTables {
   StringMap<bool> call_is_video;                     // By `call_id`.
   ByRowId<std::vector<int64_t>> event_participants;  // Row ids of `jid`.
   ByRowId<std::string> contact_cards;
+  ByRowId<std::string> old_names;
   ByRowId<std::vector<CallParticipant>> call_participants;  // By row id of `call_log`.
 };
 

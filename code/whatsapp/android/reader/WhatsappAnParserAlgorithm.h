@@ -67,6 +67,7 @@ class WhatsappAnParserAlgorithm {
   int ReadPage(std::string_view sql, RowReader read_row);
   int ReadCurrentRow(const ResultRow& row);
   int ReadLegacyRow(const ResultRow& row);
+  void AddToPage(WhatsappMsg&& message);
   int _GetAnMessageType(int64_t type, int64_t action, WhatsappMsg& message);
   MMessageType _CheckCallLogType(WhatsappMsg& message) const;
   int _UpdateDataFromFtsContent(WhatsappMsg& message);
@@ -78,7 +79,7 @@ class WhatsappAnParserAlgorithm {
   // AnReaderMedia.cpp
   int _GetAnMediaInfoFromMsg(WhatsappMsg& message, const ResultRow& row);
   int _GetAnMediaInfoFromMsgs(WhatsappMsg& message, const ResultRow& row);
-  int _GetAnMediaInfoFromMsgMedia(WhatsappMsg& message, const ResultRow& row);
+  void _GetAnMediaInfoFromMsgMedia(WhatsappMsg& message, const ResultRow& row);
   int ReadDetailsOfType(WhatsappMsg& message);
   int ReadEvent(WhatsappMsg& message);
   int _GetAnMediaInfoFromMsgLocation(WhatsappMsg& message);
@@ -100,6 +101,7 @@ class WhatsappAnParserAlgorithm {
   SideTables side_{source_};
   std::unordered_map<int64_t, std::string> jid_map_;  // Contact ids by row id of `jid`.
   StringMap<std::string> lid_jid_map_;                // Phone-number ids by linked id.
+  std::string current_page_query_;                    // Made for the first page.
   int64_t last_row_id_ = INT64_MIN;                   // The next page begins after it.
 };
 

@@ -3,7 +3,6 @@
 #include "common/TimeUtil.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/ColumnRules.h"
-#include "whatsapp/ios/writer/NewRows.h"
 #include "whatsapp/ios/writer/WhatsappIosConvertAlgorithm.h"
 
 namespace quendal {
@@ -59,7 +58,7 @@ void SetSessionColumns(const WhatsappChat& chat, Row& row) {
 int WhatsappIosConvertAlgorithm::ConvertChat() {
   const auto fill = [&](const auto& chat, Row& row) {
     if (!chat->valid) return;
-    StartObject(row, data_manager_.ios_primary_keys_, kEntityChatSession, chat->chat_id);
+    SetCountedObject(row, kEntityChatSession, chat->chat_id, data_manager_.ios_primary_keys_);
     SetSessionColumns(*chat, row);
     const auto group = data_manager_.GetGroupInfo(chat->jid, /*log_missing=*/false);
     if (chat->is_group && group) row.Set("ZGROUPINFO", group->group_id);

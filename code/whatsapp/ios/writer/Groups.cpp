@@ -34,7 +34,7 @@ int WhatsappIosConvertAlgorithm::ConvertGroupInfo() {
   const auto fill = [&](const auto& group, Row& row) {
     const WhatsappChat* chat = _ChatOfGroup(*group);
     if (chat == nullptr) return;
-    StartObject(row, keys, kEntityGroupInfo, group->group_id);
+    SetCountedObject(row, kEntityGroupInfo, group->group_id, keys);
     row.Set("ZSTATE", 0);
     row.Set("ZCHATSESSION", chat->chat_id);
     row.Set("ZCREATORJID", group->creator_jid);

@@ -38,7 +38,8 @@ class LabelStoreWriter {
   int ConvertWASMBLable() {
     return db_.InsertAll(kEntityLabel.table, model_.labels_, [&](const auto& entry, Row& row) {
       const auto& [key, label] = entry;
-      StartObject(row, keys_, kEntityLabel, key, kLabelVersion);
+      SetCountedObject(row, kEntityLabel, key, keys_);
+      row.Set("Z_OPT", kLabelVersion);
       row.Set("ZCOLORID", label.color_id);
       row.Set("ZISACTIVE", 1);
       row.Set("ZISIMMUTABLE", 0);

@@ -10,13 +10,6 @@
 
 namespace quendal {
 
-// Begins the row of an object whose key is given, and makes the entity's counter cover that key.
-inline void StartObject(Row& row, PrimaryKeys& keys, const Entity& entity, int64_t key,
-                        int version = 1) {
-  SetObjectColumns(row, entity, key, version);
-  RaisePrimaryKey(keys, entity.name, key);
-}
-
 // Begins the row of an object with the entity's next key, and returns that key.
 inline int64_t StartNextObject(Row& row, PrimaryKeys& keys, const Entity& entity) {
   const int64_t key = ++keys.at(std::string(entity.name)).z_max;
