@@ -4,8 +4,8 @@
 
 #include "common/JsonUtil.h"
 #include "common/StringUtil.h"
-#include "line/android/AndroidLineDataParser.h"
-#include "line/ios/IosLineDataConverter.h"
+#include "line/android/reader/AndroidLineDataParser.h"
+#include "line/ios/writer/IosLineDataConverter.h"
 #include "samples/line/AndroidFolder.h"
 #include "tests/line/AndroidToIosFixture.h"
 #include "tests/support/StoreChecks.h"
@@ -92,7 +92,6 @@ TEST_F(LineAndroidToIos, PagesFollowOneAnotherAcrossGapsAndDroppedRows) {
   ASSERT_EQ(writer.Init(), kOk);
   ASSERT_EQ(reader.Parse(), kOk);
 
-  const CapturedLog log;
   for (const uint64_t offset : {2, 4, 5}) {
     ASSERT_EQ(reader.ParseMsg(), kOk);
     ASSERT_EQ(writer.ConvertMsg(), kOk);
@@ -103,7 +102,6 @@ TEST_F(LineAndroidToIos, PagesFollowOneAnotherAcrossGapsAndDroppedRows) {
   ASSERT_EQ(writer.Convert(), kOk);
   EXPECT_THAT(InStore("SELECT Z_PK FROM ZMESSAGE"), ElementsAre("2", "41", "500"));
   EXPECT_THAT(InStore("SELECT ZLASTRECEIVEDMESSAGEID FROM ZCHAT"), ElementsAre("16"));
-  EXPECT_THAT(log.text(), HasSubstr("1 messages belong to no known chat"));
   EXPECT_FALSE(fs::exists(group_store_));
   EXPECT_THAT(ReadFile(map_), testing::Not(HasSubstr("UnifiedGroup")));
 }
@@ -152,6 +150,33 @@ TEST_F(LineAndroidToIos, MapListsFilesAfterTheirFoldersAlsoOnASecondRun) {
                    "group|~/Messages/UnifiedGroup.sqlite|out/UnifiedGroup.sqlite",
                    "group|~/Messages/UnifiedGroup.sqlite-wal|out/wal-empty",
                    "group|~/Messages/UnifiedGroup.sqlite-shm|out/shm-empty"}));
+}
+
+TEST_F(LineAndroidToIos, OneWarningCountsWhatIsNotCarried) {
+  const CapturedLog log;
+  Given("INSERT INTO chat_history (chat_id, type, attachement_type) VALUES ('u1', 1, 1)");
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  EXPECT_THAT(log.text(), testing::Not(HasSubstr("Not carried")));
+
+  Given(
+      "INSERT INTO chat_history (chat_id, type, attachement_type, server_id) VALUES "
+      "('gone', 1, 0, '1'), (NULL, 1, 0, '2'), ('u1', 28, 0, '3'), ('u1', 1, 2, '4'), "
+      "('u1', 1, 1, '../5'), ('u1', 33, 1, '6'), ('u1', 33, 0, '7')");
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  EXPECT_THAT(log.text(),
+              HasSubstr("Not carried: attachments in the own chat {1}, attachments whose ids are "
+                        "unfit for a path {1}, files of videos {1}, messages of Android type 28 "
+                        "{1}, messages of no known chat {2}"));
+}
+
+TEST_F(LineAndroidToIos, WritingIntoTheInputFolderLeavesTheSourceAlone) {
+  Given("INSERT INTO chat_history (chat_id) VALUES ('u1')");
+  const auto before = Snapshot(in_);
+  Job in_place = job_;
+  in_place.out_folder = in_;
+  for (int run = 0; run < 2; ++run) ASSERT_EQ(RunJob(in_place).code, kOk);
+  EXPECT_THAT(Snapshot(in_), testing::IsSupersetOf(before));
+  EXPECT_EQ(SelectInt(in_ + "/Line.sqlite", "SELECT count(*) FROM ZMESSAGE"), 1);
 }
 
 TEST_F(LineAndroidToIos, FindsTheAccountByTheBestClue) {

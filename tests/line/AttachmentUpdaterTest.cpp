@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "interface/lib_quendal.h"
@@ -86,6 +88,16 @@ TEST_F(LineAttachmentUpdate, AnUnreadableDatabaseFailsWithoutOutput) {
   PutFile(old_db_, ReadFile(old_db_).substr(0, kPageSize) + std::string(kPageSize, '?'));
   EXPECT_EQ(Update(kOneEntry), 1307);
   EXPECT_FALSE(CheckIsFileExist(output_));
+}
+
+TEST_F(LineAttachmentUpdate, ABareOutputNameLiesInTheCurrentFolder) {
+  PutFile(input_, kOneEntry);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(GetParentPath(input_));
+  EXPECT_EQ(UpdateLineAttachmentJson(input_.c_str(), "new.json", old_db_.c_str(), new_db_.c_str()),
+            QN_OK);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(ReadFile(folder_ / "new.json"), LaidOut(R"([{"android_path": "m/40"}])"));
 }
 
 TEST_F(LineAttachmentUpdate, AnUnwritableOutputFails) {

@@ -5,6 +5,7 @@
 
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
+#include "line/model/LinePaths.h"
 #include "samples/line/AndroidFolder.h"
 #include "tests/line/IosToAndroidFixture.h"
 
@@ -110,6 +111,35 @@ TEST_F(LineIosToAndroid, MapsEachFileAndLeavesOutIdsThatWouldLeadElsewhere) {
   }
   EXPECT_EQ(entries, expected);
   EXPECT_EQ(InAndroid("SELECT id FROM chat_history").size(), 6);
+}
+
+TEST_F(LineIosToAndroid, OneWarningCountsWhatIsNotCarried) {
+  Given(
+      "INSERT INTO ZMESSAGE (ZCHAT, ZSENDER, ZCONTENTTYPE, ZID) VALUES "
+      "(1, 1, 1, '1'), (1, NULL, 3, '../2'), (1, 99, 0, '3'), (99, 1, 0, '4')");
+  const auto add_log = [&](const char* store, const char* content) {
+    PutFile(backup_.List(kIosLineGroupDomain, line::IosStorePath(kAccountMid, store) + "-wal"),
+            content);
+  };
+  add_log(kLineMsgDatabaseFileName, "frames");
+  add_log(kLineGroupDatabaseFileName, "");
+
+  const CapturedLog log;
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  EXPECT_THAT(log.text(),
+              HasSubstr("Not carried: attachments whose ids are unfit for a path {1}, files that "
+                        "the backup lacks {2}, messages of no known chat {1}, senders that have no "
+                        "user row {1}, write-ahead logs that may hold the latest changes {1}"));
+}
+
+TEST_F(LineIosToAndroid, WritingIntoTheBackupFolderLeavesItsFilesAlone) {
+  Given("INSERT INTO ZMESSAGE (ZCHAT) VALUES (1)");
+  const auto before = Snapshot(in_);
+  Job in_place = job_;
+  in_place.out_folder = in_;
+  for (int run = 0; run < 2; ++run) ASSERT_EQ(RunJob(in_place).code, kOk);
+  EXPECT_THAT(Snapshot(in_), testing::IsSupersetOf(before));
+  EXPECT_EQ(SelectInt(in_ + "/naver_line", "SELECT count(*) FROM chat_history"), 1);
 }
 
 TEST_F(LineIosToAndroid, ReportsEachMessageTwiceAndReplacesAnEarlierRun) {

@@ -47,10 +47,13 @@ class LineIosToIos : public testing::Test {
   }
 
   JobRun Transfer(const std::string& selection) const {
+    return Transfer(selection, destination_.top_folder());
+  }
+  JobRun Transfer(const std::string& selection, const std::string& out_folder) const {
     return RunJob({.function = RestoreLine,
                    .type = QN_IOS_TO_IOS,
                    .in_folder = source_.top_folder(),
-                   .out_folder = destination_.top_folder(),
+                   .out_folder = out_folder,
                    .temp_folder = temp_,
                    .input_data = selection});
   }
@@ -83,6 +86,8 @@ TEST_F(LineIosToIos, ListsWhatBothBackupsHoldAndAnEmptyLogForEachSourceStore) {
   const std::string message =
       Concat(R"({"backup_media": ")", picture, R"(", "backup_thumb": ")", lost, R"("}, {})");
   PutFile(WalOf(store_a_), "left over");
+  PutFile(source_.List(kDomain, StoreOf('a') + "-wal"), "frames");
+  const CapturedLog log;
   const auto before = Snapshot(source_.top_folder());
 
   const JobRun run =
@@ -96,6 +101,10 @@ TEST_F(LineIosToIos, ListsWhatBothBackupsHoldAndAnEmptyLogForEachSourceStore) {
             Parsed(R"({"device_path": "Pictures", "domain": "App", "local_path": "", "type": 0})"));
   EXPECT_EQ(std::filesystem::file_size(WalOf(store_a_)), 0);
   EXPECT_TRUE(run.reports.empty());
+  EXPECT_THAT(log.text(),
+              testing::HasSubstr(
+                  "Not carried: accounts that one of the backups lacks {2}, files that the backup "
+                  "lacks {1}, write-ahead logs that may hold the latest changes {1}"));
   EXPECT_EQ(Snapshot(source_.top_folder()), before);
 }
 
@@ -109,6 +118,10 @@ TEST_F(LineIosToIos, OnlyTheDestinationsIndexLeavesWalMode) {
   }
   const auto before = Snapshot(source_.top_folder());
   EXPECT_EQ(Transfer("{}").text, "null");
+  EXPECT_EQ(Snapshot(source_.top_folder()), before);
+
+  // Not even when the source is named as the destination.
+  EXPECT_EQ(Transfer("{}", source_.folder()).code, kErrorArgument);
   EXPECT_EQ(Snapshot(source_.top_folder()), before);
 
   constexpr size_t kWriteVersion = 18;  // In the file's header: 2 for WAL, else 1.
@@ -133,6 +146,13 @@ TEST_F(LineIosToIos, BadInputGivesItsCodeAndNoResult) {
   std::filesystem::remove(destination_.manifest_path());
   EXPECT_EQ(Transfer("{}").code, kErrorPrepare);
   EXPECT_FALSE(CheckIsFileExist(destination_.manifest_path()));
+}
+
+TEST_F(LineIosToIos, AStoreThatIsListedButMissingFailsTheJob) {
+  std::filesystem::remove(store_a_);
+  const JobRun run = Transfer(Selection({Account('a')}));
+  EXPECT_EQ(run.code, kErrorOpenDatabase);
+  EXPECT_FALSE(run.text);
 }
 
 TEST_F(LineIosToIos, ALogThatCannotBeCreatedLeavesTheItemsSoFar) {

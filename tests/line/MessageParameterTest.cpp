@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "line/ios/MessageParameter.h"
+#include "line/ios/reader/MessageParameter.h"
 #include "plist/PlistUtil.h"
 
 namespace quendal::line {

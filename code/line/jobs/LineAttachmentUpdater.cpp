@@ -13,7 +13,7 @@ namespace quendal {
 namespace {
 
 // The first number in the file's name: 12 for ".../12.thumb" and ".../voice_12.aac". 0 for none.
-int AttachmentId(std::string_view path) {
+int _GetAttachmentID(std::string_view path) {
   if (!Contains(path, "/")) return 0;
   const std::string_view name = GetFileName(path);
   const size_t first_digit = std::min(name.find_first_of("0123456789"), name.size());
@@ -64,12 +64,12 @@ int LineAttachmentUpdater::Init() {
   if (!list_->isArray() || list_->empty()) {
     return Fail(kErrorJsonEmpty, "Json is not a array or empty! Json size: {%d}", list_->size());
   }
-  RETURN_IF_ERROR(ChoosePathKey(*list_->begin()));
+  RETURN_IF_ERROR(_ChoosePathKey(*list_->begin()));
   RETURN_IF_ERROR(old_db_.OpenSource(old_db_path_, /*role=*/""));
   return new_db_.OpenSource(new_db_path_, /*role=*/"");
 }
 
-int LineAttachmentUpdater::ChoosePathKey(const Json::Value& first_entry) {
+int LineAttachmentUpdater::_ChoosePathKey(const Json::Value& first_entry) {
   const auto key = std::ranges::find_if(kAndroidPathJsonKeys, [&](const char* name) {
     return JsonUtil::Member(first_entry, name).isString();
   });
@@ -88,7 +88,7 @@ int LineAttachmentUpdater::Update() {
   Json::Value kept(Json::arrayValue);
   for (Json::Value& entry : *list_) {
     bool keep = true;
-    RETURN_IF_ERROR(UpdateEntry(entry, keep));
+    RETURN_IF_ERROR(_UpdateEntry(entry, keep));
     if (keep) kept.append(std::move(entry));
   }
   LogAt(kLogInfo,
@@ -101,9 +101,9 @@ int LineAttachmentUpdater::Update() {
   return Fail(kErrorWriteJson, "File {%s} write failed!", output_json_path_);
 }
 
-int LineAttachmentUpdater::UpdateEntry(Json::Value& entry, bool& keep) {
+int LineAttachmentUpdater::_UpdateEntry(Json::Value& entry, bool& keep) {
   const std::string path = JsonUtil::Text(JsonUtil::Member(entry, path_key_));
-  const int old_id = AttachmentId(path);
+  const int old_id = _GetAttachmentID(path);
   if (old_id == 0) return kOk;
 
   std::string server_id;

@@ -31,8 +31,8 @@ class LineAttachmentUpdater {
   [[nodiscard]] int Update();
 
  private:
-  int ChoosePathKey(const Json::Value& first_entry);
-  int UpdateEntry(Json::Value& entry, bool& keep);
+  int _ChoosePathKey(const Json::Value& first_entry);
+  int _UpdateEntry(Json::Value& entry, bool& keep);
 
   // Each leaves its result alone when there is no such message.
   int _GetServerIdFromOldDB(int id, std::string& server_id);

@@ -1,10 +1,10 @@
 #include "line/jobs/LineController.h"
 
 #include "job/ProgressControl.h"
-#include "line/android/AndroidLineDataConverter.h"
-#include "line/android/AndroidLineDataParser.h"
-#include "line/ios/IosLineDataConverter.h"
-#include "line/ios/IosLineDataParser.h"
+#include "line/android/reader/AndroidLineDataParser.h"
+#include "line/android/writer/AndroidLineDataConverter.h"
+#include "line/ios/reader/IosLineDataParser.h"
+#include "line/ios/writer/IosLineDataConverter.h"
 
 namespace quendal {
 namespace {
@@ -75,6 +75,7 @@ int RestoreAndroid2IosLine(const std::string& in, const std::string& out,
 
   RETURN_IF_ERROR(CheckStop());
   RETURN_IF_ERROR(RunStage(kConvertToIos, [&] { return writer.Convert(); }));
+  data.omissions.Warn();
   progress.ReportPercent(100, kReportLast);
   return kOk;
 }
@@ -101,6 +102,7 @@ int RestoreIos2AndroidLine(const std::string& in, const std::string& out,
 
   RETURN_IF_ERROR(CheckStop());
   RETURN_IF_ERROR(LogIfFailed(writer.Convert(), kConvertFailed));
+  data.omissions.Warn();
   progress.ReportPercent(100, kReportLast);
   return kOk;
 }

@@ -1,6 +1,7 @@
 // The LINE jobs that cross platforms. Each writes its databases and an attachment map into `out`,
 // and returns 0, 1315 when the host stopped it, or the code of the step that failed. None uses
-// `temp` or leaves a result text.
+// `temp` or leaves a result text. No name that a job writes is one that it reads, so `out` may be
+// `in`.
 
 #pragma once
 

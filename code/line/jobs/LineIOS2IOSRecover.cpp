@@ -3,7 +3,7 @@
 #include <map>
 #include <system_error>
 #include <tuple>
-#include <utility>
+#include <unordered_set>
 
 #include "backup/BackupItems.h"
 #include "backup/Manifest.h"
@@ -11,6 +11,7 @@
 #include "common/JsonUtil.h"
 #include "common/RestoreCommon.h"
 #include "job/ProgressControl.h"
+#include "line/ios/StoreLog.h"
 #include "line/model/LinePaths.h"
 
 namespace quendal {
@@ -72,13 +73,19 @@ class Transfer {
       RETURN_IF_ERROR(Select(selection));
     }
     RETURN_IF_ERROR(ListFiles());
+    CountMissingFiles();
     const int code = ListCompanions();
+    omissions_.Warn();
     KeepTextToMemory(ManifestInfoToJsonText(items_), result, result_len);
     return code;
   }
 
  private:
   int ListAccounts() {
+    if (IsSameFile(source_.ManifestPath(), destination_.ManifestPath())) {
+      return Fail(kErrorArgument, "The destination {%s} is the source itself.",
+                  destination_.folder);
+    }
     if (destination_.manifest.OpenTarget(destination_.ManifestPath(), SQLite3Wrapper::kFail) !=
             kOk ||
         source_.manifest.OpenSource(source_.ManifestPath()) != kOk) {
@@ -105,11 +112,18 @@ class Transfer {
     std::string id;
     RETURN_IF_ERROR(ReadText(account, "account_id", id));
     const auto found = source_.store_by_account.find(id);
-    if (found == source_.store_by_account.end()) return kOk;
-    const std::string& store = found->second;
-    source_stores_.push_back(store);
+    const bool in_source = found != source_.store_by_account.end();
+    if (in_source) source_stores_.push_back(found->second);
+    if (!in_source || !destination_.store_by_account.contains(id)) {
+      omissions_.Count("accounts that one of the backups lacks");
+      return kOk;
+    }
 
-    if (!destination_.store_by_account.contains(id)) return kOk;
+    // Without the store, the host would still empty the log of the one that the destination keeps.
+    const std::string& store = found->second;
+    if (!IsRegularFile(store)) {
+      return Fail(kErrorOpenDatabase, "The store of {%s} is listed, but not in the backup.", id);
+    }
     RETURN_IF_ERROR(
         RestoreLineChat(nullptr, nullptr, Member(account, "line_chat_sessions"), transfer_files_));
     transfer_files_.push_back(store);
@@ -117,10 +131,19 @@ class Transfer {
   }
 
   int ListFiles() {
-    const Paths present = PushMediaFileToOutPutFolder(std::move(transfer_files_));
-    const int code = GetMediaManifestInfo(source_.manifest, present, items_);
+    const int code = GetMediaManifestInfo(source_.manifest,
+                                          PushMediaFileToOutPutFolder(transfer_files_), items_);
     if (code != kOk) Log(kLogError, "Fail to get manifest info\n");
     return code;
+  }
+
+  void CountMissingFiles() {
+    std::unordered_set<std::string_view> file_ids;
+    for (const std::string& path : transfer_files_) {
+      if (!path.empty()) file_ids.insert(GetFileName(path));
+    }
+    for (const ManifestInfo& item : items_) file_ids.erase(GetFileName(item.local_path));
+    omissions_.Count("files that the backup lacks", file_ids.size());
   }
 
   // The destination's old write-ahead log must not meet the store that replaces its own.
@@ -129,6 +152,9 @@ class Transfer {
       const std::string_view file_id = GetFileName(store);
       std::string relative_path;
       RETURN_IF_ERROR(GetBackupRelativePath(source_.manifest, file_id, relative_path));
+      RETURN_IF_ERROR(line::CountUnreadLog(source_.manifest, relative_path, source_.folder,
+                                           GetBackupFolderType(source_.folder, file_id),
+                                           omissions_));
 
       const std::string stand_in = PathInTemp(file_id);
       std::error_code ignored;  // Without the folder, the file fails next.
@@ -159,6 +185,7 @@ class Transfer {
   Paths source_stores_;
   Paths transfer_files_;
   std::vector<ManifestInfo> items_;
+  line::Omissions omissions_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "line/model/LineData.h"
 
+#include <algorithm>
+#include <ranges>
 #include <utility>
 
 namespace quendal {
@@ -37,6 +39,15 @@ bool LineData::InsertMsgInfo(Msg msg) {
 const LineData::User* LineData::FindUser(std::string_view mid) const {
   const auto found = users.find(mid);
   return found != users.end() ? &found->second : nullptr;
+}
+
+std::vector<LineData::MsgInChat> LineData::MessagesById() const {
+  std::vector<MsgInChat> entries;
+  for (const Chat& chat : std::views::values(chats)) {
+    for (const auto& [id, msg] : chat.messages) entries.push_back({id, &chat, &msg});
+  }
+  std::ranges::sort(entries, {}, &MsgInChat::id);
+  return entries;
 }
 
 }  // namespace quendal

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "line/model/Omissions.h"
+
 namespace quendal {
 
 struct LineData {
@@ -55,6 +57,8 @@ struct LineData {
   };
 
   struct Msg {
+    bool IsSent() const { return status == MsgStatusType::Sent; }
+
     int32_t attachment_image = 0;
     int32_t read_count = 0;
     int32_t image_height = 0;
@@ -129,6 +133,12 @@ struct LineData {
     std::vector<std::string> members;  // From Android only: mids, in the order learnt.
   };
 
+  struct MsgInChat {
+    uint32_t id;
+    const Chat* chat;
+    const Msg* msg;
+  };
+
   static constexpr uint64_t kPageSize = 100000;
 
   // Each stores a record under its id and tells whether it did. An empty id stores nothing, and the
@@ -141,6 +151,10 @@ struct LineData {
   // Null when there is no such user.
   const User* FindUser(std::string_view mid) const;
 
+  // The messages of all chats. In this order SQLite only ever appends to the table that takes them,
+  // which is quicker and fills its pages.
+  std::vector<MsgInChat> MessagesById() const;
+
   uint64_t msg_offset = 0;  // The rows of the Android message table read so far.
   uint64_t batch = kPageSize;
   uint64_t total_msgs = 0;
@@ -149,6 +163,7 @@ struct LineData {
   ById<Chat> chats;
   ById<User> users;
   ById<Group> groups;
+  line::Omissions omissions;
 };
 
 }  // namespace quendal

@@ -3,11 +3,20 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "job/StepRunner.h"
 #include "line/model/LineData.h"
+#include "sqlite/Value.h"
 
 namespace quendal {
+
+namespace line {
+
+// The low 32 bits of an integer cell.
+inline int32_t Int32(Value cell) { return static_cast<int32_t>(cell.Int()); }
+
+}  // namespace line
 
 // Reads one platform's LINE databases into the model, which outlives it, as does `progress`.
 class LineDataParser {
@@ -37,6 +46,12 @@ class LineDataParser {
   static uint64_t Users(const LineData& data) { return data.users.size(); }
   static uint64_t Groups(const LineData& data) { return data.groups.size(); }
   static uint64_t Messages(const LineData& data) { return data.total_msgs; }
+
+  // Stores a message, or counts it as left out.
+  void AddToChat(LineData::Msg msg) {
+    if (!data_.InsertMsgInfo(std::move(msg))) data_.omissions.Count(kMessagesOfNoChat);
+  }
+  static constexpr std::string_view kMessagesOfNoChat = "messages of no known chat";
 
   // Runs a step, logs its outcome and reports its percentage. The stop flag is the caller's affair.
   template <class Reader>

@@ -52,6 +52,9 @@ inline constexpr char kReplyParameter[] = "message_relation_server_message_id";
 // Parts the arguments in a system message's "LOC_ARGS".
 inline constexpr char kArgumentSeparator = '\x1e';
 
+// Stands in for the server id of a message that the server never saw.
+inline std::string MadeUpServerId(uint32_t id) { return '_' + std::to_string(id); }
+
 // Both apps have the same two numbers for the status Sent.
 constexpr bool IsSentStatus(int64_t status) { return status == 2 || status == 4; }
 

@@ -36,13 +36,17 @@ struct FilePaths {
   std::string ios;      // Relative to its backup domain.
 };
 
-// The file that an image, a video, a voice message or a file message stands for. A video's iOS path
-// is its `file_name`. There is none for other kinds, nor when the message's chat id or server id
-// would lead a path out of its folder.
-std::optional<FilePaths> AttachmentOf(const LineData::Msg& msg, std::string_view account_mid);
+struct MessageFiles {
+  std::optional<FilePaths> attachment;  // For a video, the iOS path is the message's `file_name`.
+  std::optional<FilePaths> thumbnail;   // Of an image or a video.
+};
 
-// The same for the thumbnail of an image or a video.
-std::optional<FilePaths> ThumbnailOf(const LineData::Msg& msg, std::string_view account_mid);
+// Whether a message stands for a file: an image, a video, a voice message or a file message.
+bool HasAttachment(const LineData::Msg& msg);
+
+// The files of a message. Where its chat id or server id would lead a path out of its folder there
+// are none, which is counted in `omissions`.
+MessageFiles FilesOf(const LineData::Msg& msg, std::string_view account_mid, Omissions& omissions);
 
 }  // namespace line
 }  // namespace quendal

@@ -1,4 +1,4 @@
-#include "line/android/AndroidLineDataConverter.h"
+#include "line/android/writer/AndroidLineDataConverter.h"
 
 #include <optional>
 #include <ranges>
@@ -68,12 +68,12 @@ int AndroidLineDaraConverter::Convert() {
 
 int AndroidLineDaraConverter::_ConvertAttachmentPath() {
   int code = kOk;
-  RETURN_IF_ERROR(WriteAttachmentMap([&](std::ostream& map) { code = ListAttachments(map); }));
+  RETURN_IF_ERROR(WriteAttachmentMap([&](std::ostream& map) { code = _ListAttachments(map); }));
   if (code != kOk) RemoveOldFile(attachment_json_path_);
   return code;
 }
 
-int AndroidLineDaraConverter::ListAttachments(std::ostream& map) {
+int AndroidLineDaraConverter::_ListAttachments(std::ostream& map) {
   ManifestIndex manifest(manifest_db_);
   JsonListWriter list(JsonStyle::kThreeSpaces, {{kAccountKey, data_.account_mid}}, "list");
 
@@ -83,14 +83,16 @@ int AndroidLineDaraConverter::ListAttachments(std::ostream& map) {
     std::string local_path;
     RETURN_IF_ERROR(GetBackupFilePath(manifest, file->ios, backup_dir_, /*prefix=*/"",
                                       kIosBackupTwoLevel, local_path));
+    if (local_path.empty()) data_.omissions.Count("files that the backup lacks");
     list.Add({{"android_path", Concat(kSharedStorage, file->android)}, {"local_path", local_path}});
     map << list.Drain();
     return kOk;
   };
   for (const LineData::Chat& chat : std::views::values(data_.chats)) {
     for (const LineData::Msg& msg : std::views::values(chat.messages)) {
-      RETURN_IF_ERROR(add(line::AttachmentOf(msg, data_.account_mid)));
-      RETURN_IF_ERROR(add(line::ThumbnailOf(msg, data_.account_mid)));
+      const line::MessageFiles files = line::FilesOf(msg, data_.account_mid, data_.omissions);
+      RETURN_IF_ERROR(add(files.attachment));
+      RETURN_IF_ERROR(add(files.thumbnail));
     }
   }
   map << (list.empty() ? MapWithoutList(data_.account_mid) : std::move(list).Finish());

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "coredata/PrimaryKeys.h"
-#include "line/ios/BackupFileMap.h"
+#include "line/ios/writer/BackupFileMap.h"
 #include "line/model/LineDataConverter.h"
 
 namespace quendal {
@@ -35,11 +35,11 @@ class IosLineDataConverter final : public LineDataConverter {
   int _ConvertAttachmentPath();
   int _GenLineDatabaseIosFileInfo();
 
-  // IosLineMessages.cpp
+  // IosLineWriterMessages.cpp
   void _FillMsgRow(const LineData::Chat& chat, const LineData::Msg& msg, Row& row);
   void _GenAttachmentInfo(const LineData::Msg& msg);
 
-  // IosLineChats.cpp
+  // IosLineWriterTables.cpp
   int _ConvertChat();
   int _ConvertUser();
   int _ConvertGroup();
@@ -49,7 +49,7 @@ class IosLineDataConverter final : public LineDataConverter {
   // The keys of a group's members in the order listed, each once, without the owner.
   std::vector<int32_t> _MemberKeys(const LineData::Group& group) const;
 
-  // IosLineGroupStore.cpp
+  // IosLineWriterGroupStore.cpp
   int _ConvertExtraGroup();
   int _ConvetUnifiedGroupUser();
   int _ConvetUnifiedGroup();

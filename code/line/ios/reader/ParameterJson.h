@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "line/ios/MessageArchive.h"
+#include "line/ios/reader/MessageArchive.h"
 
 namespace quendal::line {
 

@@ -1,4 +1,4 @@
-#include "line/ios/ContentMetadata.h"
+#include "line/ios/writer/ContentMetadata.h"
 
 #include <span>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "common/StringUtil.h"
 #include "common/Unicode.h"
-#include "line/ios/ArchiveObjects.h"
+#include "line/ios/writer/ArchiveObjects.h"
 #include "line/model/LineKinds.h"
 #include "plist/PlistUtil.h"
 

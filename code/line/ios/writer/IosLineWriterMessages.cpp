@@ -1,13 +1,12 @@
 // The iOS writer's pages of messages.
 
-#include <algorithm>
 #include <ranges>
 #include <utility>
 
 #include "common/StringUtil.h"
-#include "line/ios/ContentMetadata.h"
-#include "line/ios/IosLineDataConverter.h"
 #include "line/ios/LineStoreSchema.h"
+#include "line/ios/writer/ContentMetadata.h"
+#include "line/ios/writer/IosLineDataConverter.h"
 #include "line/model/LineKinds.h"
 #include "line/model/LinePaths.h"
 #include "plist/PlistError.h"
@@ -25,11 +24,9 @@ constexpr int kSendStatusSent = 4;
 // ZSENDER of a message from someone who has no row.
 constexpr int kUnknownSender = -1;
 
-bool IsSent(const Msg& msg) { return msg.status == LineData::MsgStatusType::Sent; }
-
 int64_t Timestamp(const Msg& msg) {
   // Unsigned, because a damaged time must not overflow.
-  const uint64_t offset = IsSent(msg) ? line::kSentTimeOffset : 0;
+  const uint64_t offset = msg.IsSent() ? line::kSentTimeOffset : 0;
   return static_cast<int64_t>(static_cast<uint64_t>(msg.created_time) + offset);
 }
 
@@ -52,22 +49,6 @@ std::string _GetMsgText(const Msg& msg, const LineData& data) {
   return StrUtil::Join(names, ",") + (joined ? " to the group" : " left the group");
 }
 
-struct PageEntry {
-  uint32_t id;
-  const LineData::Chat* chat;
-  const Msg* msg;
-};
-
-// In this order SQLite only ever appends to the table, which is quicker and fills its pages.
-std::vector<PageEntry> PageById(const LineData& data) {
-  std::vector<PageEntry> page;
-  for (const LineData::Chat& chat : values(data.chats)) {
-    for (const auto& [id, msg] : chat.messages) page.push_back({id, &chat, &msg});
-  }
-  std::ranges::sort(page, {}, &PageEntry::id);
-  return page;
-}
-
 void _UpdateChatLastServerId(LineData::Chat& chat) {
   if (!chat.messages.empty()) chat.last_server_id = chat.messages.rbegin()->second.server_id;
 }
@@ -75,12 +56,12 @@ void _UpdateChatLastServerId(LineData::Chat& chat) {
 }  // namespace
 
 int IosLineDataConverter::ConvertMsg() {
-  const auto fill = [&](const PageEntry& entry, Row& row) {
+  const auto fill = [&](const LineData::MsgInChat& entry, Row& row) {
     RETURN_IF_ERROR(CheckStop());
     _FillMsgRow(*entry.chat, *entry.msg, row);
     return kOk;
   };
-  RETURN_IF_ERROR(msg_db_.InsertAll(line::kMessageEntity.table, PageById(data_), fill));
+  RETURN_IF_ERROR(msg_db_.InsertAll(line::kMessageEntity.table, data_.MessagesById(), fill));
 
   for (LineData::Chat& chat : values(data_.chats)) {
     for (const Msg& msg : values(chat.messages)) _GenAttachmentInfo(msg);
@@ -94,7 +75,7 @@ void IosLineDataConverter::_FillMsgRow(const LineData::Chat& chat, const Msg& ms
   SetCountedObject(row, line::kMessageEntity, msg.id, msg_primary_keys_);
   row.Set("ZCONTENTTYPE", line::NumbersOf(msg.type).ios_content_type);
   row.Set("ZREADCOUNT", msg.read_count);
-  row.Set("ZSENDSTATUS", IsSent(msg) ? kSendStatusSent : kSendStatusDefault);
+  row.Set("ZSENDSTATUS", msg.IsSent() ? kSendStatusSent : kSendStatusDefault);
   row.Set("ZTIMESTAMP", Timestamp(msg));
   row.Set("ZCHAT", chat.row_index);
   row.Set("ZSENDER", Sender(msg, data_));
@@ -110,14 +91,19 @@ void IosLineDataConverter::_FillMsgRow(const LineData::Chat& chat, const Msg& ms
 }
 
 void IosLineDataConverter::_GenAttachmentInfo(const Msg& msg) {
-  const auto add = [&](std::optional<line::FilePaths> file, std::string_view domain) {
-    if (file) attachment_infos_.push_back({std::move(file->android), std::move(file->ios), domain});
+  const auto add = [&](line::FilePaths& file, std::string_view domain) {
+    attachment_infos_.push_back({std::move(file.android), std::move(file.ios), domain});
   };
+  auto [attachment, thumbnail] = line::FilesOf(msg, data_.account_mid, data_.omissions);
+  if (!attachment) return;
+
   // iOS keeps videos in the camera roll, so the app's folder has no place for one.
-  if (msg.type != LineData::MsgType::Video) {
-    add(line::AttachmentOf(msg, data_.account_mid), kIosLineDomain);
+  if (msg.type == LineData::MsgType::Video) {
+    data_.omissions.Count("files of videos");
+  } else {
+    add(*attachment, kIosLineDomain);
   }
-  add(line::ThumbnailOf(msg, data_.account_mid), kIosLineGroupDomain);
+  if (thumbnail) add(*thumbnail, kIosLineGroupDomain);
 }
 
 }  // namespace quendal

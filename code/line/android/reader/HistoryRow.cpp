@@ -1,4 +1,4 @@
-#include "line/android/HistoryRow.h"
+#include "line/android/reader/HistoryRow.h"
 
 #include <algorithm>
 #include <string>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/StringUtil.h"
+#include "line/model/LineDataParser.h"
 #include "line/model/LineKinds.h"
 
 namespace quendal::line {
@@ -76,11 +77,11 @@ void MakeLeaveEvent(Msg& msg) {
 Msg ReadHistoryRow(const ResultRow& row, std::string_view account_mid) {
   const std::string_view from_mid = row["from_mid"].TextView();
   Msg msg{
-      .attachment_image = static_cast<int32_t>(row["attachement_image"].Int()),
-      .read_count = static_cast<int32_t>(row["read_count"].Int()),
-      .image_height = static_cast<int32_t>(row["attachement_image_height"].Int()),
-      .image_width = static_cast<int32_t>(row["attachement_image_width"].Int()),
-      .raw_type = static_cast<int32_t>(row["type"].Int()),
+      .attachment_image = Int32(row["attachement_image"]),
+      .read_count = Int32(row["read_count"]),
+      .image_height = Int32(row["attachement_image_height"]),
+      .image_width = Int32(row["attachement_image_width"]),
+      .raw_type = Int32(row["type"]),
       .id = static_cast<uint32_t>(row["id"].Int()),
       .type = KindOfAttachmentType(row["attachement_type"].Int()),
       .status = _ConvertMsgStatusType(row["status"].Int()),
@@ -97,7 +98,7 @@ Msg ReadHistoryRow(const ResultRow& row, std::string_view account_mid) {
       .extra = _GetMsgExtraInfo(row["parameter"].TextView()),
   };
   if (ListsMembers(msg)) msg.type = MsgType::System;
-  if (msg.server_id.empty()) msg.server_id = Concat("_", std::to_string(msg.id));
+  if (msg.server_id.empty()) msg.server_id = MadeUpServerId(msg.id);
   return msg;
 }
 

@@ -1,4 +1,4 @@
-#include "line/ios/MessageArchive.h"
+#include "line/ios/reader/MessageArchive.h"
 
 #include <array>
 #include <charconv>

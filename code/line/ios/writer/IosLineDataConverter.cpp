@@ -1,4 +1,4 @@
-#include "line/ios/IosLineDataConverter.h"
+#include "line/ios/writer/IosLineDataConverter.h"
 
 #include <cerrno>
 #include <system_error>

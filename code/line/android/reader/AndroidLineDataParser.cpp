@@ -1,4 +1,4 @@
-#include "line/android/AndroidLineDataParser.h"
+#include "line/android/reader/AndroidLineDataParser.h"
 
 #include <algorithm>
 #include <string>
@@ -12,6 +12,8 @@
 namespace quendal {
 namespace {
 
+using line::Int32;
+
 // The database does not name its owner. In order of trust: the chat with oneself, a message of that
 // chat, the owner of any one-to-one chat.
 constexpr std::string_view kAccountQueries[] = {
@@ -24,8 +26,6 @@ constexpr int kAccountPercent = 6;
 
 // contacts.relation: from this value on, someone is no friend.
 constexpr int kRelationStranger = 2;
-
-int32_t Low32(Value cell) { return static_cast<int32_t>(cell.Int()); }
 
 }  // namespace
 
@@ -89,8 +89,8 @@ int AndroidLineDataParser::_GetChat() {
     LineData::Chat chat{
         .is_archived = row["is_archived"].Int() != 0,
         .is_notification = row["is_notification"].Int() != 0,
-        .message_count = Low32(row["message_count"]),
-        .read_message_count = Low32(row["read_message_count"]),
+        .message_count = Int32(row["message_count"]),
+        .read_message_count = Int32(row["read_message_count"]),
         .row_index = ++row_number,
         .last_created_time = LeadingInteger(row["last_created_time"].TextView()),
         .chat_id = row["chat_id"].Text(),
@@ -119,8 +119,8 @@ int AndroidLineDataParser::_GetUser() {
   return db_.ForEachRow("select * from contacts where m_id != ''", [&](const ResultRow& row) {
     const bool stored = data_.InsertUserInfo({
         .relation = row["relation"].Int() < kRelationStranger,
-        .hidden = Low32(row["hidden"]),
-        .contact_type = Low32(row["contact_type"]),
+        .hidden = Int32(row["hidden"]),
+        .contact_type = Int32(row["contact_type"]),
         .row_index = ++row_number,
         .updated_time = row["updated_time"].Int(),
         .mid = row["m_id"].Text(),
@@ -134,7 +134,7 @@ int AndroidLineDataParser::_GetUser() {
 
 int AndroidLineDataParser::_GetGroup() {
   return db_.ForEachRow("select rowid, * from groups", [&](const ResultRow& row) {
-    const int32_t key = Low32(row.at(0));
+    const int32_t key = Int32(row.at(0));
     const bool stored = data_.InsertGroupInfo({
         .row_index = key,
         .updated_time = row["updated_time"].Int(),

@@ -39,7 +39,7 @@ class AndroidLineDataParser final : public LineDataParser {
   int _GetGroupMember();
   LineData::ChatType _ConvertChatType(int64_t type, const LineData::Chat& chat) const;
 
-  // AndroidLineMessages.cpp
+  // AndroidLineReaderMessages.cpp
   void _AddMsg(const ResultRow& row);
   void _UpdateRoom(const LineData::Msg& msg);
   void _GetParseRoomUser(LineData::Group& room, std::string_view content, bool remove,
@@ -48,7 +48,6 @@ class AndroidLineDataParser final : public LineDataParser {
 
   SQLite3Wrapper db_;
   int64_t last_rowid_ = std::numeric_limits<int64_t>::min();  // Of the message read last.
-  uint64_t dropped_msgs_ = 0;                                 // In the page being read.
   int64_t highest_user_key_ = 0;
   int64_t highest_group_key_ = 0;
 };

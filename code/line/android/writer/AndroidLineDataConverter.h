@@ -26,9 +26,9 @@ class AndroidLineDaraConverter final : public LineDataConverter {
  private:
   int _CreateDatabase();
   int _ConvertAttachmentPath();
-  int ListAttachments(std::ostream& map);
+  int _ListAttachments(std::ostream& map);
 
-  // NaverLineRows.cpp
+  // AndroidLineWriterTables.cpp
   int _ConvertChat();
   int _ConvertUser();
   int _ConvertGroup();

@@ -1,14 +1,13 @@
-#include "line/ios/MessageParameter.h"
+#include "line/ios/reader/MessageParameter.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
 
-#include "common/Log.h"
 #include "common/StringUtil.h"
 #include "common/TimeUtil.h"
-#include "line/ios/MessageArchive.h"
-#include "line/ios/ParameterJson.h"
+#include "line/ios/reader/MessageArchive.h"
+#include "line/ios/reader/ParameterJson.h"
 #include "line/model/LineKinds.h"
 
 namespace quendal::line {
@@ -21,20 +20,20 @@ using Pairs = std::map<std::string, std::string>;
 
 constexpr std::string_view kCameraRoll = "Media/DCIM";
 
-Pairs CommonPairs(const MessageArchive& archive) {
+Pairs _EnrichMsgCommonParam(const MessageArchive& archive) {
   Pairs pairs;
   for (const auto& [key, value] : archive.info) pairs[key] = ValueText(value);
   return pairs;
 }
 
-Pairs ImagePairs(const MessageArchive& archive) {
+Pairs _EnrichMsgImageParam(const MessageArchive& archive) {
   const PlistValue* content_info = Find(archive.info, "OBS_CONTENT_INFO");
   if (content_info == nullptr) return {};
   return {{"MEDIA_CONTENT_INFO", MediaContentJson(*content_info, archive)}};
 }
 
 // Where in the backup the video lies, if it was sent from the camera roll.
-std::string VideoPath(const MessageArchive& archive) {
+std::string _EnrichMsgVideoParam(const MessageArchive& archive) {
   const PlistValue* url = Find(archive.info, "UIImagePickerControllerReferenceURL");
   if (url == nullptr) return {};
   const PlistValue* relative = Find(any_cast<const PlistDictionary&>(*url), "NS.relative");
@@ -85,14 +84,14 @@ Pairs Decode(const MessageArchive& archive, LineData::Msg& msg) {
       return {};
     }
     case Image:
-      return ImagePairs(archive);
+      return _EnrichMsgImageParam(archive);
     case Video:
-      msg.extra.file_name = VideoPath(archive);
+      msg.extra.file_name = _EnrichMsgVideoParam(archive);
       return {};
     case IosType16:
-      return CommonPairs(archive);
+      return _EnrichMsgCommonParam(archive);
     default: {
-      Pairs pairs = CommonPairs(archive);
+      Pairs pairs = _EnrichMsgCommonParam(archive);
       msg.extra.file_name = pairs["FILE_NAME"];  // Adds the key where the archive lacks it.
       return pairs;
     }
@@ -105,29 +104,25 @@ bool NeedsArchive(LineData::MsgType kind) {
   return std::ranges::find(kKinds, kind) != std::end(kKinds);
 }
 
-void WarnOfMalformed(const LineData::Msg& msg, const char* reason) {
-  LogWarning("Content metadata of message {%u} is malformed, error message: {%s}", msg.id, reason);
-}
-
 }  // namespace
 
-void ParseParameter(ByteView content_metadata, LineData::Msg& msg) {
+bool ParseParameter(ByteView content_metadata, LineData::Msg& msg) {
   if (msg.type == Voice) {
     msg.parameter = "DURATION\t" + std::to_string(TruncateToInt64(msg.latitude));
   }
-  if (content_metadata.empty() || !NeedsArchive(msg.type)) return;
+  if (content_metadata.empty() || !NeedsArchive(msg.type)) return true;
 
   try {
     const MessageArchive archive(content_metadata);
-    if (!archive.is_complete) WarnOfMalformed(msg, "incomplete archive");
     for (const auto& [key, value] : Decode(archive, msg)) {
       msg.parameter.append(key).append(1, '\t').append(value).append(1, '\t');
     }
     msg.parameter.shrink_to_fit();  // The whole history is held at once.
-  } catch (const Plist::Error& error) {
-    WarnOfMalformed(msg, error.what());
-  } catch (const boost::bad_any_cast& error) {
-    WarnOfMalformed(msg, error.what());
+    return archive.is_complete;
+  } catch (const Plist::Error&) {
+    return false;
+  } catch (const boost::bad_any_cast&) {
+    return false;
   }
 }
 

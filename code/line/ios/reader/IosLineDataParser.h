@@ -33,14 +33,14 @@ class IosLineDataParser final : public LineDataParser {
   using MidByKey = std::unordered_map<int64_t, std::string>;
 
   int _GetLineDbPath(std::string& line_db_path, std::string& group_db_path);
-  int FindFile(SQLite3Wrapper& manifest, std::string_view relative_path, std::string& path) const;
+  int _FindFile(SQLite3Wrapper& manifest, std::string_view relative_path, std::string& path) const;
 
-  // IosLineTables.cpp
+  // IosLineReaderTables.cpp
   int _GetChat();
   int _GetUser();
   int _GetMessage();
   int _GetGroup();
-  LineData::Msg ReadMessage(const ResultRow& row, const std::string& chat_id) const;
+  LineData::Msg _ReadMessage(const ResultRow& row, const std::string& chat_id);
   void _UpdateChatLastMsgInfo(const LineData::Msg& msg);
 
   SQLite3Wrapper line_db_;

@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "common/TimeUtil.h"
-#include "line/ios/IosLineDataConverter.h"
 #include "line/ios/LineStoreSchema.h"
+#include "line/ios/writer/IosLineDataConverter.h"
 #include "line/model/LineKinds.h"
 
 namespace quendal {

@@ -1,4 +1,4 @@
-#include "line/ios/ArchiveObjects.h"
+#include "line/ios/writer/ArchiveObjects.h"
 
 #include <utility>
 

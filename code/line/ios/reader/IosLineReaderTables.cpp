@@ -1,16 +1,18 @@
-// The four reading steps of IosLineDataParser.
+// The four tables that the iOS reader reads.
 
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "common/StringUtil.h"
-#include "line/ios/IosLineDataParser.h"
-#include "line/ios/MessageParameter.h"
+#include "line/ios/reader/IosLineDataParser.h"
+#include "line/ios/reader/MessageParameter.h"
 #include "line/model/LineKinds.h"
 
 namespace quendal {
 namespace {
+
+using line::Int32;
 
 constexpr double kPercentBeforeMessages = 8;
 constexpr double kPercentForMessages = 24;
@@ -19,8 +21,6 @@ struct MessageSummary {
   int64_t count = 0;
   std::string newest_time;
 };
-
-int32_t Int32(Value cell) { return static_cast<int32_t>(cell.Int()); }
 
 // A TIMESTAMP column stores whole seconds as an integer.
 int64_t Milliseconds(Value date) {
@@ -115,24 +115,21 @@ int IosLineDataParser::_GetGroup() {
 }
 
 int IosLineDataParser::_GetMessage() {
-  const uint64_t rows = line_db_.GetRowCountOfTable("ZMESSAGE", "");
-  const auto read_row = [&](const ResultRow& row) {
+  int64_t rows = 0;
+  RETURN_IF_ERROR(line_db_.QueryInt("SELECT count(*) FROM ZMESSAGE", {}, rows));
+  return line_db_.ForEachRow("select * from ZMESSAGE", [&](const ResultRow& row) {
     const std::string& chat_id = MidOf(chat_mid_by_pk_, row["ZCHAT"]);
-    if (chat_id.empty()) return;
+    if (chat_id.empty()) return data_.omissions.Count(kMessagesOfNoChat);
 
-    LineData::Msg msg = ReadMessage(row, chat_id);
+    LineData::Msg msg = _ReadMessage(row, chat_id);
     _UpdateChatLastMsgInfo(msg);
-    data_.InsertMsgInfo(std::move(msg));
+    AddToChat(std::move(msg));
     const auto read = static_cast<double>(++data_.total_msgs);
     progress_.ReportPercent(kPercentBeforeMessages + kPercentForMessages * read / rows);
-  };
-  RETURN_IF_ERROR(line_db_.ForEachRow("select * from ZMESSAGE", read_row));
-  if (data_.total_msgs < rows) LogWarning("%d messages belong to no chat", rows - data_.total_msgs);
-  return kOk;
+  });
 }
 
-LineData::Msg IosLineDataParser::ReadMessage(const ResultRow& row,
-                                             const std::string& chat_id) const {
+LineData::Msg IosLineDataParser::_ReadMessage(const ResultRow& row, const std::string& chat_id) {
   LineData::Msg msg{
       .read_count = Int32(row["ZREADCOUNT"]),
       .id = static_cast<uint32_t>(row["Z_PK"].Int()),
@@ -146,7 +143,12 @@ LineData::Msg IosLineDataParser::ReadMessage(const ResultRow& row,
       .latitude = row["ZLATITUDE"].Real(),
       .longitude = row["ZLONGITUDE"].Real(),
   };
-  line::ParseParameter(row["ZCONTENTMETADATA"].BlobView(), msg);
+  if (!line::ParseParameter(row["ZCONTENTMETADATA"].BlobView(), msg)) {
+    data_.omissions.Count("contents of malformed archives");
+  }
+  if (msg.from_mid.empty() && row["ZSENDER"].Int() != 0) {
+    data_.omissions.Count("senders that have no user row");
+  }
   return msg;
 }
 

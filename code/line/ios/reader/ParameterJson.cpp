@@ -1,4 +1,4 @@
-#include "line/ios/ParameterJson.h"
+#include "line/ios/reader/ParameterJson.h"
 
 #include <string_view>
 

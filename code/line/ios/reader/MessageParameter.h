@@ -6,8 +6,8 @@
 namespace quendal::line {
 
 // Turns the keyed archive of an iOS message, which may be empty, into the `parameter` text that
-// Android keeps. By the message's kind the archive may also give its sender or its file name. One
-// that is malformed is logged and gives nothing.
-void ParseParameter(ByteView content_metadata, LineData::Msg& msg);
+// Android keeps. By the message's kind the archive may also give its sender or its file name. False
+// for one that is malformed, which gives nothing.
+bool ParseParameter(ByteView content_metadata, LineData::Msg& msg);
 
 }  // namespace quendal::line

@@ -4,9 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "line/android/AndroidLineDataParser.h"
-#include "line/android/HistoryRow.h"
+#include "line/android/reader/AndroidLineDataParser.h"
+#include "line/android/reader/HistoryRow.h"
 #include "line/model/LineKinds.h"
+#include "line/model/LinePaths.h"
 
 namespace quendal {
 namespace {
@@ -18,8 +19,8 @@ constexpr std::string_view kPageQuery =
     "parameter FROM chat_history WHERE rowid > ? ORDER BY rowid LIMIT ?";
 
 constexpr uint64_t kRowsPerReport = 1000;
-constexpr double kFirstPagePercent = 20;
-constexpr double kAllPagesPercent = 70;
+constexpr double kPercentBeforeMessages = 20;
+constexpr double kPercentForMessages = 70;
 
 bool IsRoomId(std::string_view chat_id) { return chat_id.starts_with('r'); }
 
@@ -38,15 +39,12 @@ int AndroidLineDataParser::ParseMsg() {
     return kOk;
   }));
   data_.msg_offset += unreported;
-  if (const uint64_t dropped = std::exchange(dropped_msgs_, 0); dropped > 0) {
-    LogAt(kLogWarning, "%d messages belong to no known chat and are left out", dropped);
-  }
   return kOk;
 }
 
 double AndroidLineDataParser::PagesPercent() const {
-  return kFirstPagePercent + kAllPagesPercent * static_cast<double>(data_.msg_offset) /
-                                 static_cast<double>(data_.total_msgs);
+  return kPercentBeforeMessages + kPercentForMessages * static_cast<double>(data_.msg_offset) /
+                                      static_cast<double>(data_.total_msgs);
 }
 
 void AndroidLineDataParser::_AddMsg(const ResultRow& row) {
@@ -56,9 +54,14 @@ void AndroidLineDataParser::_AddMsg(const ResultRow& row) {
   if (!msg.from_mid.empty() && !data_.users.contains(msg.from_mid)) {
     _AddUser({.updated_time = msg.created_time, .mid = msg.from_mid});
   }
-  if (msg.raw_type == line::kAndroidTypeNotCarried) return;
+  if (msg.raw_type == line::kAndroidTypeNotCarried) {
+    return data_.omissions.Count("messages of Android type 28");
+  }
+  if (msg.raw_type == line::kAndroidTypeOwnChat && line::HasAttachment(msg)) {
+    data_.omissions.Count("attachments in the own chat");  // It becomes a system message.
+  }
   line::_DealSystemMsg(msg, row);
-  if (!data_.InsertMsgInfo(std::move(msg))) ++dropped_msgs_;
+  AddToChat(std::move(msg));
 }
 
 // A room has no rows in `groups` or `membership`: all that is known of it stands in its messages.

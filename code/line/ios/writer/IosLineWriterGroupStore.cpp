@@ -7,8 +7,8 @@
 #include "common/StringUtil.h"
 #include "common/TimeUtil.h"
 #include "common/base64.h"
-#include "line/ios/IosLineDataConverter.h"
 #include "line/ios/LineStoreSchema.h"
+#include "line/ios/writer/IosLineDataConverter.h"
 #include "plist/Plist.h"
 
 namespace quendal {

@@ -1,9 +1,10 @@
-#include "line/ios/IosLineDataParser.h"
+#include "line/ios/reader/IosLineDataParser.h"
 
 #include "backup/Manifest.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/TimeUtil.h"
+#include "line/ios/StoreLog.h"
 #include "line/model/LineKinds.h"
 #include "line/model/LinePaths.h"
 #include "plist/Plist.h"
@@ -12,7 +13,7 @@ namespace quendal {
 namespace {
 
 // Empty when the preferences cannot be read or name no account.
-std::string GetAccountMid(const std::string& preferences_path) {
+std::string _GetAccountMid(const std::string& preferences_path) {
   PlistValue preferences;
   try {
     Plist::readPlist(preferences_path, preferences);
@@ -35,11 +36,12 @@ int IosLineDataParser::Init() {
 }
 
 int IosLineDataParser::Parse() {
-  static constexpr ReadStep<IosLineDataParser> kSteps[] = {
-      {&IosLineDataParser::_GetChat, "chat", Chats, /*percent=*/6},
-      {&IosLineDataParser::_GetUser, "user", Users, /*percent=*/8},
-      {&IosLineDataParser::_GetMessage, "message", Messages, /*percent=*/33},
-      {&IosLineDataParser::_GetGroup, "group", Groups},
+  using Self = IosLineDataParser;
+  static constexpr ReadStep<Self> kSteps[] = {
+      {&Self::_GetChat, "chat", Chats, /*percent=*/6},
+      {&Self::_GetUser, "user", Users, /*percent=*/8},
+      {&Self::_GetMessage, "message", Messages, /*percent=*/33},
+      {&Self::_GetGroup, "group", Groups},
   };
   for (const auto& step : kSteps) RETURN_IF_ERROR(Run(step));
   return kOk;
@@ -54,18 +56,20 @@ int IosLineDataParser::_GetLineDbPath(std::string& line_db_path, std::string& gr
   RETURN_IF_ERROR(manifest.OpenSource(manifest_path, /*role=*/""));
 
   std::string preferences_path;
-  RETURN_IF_ERROR(FindFile(manifest, kIosLinePreferencesPath, preferences_path));
-  data_.account_mid = GetAccountMid(preferences_path);
+  RETURN_IF_ERROR(_FindFile(manifest, kIosLinePreferencesPath, preferences_path));
+  data_.account_mid = _GetAccountMid(preferences_path);
 
   const auto find_store = [&](std::string_view name, std::string& path) {
-    return FindFile(manifest, line::IosStorePath(data_.account_mid, name), path);
+    const std::string store = line::IosStorePath(data_.account_mid, name);
+    RETURN_IF_ERROR(_FindFile(manifest, store, path));
+    return line::CountUnreadLog(manifest, store, in_dir_, kIosBackupTwoLevel, data_.omissions);
   };
   RETURN_IF_ERROR(find_store(kLineMsgDatabaseFileName, line_db_path));
   return find_store(kLineGroupDatabaseFileName, group_db_path);
 }
 
-int IosLineDataParser::FindFile(SQLite3Wrapper& manifest, std::string_view relative_path,
-                                std::string& path) const {
+int IosLineDataParser::_FindFile(SQLite3Wrapper& manifest, std::string_view relative_path,
+                                 std::string& path) const {
   RETURN_IF_ERROR(
       GetBackupFilePath(manifest, relative_path, in_dir_, /*prefix=*/"", kIosBackupTwoLevel, path));
   return path.empty() ? Fail(kErrorQuery, "The backup does not list {%s}", relative_path) : kOk;

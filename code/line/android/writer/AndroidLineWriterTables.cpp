@@ -1,13 +1,11 @@
-// The four tables that AndroidLineDaraConverter fills.
+// The four tables that the Android writer fills.
 
-#include <algorithm>
 #include <cmath>
 #include <ranges>
 #include <string>
-#include <vector>
 
 #include "common/TimeUtil.h"
-#include "line/android/AndroidLineDataConverter.h"
+#include "line/android/writer/AndroidLineDataConverter.h"
 #include "line/model/LineKinds.h"
 
 namespace quendal {
@@ -17,7 +15,6 @@ using Chat = LineData::Chat;
 using Msg = LineData::Msg;
 using std::views::values;
 using enum LineData::MsgType;
-using enum LineData::MsgStatusType;
 
 constexpr int kNoChatType = 0;
 constexpr int kContactSchemaVersion = 137;
@@ -27,19 +24,19 @@ constexpr int kStatusSent = 4;
 constexpr double kPercentBeforeMessages = 60;
 constexpr double kPercentForMessages = 29;
 
-int AndroidChatType(LineData::ChatType type) {
+int _ConvertChatTypeToAndroid(LineData::ChatType type) {
   if (type == LineData::ChatType::Room) return kNoChatType;
   return type == LineData::ChatType::Group ? line::kAndroidChatGroup : line::kAndroidChatSingle;
 }
 
 // A picture's path is its status after a "/".
-std::string_view PictureStatus(std::string_view picture_path) {
+std::string_view _ConvertUserPicStatusToAndroid(std::string_view picture_path) {
   return picture_path.empty() ? picture_path : picture_path.substr(1);
 }
 
 int AndroidMessageType(const Msg& msg, bool in_own_chat) {
   if (in_own_chat) return line::kAndroidTypeOwnChat;
-  if (msg.status == IosStatusZero) return line::kAndroidTypeUnsent;
+  if (msg.status == LineData::MsgStatusType::IosStatusZero) return line::kAndroidTypeUnsent;
   return line::NumbersOf(msg.type).android_type;
 }
 
@@ -75,10 +72,10 @@ void SetContent(const Msg& msg, Row& row) {
 }
 
 void SetMessage(const Msg& msg, bool in_own_chat, Row& row) {
-  const bool is_sent = msg.status == Sent;
+  const bool is_sent = msg.IsSent();
   row.Set("id", msg.id);
   row.Set("server_id", msg.server_id);
-  if (msg.server_id.empty()) row.Set("server_id", '_' + std::to_string(msg.id));
+  if (msg.server_id.empty()) row.Set("server_id", line::MadeUpServerId(msg.id));
   row.Set("type", AndroidMessageType(msg, in_own_chat));
   row.Set("chat_id", msg.chat_id);
   row.Set("from_mid", msg.from_mid);
@@ -86,24 +83,6 @@ void SetMessage(const Msg& msg, bool in_own_chat, Row& row) {
   row.Set("delivered_time", is_sent ? 0 : msg.created_time);
   row.Set("status", is_sent ? kStatusSent : kStatusDefault);
   SetContent(msg, row);
-}
-
-struct HistoryEntry {
-  uint32_t id;
-  bool in_own_chat;
-  const Msg* msg;
-};
-
-// Chat by chat, the rows would land all over the file. In this order they are appended.
-std::vector<HistoryEntry> InOrderOfIds(const LineData& data) {
-  std::vector<HistoryEntry> entries;
-  entries.reserve(data.total_msgs);
-  for (const Chat& chat : values(data.chats)) {
-    const bool is_own = chat.type == LineData::ChatType::Own || chat.chat_id == data.account_mid;
-    for (const auto& [id, msg] : chat.messages) entries.push_back({id, is_own, &msg});
-  }
-  std::ranges::sort(entries, {}, &HistoryEntry::id);
-  return entries;
 }
 
 }  // namespace
@@ -119,7 +98,7 @@ int AndroidLineDaraConverter::_ConvertChat() {
     row.Set("message_count", chat.message_count);
     row.Set("read_message_count", chat.read_message_count);
     row.Set("latest_mentioned_position", 0);
-    row.Set("type", AndroidChatType(chat.type));
+    row.Set("type", _ConvertChatTypeToAndroid(chat.type));
     row.Set("is_notification", chat.is_notification);
     row.Set("input_text", chat.input_text);
     row.Set("last_message_display_time", chat.last_message_display_time);
@@ -137,7 +116,7 @@ int AndroidLineDaraConverter::_ConvertUser() {
     row.Set("server_name", user.name);
     row.Set("status_msg", user.status_message);
     row.Set("is_unread_status_msg", 0);
-    row.Set("picture_status", PictureStatus(user.picture_path));
+    row.Set("picture_status", _ConvertUserPicStatusToAndroid(user.picture_path));
     row.Set("picture_path", user.picture_path);
     row.Set("relation", user.is_friend);
     row.Set("status", user.status);
@@ -184,9 +163,10 @@ int AndroidLineDaraConverter::_ConvertMsg() {
   double written = 0;
 
   return msg_db_.InTransaction([&] {
-    for (const HistoryEntry& entry : InOrderOfIds(data_)) {
-      RETURN_IF_ERROR(
-          history.Insert([&](Row& row) { SetMessage(*entry.msg, entry.in_own_chat, row); }));
+    for (const LineData::MsgInChat& entry : data_.MessagesById()) {
+      const bool in_own_chat =
+          entry.chat->type == LineData::ChatType::Own || entry.chat->chat_id == data_.account_mid;
+      RETURN_IF_ERROR(history.Insert([&](Row& row) { SetMessage(*entry.msg, in_own_chat, row); }));
       if (total == 0) continue;
       progress_.ReportPercent(kPercentBeforeMessages + kPercentForMessages * ++written / total);
     }

@@ -1,4 +1,4 @@
-#include "line/ios/BackupFileMap.h"
+#include "line/ios/writer/BackupFileMap.h"
 
 #include <map>
 #include <utility>
