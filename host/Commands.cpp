@@ -2,6 +2,7 @@
 
 #include "interface/OlderCalls.h"
 #include "whatsapp/older/to_android/WhatsAppiOSToAndroid.h"
+#include "whatsapp/older/to_ios/WhatsAppAndroidToIOS.h"
 
 namespace quendal::host {
 namespace {
@@ -50,6 +51,14 @@ const std::vector<Command>& AllCommands() {
           .type = QN_ANDROID_TO_IOS,
           .offers_business = true,
           .run = Call<RestoreWhatsApp, RestoreWhatsAppBusiness>,
+      },
+      {
+          .name = "older-android-to-ios",
+          .summary = "Convert a WhatsApp history from Android to iOS with the older converter",
+          .options = {kInAppData, kOutFolder},
+          .offers_business = true,
+          .run = Call<CallOlderAndroidToIos<WhatsAppAndroidToIOSEx>,
+                      CallOlderAndroidToIos<WhatsAppBusinessAndroidToIOSEx>>,
       },
       {
           .name = "ios-to-android",

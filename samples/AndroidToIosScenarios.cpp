@@ -1,8 +1,10 @@
 #include "common/FileUtil.h"
+#include "interface/OlderCalls.h"
 #include "samples/Scenario.h"
 #include "samples/whatsapp/AndroidAppData.h"
 #include "samples/whatsapp/Generator.h"
 #include "whatsapp/model/Edition.h"
+#include "whatsapp/older/to_ios/WhatsAppAndroidToIOS.h"
 
 namespace quendal::samples {
 namespace {
@@ -31,6 +33,19 @@ Scenario AndroidToIos(std::string name, AndroidLayout layout, const Edition& edi
           .budget = {.row_copies = 5, .mebibytes = 500}};
 }
 
+// The same input and output for the older converter.
+template <auto converter>
+Scenario Older(Scenario scenario) {
+  scenario.name.insert(0, "older-");
+  scenario.job = [job_of = scenario.job](const std::string& folder) {
+    Job job = job_of(folder);
+    job.function = CallOlderAndroidToIos<converter>;
+    return job;
+  };
+  scenario.budget.row_copies = 8;
+  return scenario;
+}
+
 }  // namespace
 
 Scenarios AndroidToIosScenarios() {
@@ -38,6 +53,17 @@ Scenarios AndroidToIosScenarios() {
       AndroidToIos("android-to-ios", AndroidLayout::kCurrent, kWhatsApp),
       AndroidToIos("android-to-ios-older-layout", AndroidLayout::kOlder, kWhatsApp),
       AndroidToIos("android-to-ios-business", AndroidLayout::kCurrent, kWhatsAppBusiness),
+  };
+}
+
+Scenarios OlderAndroidToIosScenarios() {
+  return {
+      Older<WhatsAppAndroidToIOSEx>(
+          AndroidToIos("android-to-ios", AndroidLayout::kCurrent, kWhatsApp)),
+      Older<WhatsAppAndroidToIOSEx>(
+          AndroidToIos("android-to-ios-older-layout", AndroidLayout::kOlder, kWhatsApp)),
+      Older<WhatsAppBusinessAndroidToIOSEx>(
+          AndroidToIos("android-to-ios-business", AndroidLayout::kCurrent, kWhatsAppBusiness)),
   };
 }
 

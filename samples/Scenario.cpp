@@ -18,7 +18,7 @@ Scenarios AllScenarios() {
 
   add(MergeIntoAndroidScenarios());
 
-  // NOT BUILT: add(OlderAndroidToIosScenarios());
+  add(OlderAndroidToIosScenarios());
 
   add(OlderIosToAndroidScenarios());
 

@@ -22,6 +22,15 @@ int CallOlderConverter(QnRestoreParams& record, auto&& convert) noexcept {
 
 inline std::string TextOrEmpty(const char* field) { return field != nullptr ? field : ""; }
 
+// `converter` is WhatsAppAndroidToIOSEx or WhatsAppBusinessAndroidToIOSEx.
+template <auto converter>
+int CallOlderAndroidToIos(QnRestoreParams* record) {
+  return CallOlderConverter(*record, [&](const RestoreProgressManager& progress) {
+    return converter(TextOrEmpty(record->in_folder), TextOrEmpty(record->out_folder),
+                     record->result_data, record->result_len, progress);
+  });
+}
+
 // `converter` is WhatsAppiOSToAndroid or WhatsAppBusinessiOSToAndroid.
 template <auto converter>
 int CallOlderIosToAndroid(QnRestoreParams* record) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/StringUtil.h"
 #include "common/sha1.h"
 
 namespace quendal {
@@ -23,6 +24,12 @@ std::string MediaAnDevPathToIOSDevPath(std::string_view android_path, std::strin
   std::string path = "Media/";
   path.append(folder).append({'/', hash[0], '/', hash[1], '/'}).append(hash);
   return path.append(PrintableExtension(android_path));
+}
+
+std::string IosPathOfAudio(std::string_view file_path, std::string_view chat_jid) {
+  if (file_path.empty()) return {};
+  const bool has_extension = file_path.find('.') < file_path.size() - 1;
+  return MediaAnDevPathToIOSDevPath(Concat(file_path, has_extension ? "" : "mp3"), chat_jid);
 }
 
 }  // namespace quendal

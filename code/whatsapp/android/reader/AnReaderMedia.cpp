@@ -21,13 +21,6 @@ bool HasLinkPreview(const WhatsappMsg& message) {
          !(media.media_url.empty() && media.title.empty() && media.author_name.empty());
 }
 
-// "mp3" goes on without a dot: it changes the name's hash, and the file gets no extension.
-std::string IosPathOfAudio(std::string_view file_path, std::string_view chat_jid) {
-  if (file_path.empty()) return {};
-  const bool has_extension = file_path.find('.') < file_path.size() - 1;
-  return MediaAnDevPathToIOSDevPath(Concat(file_path, has_extension ? "" : "mp3"), chat_jid);
-}
-
 void ReadLegacyColumns(const ResultRow& row, WhatsappMedia& media) {
   media.file_size = row["media_size"].Int();
   media.latitude = row["latitude"].Real();

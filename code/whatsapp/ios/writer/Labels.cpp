@@ -4,18 +4,13 @@
 
 #include "common/FileUtil.h"
 #include "job/StepRunner.h"
-#include "whatsapp/ios/ChatStoreSchema.h"
-#include "whatsapp/ios/LabelStoreSchema.h"
+#include "whatsapp/ios/LabelRows.h"
 #include "whatsapp/ios/writer/NewRows.h"
 #include "whatsapp/ios/writer/StoreMetadata.h"
 #include "whatsapp/ios/writer/WhatsappIosConvertAlgorithm.h"
 
 namespace quendal {
 namespace {
-
-constexpr int kLabelVersion = 2;
-constexpr int kLabelTypeCustom = 4;
-constexpr int kProxyOfChat = 1;
 
 struct LabelProxyUnit {
   int64_t label_pk;
@@ -38,16 +33,12 @@ class LabelStoreWriter {
   int ConvertWASMBLable() {
     return db_.InsertAll(kEntityLabel.table, model_.labels_, [&](const auto& entry, Row& row) {
       const auto& [key, label] = entry;
-      SetCountedObject(row, kEntityLabel, key, keys_);
-      row.Set("Z_OPT", kLabelVersion);
-      row.Set("ZCOLORID", label.color_id);
-      row.Set("ZISACTIVE", 1);
-      row.Set("ZISIMMUTABLE", 0);
-      row.Set("ZLABELID", key);
-      row.Set("ZORDERINDEX", label.sort_id);
-      row.Set("ZPREDEFINEDID", label.predefined_id);
-      row.Set("ZTYPE", kLabelTypeCustom);
-      row.Set("ZNAME", label.name);
+      RaisePrimaryKey(keys_, kEntityLabel.name, key);
+      SetLabelColumns(row, {.key = key,
+                            .name = label.name,
+                            .color_id = label.color_id,
+                            .predefined_id = label.predefined_id,
+                            .order = label.sort_id});
     });
   }
 
@@ -57,11 +48,8 @@ class LabelStoreWriter {
       const auto chat = model_.GetChatInfo(jid, /*log_missing=*/false);
       if (!chat || !chat->valid) return;
       const int64_t key = StartNextObject(row, keys_, kEntityLabelProxy);
-      row.Set("ZENTITYTYPE", kProxyOfChat);
-      row.Set("ZPROXYID", key);
-      row.Set("ZDATE", 0.0);
+      SetProxyColumns(row, key, chat->chat_id);
       row.Set("ZCONTACTJID", chat->jid);
-      row.Set("ZENTITYKEY", ChatEntityKey(chat->chat_id));
       for (const int64_t label_key : label_keys) links_.push_back({label_key, key});
     };
     return db_.InsertAll(kEntityLabelProxy.table, model_.chat_labels_, fill);

@@ -4,38 +4,12 @@
 #include <vector>
 
 #include "common/StringUtil.h"
+#include "whatsapp/ios/MessageColumns.h"
 
 namespace quendal {
 namespace {
 
-// ZMESSAGETYPE.
-enum IosType {
-  kText = 0,
-  kImage = 1,
-  kVideo = 2,
-  kAudio = 3,
-  kContact = 4,
-  kLocation = 5,
-  kGroupEvent = 6,
-  kLink = 7,
-  kDocument = 8,
-  kNotice = 10,
-  kGif = 11,
-  kWaiting = 12,
-  kDeleted = 14,
-  kSticker = 15,
-  kProduct = 26,
-  kViewOnceImage = 38,
-  kViewOnceVideo = 39,
-  kCall = 59,
-  kEvent = 63,
-};
-
-// The values of ZGROUPEVENTTYPE that the kind alone does not decide.
-constexpr int kEventLinkPreview = 2;
-constexpr int kEventNumberChangedTo = 5;
-constexpr int kEventNumberChangedFrom = 6;
-constexpr int kEventSeveralAdded = 50;
+using namespace ios_message;
 
 // The older Android layout's action for a member who joined, which it keeps as the media's size.
 constexpr int64_t kActionJoined = 4;

@@ -1,6 +1,7 @@
 #include "common/TimeUtil.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/ColumnRules.h"
+#include "whatsapp/ios/MessageColumns.h"
 #include "whatsapp/ios/writer/MessageTypes.h"
 #include "whatsapp/ios/writer/NewRows.h"
 #include "whatsapp/ios/writer/WhatsappIosConvertAlgorithm.h"
@@ -11,9 +12,6 @@ namespace {
 
 constexpr PageStepLog kLog = {"Batch insert message failed.", "inserted_msg", 1000};
 
-constexpr int kDataItemVersion = 3;
-constexpr int kSpotlightNotIndexed = -32768;
-constexpr int kFlagSeveralContacts = 16;
 constexpr int kStatusViewOnce = 5;
 constexpr int kStatusViewed = 8;
 
@@ -34,18 +32,12 @@ int StatusOf(const WhatsappChat& chat, const WhatsappMsg& message) {
 // ZLASTSESSION is not among them: which message is a chat's last is known only at the very end.
 void SetCommonColumns(const WhatsappChat& chat, const WhatsappMsg& message, Row& row) {
   SetObjectColumns(row, kEntityMessage, message.row_id);
-  row.Set("ZCHILDMESSAGESDELIVEREDCOUNT", 0);
-  row.Set("ZCHILDMESSAGESPLAYEDCOUNT", 0);
-  row.Set("ZCHILDMESSAGESREADCOUNT", 0);
-  row.Set("ZDATAITEMVERSION", kDataItemVersion);
-  row.Set("ZENCRETRYCOUNT", 0);
-  row.Set("ZFILTEREDRECIPIENTCOUNT", 0);
-  row.Set("ZFLAGS", message.media.media_type == kMediaContactArray ? kFlagSeveralContacts : 0);
+  ios_message::SetFixedColumns(row);
+  row.Set("ZFLAGS",
+          message.media.media_type == kMediaContactArray ? ios_message::kFlagSeveralContacts : 0);
   row.Set("ZGROUPEVENTTYPE", _GetIOSMessageGroupEventType(message));
-  row.Set("ZMESSAGEERRORSTATUS", 0);
   row.Set("ZMESSAGETYPE", _GetIOSMessageType(message.kind, message.media));
   row.Set("ZSORT", message.seq);
-  row.Set("ZSPOTLIGHTSTATUS", kSpotlightNotIndexed);
   row.Set("ZSTANZAID", message.key_id);
   row.Set("ZMESSAGEDATE", IosSecondsFromUnix(message.timestamp));
   row.Set("ZCHATSESSION", chat.chat_id);

@@ -2,9 +2,10 @@
 
 #include "common/BytePacking.h"
 #include "common/FileUtil.h"
-#include "common/Log.h"
+#include "common/ReturnCodes.h"
 #include "common/StringUtil.h"
 #include "whatsapp/android/reader/MediaBlobs.h"
+#include "whatsapp/android/reader/Thumbnails.h"
 #include "whatsapp/model/MediaPath.h"
 
 namespace quendal {
@@ -49,16 +50,16 @@ void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture) {
 
 void SaveThumbnail(ByteView picture, const std::string& path, const std::string& key_id,
                    std::string_view chat_jid) {
-  if (SaveBlobInfoToFile(picture, path) != kOk) return;
+  const int code = SaveBlobInfoToFile(picture, path);
+  if (code == kErrorWrite) gWhatsAppData.thumbnail_code = code;
+  if (code != kOk) return;
   MIOSMediaFileInfo& file = gWhatsAppData.thumbnail_files[key_id];
   file.local_path = path;
   file.ios_device_path = MediaAnDevPathToIOSDevPath(path, chat_jid);
 }
 
 int SaveBlobInfoToFile(ByteView bytes, const std::string& path) {
-  if (WriteWholeFile(path, bytes)) return kOk;
-  Log(kLogWarning, "open file failed: %s", path);
-  return kNoThumbnail;
+  return _SaveBlobInfoToFile(bytes, path);
 }
 
 Bytes MediaKeyInfo(ByteView key) { return ToBytes(Concat(kMediaKeyHeader, AsChars(key))); }

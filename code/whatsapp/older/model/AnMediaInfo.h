@@ -25,11 +25,12 @@ int GetIOSMsgTextMsgMediaInfo(MMessageInfo& message, ByteView thumb_image);
 // message's key id, if that is a plain file name.
 void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture);
 
-// Writes a thumbnail to `path` and, if that succeeds, records it in the model.
+// Writes a thumbnail to `path` and, if that succeeds, records it in the model. One that is cut
+// short sets the model's `thumbnail_code`.
 void SaveThumbnail(ByteView picture, const std::string& path, const std::string& key_id,
                    std::string_view chat_jid);
 
-// 0, or kNoThumbnail with a warning when the file was not written whole.
+// 0; kNoThumbnail with a warning when the file cannot be opened; 1306 when writing it fails.
 int SaveBlobInfoToFile(ByteView bytes, const std::string& path);
 
 // A `media_key_info`. It declares 32 bytes, whatever the size of the key.

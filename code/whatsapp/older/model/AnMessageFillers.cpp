@@ -55,18 +55,13 @@ bool UpdateAnMsgCommonInfo(const DbOneLineData& row, MMessageInfo& message,
                    "quoted_row_id"})) {
     return false;
   }
-  message.received_timestamp = row["received_timestamp"].int_value / kMillisecondsPerSecond;
-  message.timestamp = row["timestamp"].int_value / kMillisecondsPerSecond;
+  ReadColumnsOfBothLayouts(row, message);
   message.data = row["data"].text;
-  message.key_id = row["key_id"].text;
   message.media.latitude = row["latitude"].real_value;
   message.media.longitude = row["longitude"].real_value;
   message.media.media_size = row["media_size"].int_value;
-  message.recipient_count = row["recipient_count"].int_value;
   message.remote_resource = row["remote_resource"].text;
   message.key_remote_jid = row["key_remote_jid"].text;
-  message.starred = row["starred"].int_value != 0;
-  message.status = row["status"].int_value;
   message.from_me = row["key_from_me"].int_value > 0;
   message.quoted_row_id = row["quoted_row_id"].int_value;
   if (message.type == kText && message.data.empty()) {
@@ -134,7 +129,7 @@ void UpdateAnGroupMemberActive(const MMessageInfo& message) {
   }
 }
 
-void UpdateAnMsgList(std::vector<MMessageInfo>& messages, MMessageInfo message) {
+void UpdateAnMsgList(std::vector<MMessageInfo>& messages, MMessageInfo&& message) {
   const bool per_member = IsAnyOf(message.type, kBroadcastAdd, kBroadcastRemove, kGroupLeave) ||
                           (message.type == kGroupAdd && message.remote_resource.empty());
   if (!per_member || !Contains(message.group_members, kMemberSeparator)) {
@@ -153,6 +148,15 @@ int SearchDataFromFtsContent(int64_t row_id, MMessageInfo& message, TemplateText
   const auto text = templates.by_row_id.find(row_id);
   if (text != templates.by_row_id.end()) message.data = text->second;
   return *templates.read_code;
+}
+
+void ReadColumnsOfBothLayouts(const DbOneLineData& row, MMessageInfo& message) {
+  message.received_timestamp = row["received_timestamp"].int_value / kMillisecondsPerSecond;
+  message.timestamp = row["timestamp"].int_value / kMillisecondsPerSecond;
+  message.key_id = row["key_id"].text;
+  message.recipient_count = row["recipient_count"].int_value;
+  message.starred = row["starred"].int_value != 0;
+  message.status = row["status"].int_value;
 }
 
 MMessageKind MissedCallKind(MCallLogType call) {

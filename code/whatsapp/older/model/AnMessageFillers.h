@@ -51,13 +51,14 @@ void UpdateAnGroupMemberActive(const MMessageInfo& message);
 
 // Appends a finished message. An event that iOS shows per member is appended once for each, under
 // new key ids.
-void UpdateAnMsgList(std::vector<MMessageInfo>& messages, MMessageInfo message);
+void UpdateAnMsgList(std::vector<MMessageInfo>& messages, MMessageInfo&& message);
 
 // Gives the message the text of its template, if it has one. Returns the code of reading the table.
 int SearchDataFromFtsContent(int64_t row_id, MMessageInfo& message, TemplateTexts& templates);
 
 // The rules that the fillers of the newer layout have in common with these.
 
+void ReadColumnsOfBothLayouts(const DbOneLineData& row, MMessageInfo& message);
 MMessageKind MissedCallKind(MCallLogType call);
 bool NamesMembers(MMessageKind kind);
 bool IsLinkPreview(const MMessageInfo& message);

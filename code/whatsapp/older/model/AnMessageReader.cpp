@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "whatsapp/android/reader/SideTables.h"
 #include "whatsapp/model/ContactId.h"
 #include "whatsapp/older/model/OlderNames.h"
 
@@ -18,8 +19,13 @@ int ForEachRowOf(SQLite3Wrapper& db, const char* table, auto&& visit,
 }  // namespace
 
 AnSideTables::AnSideTables(SQLite3Wrapper& db) : templates(db) {
-  GetAnMissedCall(db, missed_calls);
-  GetAnGroupParticipantsHistory(db, participant_history);
+  code_ = AllowMissingTable(GetAnMissedCall(db, missed_calls));
+  if (code_ != kOk) return;
+  code_ = AllowMissingTable(GetAnGroupParticipantsHistory(db, participant_history));
+}
+
+int AnSideTables::code() const {
+  return code_ != kOk ? code_ : AllowMissingTable(templates.read_code.value_or(kOk));
 }
 
 int GetAnMessages(SQLite3Wrapper& db, MessagesByChat& messages) {
@@ -74,8 +80,10 @@ bool FillAnMessage(const DbOneLineData& row, AnSideTables& side_tables, MMessage
   const bool kept = IsAnMessageNeeded(message) &&
                     UpdateAnGroupMemberJid(message, row, side_tables.participant_history) &&
                     UpdateAnMediaInfo(message, row) && UpdateAnMsgSender(row, message);
-  if (!kept) Log(kLogTrace, "Unprocess msg: id(%lld)", row["_id"].int_value);
+  if (!kept) LogDroppedMessage(row["_id"].int_value);
   return kept;
 }
+
+void LogDroppedMessage(int64_t row_id) { Log(kLogTrace, "Unprocess msg: id(%lld)", row_id); }
 
 }  // namespace quendal

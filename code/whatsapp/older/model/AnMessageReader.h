@@ -20,9 +20,15 @@ using MessagesByChat = ByText<std::vector<MMessageInfo>>;
 struct AnSideTables {
   explicit AnSideTables(SQLite3Wrapper& db);
 
+  // 0, unless one of them is there and could not be read.
+  int code() const;
+
   MissedCallMap missed_calls;
   ParticipantHistoryMap participant_history;
   TemplateTexts templates;
+
+ private:
+  int code_ = kOk;
 };
 
 // Reads the whole table into memory. A chat all of whose messages are dropped gets an empty list.
@@ -46,5 +52,7 @@ bool IsChatMessage(const DbOneLineData& row);
 
 // Runs the fillers on a fresh message. False, with a line in the log, when it is to be dropped.
 bool FillAnMessage(const DbOneLineData& row, AnSideTables& side_tables, MMessageInfo& message);
+
+void LogDroppedMessage(int64_t row_id);
 
 }  // namespace quendal

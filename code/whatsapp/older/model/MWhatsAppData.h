@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "common/Bytes.h"
+#include "common/StringUtil.h"
 #include "job/RestoreProgressManager.h"
 #include "whatsapp/older/model/OlderKinds.h"
 
@@ -94,7 +94,9 @@ struct MChatInfo {
 struct MGroupInfo {
   std::string jid;
   ByText<MContact> members;
-  std::string admin_jid;  // The last admin read.
+  StringMap<bool> listed_as_admin;  // Has an entry for each member in the participant tables.
+  std::string admin_jid;            // The last admin read.
+  int64_t list_position = 0;        // In the model's `group_list`, from 1; 0 when it is not there.
 };
 
 // A file to place into the iOS backup.
@@ -115,19 +117,20 @@ struct MWhatsAppData {
   int64_t next_media_item_pk = 1;
   ByText<std::string> ios_table_sql;  // CREATE texts by table name, like the next.
   ByText<std::string> label_table_sql;
-  ByText<MIOSMediaFileInfo> thumbnail_files;  // By message key id.
+  StringMap<MIOSMediaFileInfo> thumbnail_files;  // By message key id.
+  int thumbnail_code = 0;                        // 1306 once one of them was cut short.
   std::string android_folder;
   std::string output_folder;  // While it is empty, reading writes no thumbnails.
   MContact own_contact;
-  ByText<MContact> contacts;  // Every sender and member met, by JID.
+  StringMap<MContact> contacts;  // Every sender and member met, by JID.
   ByText<MGroupInfo> groups;
   std::vector<MGroupInfo> group_list;  // In reading order, without broadcast lists.
   std::vector<MChatInfo> chats;
-  ByText<int64_t> chat_sort_counters;  // By chat JID: the sort number of its next message.
-  ByText<int64_t> group_member_ids;    // By the group's JID followed by the member's.
+  StringMap<int64_t> chat_sort_counters;  // By chat JID: the sort number of its next message.
+  StringMap<int64_t> group_member_ids;    // By the group's JID followed by the member's.
   std::string last_group_member_key;
-  std::set<std::string, std::less<>> counted_chat_jids;
-  std::set<std::string, std::less<>> written_chat_jids;
+  StringMap<int64_t> session_keys;  // By JID, of every chat met; 0 for one that gets no session.
+  StringMap<int64_t> broadcast_message_pks;  // By key id: the messages of broadcast lists.
   const RestoreProgressManager* progress = nullptr;
   std::vector<MIOSMediaFileInfo> media_files;
 };

@@ -1,0 +1,173 @@
+#include "whatsapp/older/to_ios/AnPageReader.h"
+
+#include <utility>
+
+#include "common/Protobuf.h"
+#include "whatsapp/android/reader/SideTables.h"
+
+namespace quendal {
+namespace {
+
+// The columns are named, so that a table that lacks one is refused instead of read as blanks.
+constexpr char kOlderPage[] =
+    "SELECT _id, key_remote_jid, key_from_me, key_id, remote_resource, timestamp, "
+    "received_timestamp, data, recipient_count, starred, status, quoted_row_id, participant_hash, "
+    "latitude, longitude, media_wa_type, media_size, media_url, media_mime_type, media_name, "
+    "media_caption, media_hash, media_duration, origin, thumb_image, raw_data "
+    "FROM messages WHERE _id > ? ORDER BY _id LIMIT ?";
+constexpr char kCurrentPage[] =
+    "SELECT _id, chat_row_id, from_me, key_id, sender_jid_row_id, timestamp, received_timestamp, "
+    "text_data, recipient_count, starred, status, participant_hash, message_type, origin, "
+    "ifnull(action_type, -1) AS act_type "
+    "FROM message LEFT JOIN message_system ON _id = message_row_id "
+    "WHERE _id > ? ORDER BY _id LIMIT ?";
+
+// In a media item's metadata, a product lies three levels deep.
+constexpr uint32_t kFieldProductMessage = 26;
+constexpr uint32_t kFieldOffer = 1;
+enum OfferField : uint32_t { kOfferProduct = 1, kOfferOwner = 2 };
+enum ProductField : uint32_t {
+  kProductId = 2,
+  kProductTitle = 3,
+  kProductDescription = 4,
+  kProductCurrency = 5,
+  kProductPrice = 6,
+  kProductImageCount = 9,
+};
+
+Bytes ProductRecord(const DbOneLineData& row) {
+  using protobuf::Writer;
+  const Bytes product = Writer()
+                            .AddText(kProductId, row["product_id"].text)
+                            .AddText(kProductTitle, row["title"].text)
+                            .AddText(kProductDescription, row["description"].text)
+                            .AddText(kProductCurrency, row["currency_code"].text)
+                            .AddVarint(kProductPrice, row["amount_1000"].int_value)
+                            .AddVarint(kProductImageCount, row["product_image_count"].int_value)
+                            .Take();
+  const Bytes offer =
+      Writer().AddBytes(kOfferProduct, product).AddText(kOfferOwner, row["raw_string"].text).Take();
+  return Writer().AddBytes(kFieldOffer, offer).Take();
+}
+
+// iOS shows the caption of these as the message's text.
+bool HasCaption(MMediaKind kind) {
+  return IsAnyOf(kind, MMediaKind::kImage, MMediaKind::kVideo, MMediaKind::kAnimatedImage);
+}
+
+}  // namespace
+
+AnPageReader::AnPageReader(SQLite3Wrapper& db, const AnJidMap& chat_jids, const AnJidMap& jids)
+    : db_(db),
+      chat_jids_(chat_jids),
+      jids_(jids),
+      older_rows_(db, kOlderPage),
+      current_rows_(db, kCurrentPage),
+      side_tables_(db),
+      details_(db) {}
+
+int AnPageReader::ReadPage(DbQuery& query, int64_t limit, const auto& read_row) {
+  RETURN_IF_ERROR(query.ForEachRow({last_row_id_, limit}, [&](const DbOneLineData& row) {
+    last_row_id_ = row["_id"].int_value;
+    read_row(row);
+  }));
+  RETURN_IF_ERROR(side_tables_.code());
+  RETURN_IF_ERROR(details_.code());
+  return gWhatsAppData.thumbnail_code;
+}
+
+int AnPageReader::GetAnMessages(MessagesByChat& page, int64_t limit) {
+  return LogCode(ReadPage(older_rows_, limit, [&](const auto& row) { ReadOlderRow(row, page); }));
+}
+
+int AnPageReader::GetAnMessage(MessagesByChat& page, int64_t limit) {
+  if (!participants_) {
+    RETURN_IF_ERROR(
+        AllowMissingTable(GetParticipantDealObjectLists(db_, jids_, participants_.emplace())));
+  }
+  return LogCode(
+      ReadPage(current_rows_, limit, [&](const auto& row) { ReadCurrentRow(row, page); }));
+}
+
+void AnPageReader::ReadOlderRow(const DbOneLineData& row, MessagesByChat& page) {
+  if (!IsChatMessage(row)) return;
+  std::vector<MMessageInfo>& messages = page[row["key_remote_jid"].text];
+  MMessageInfo message;
+  if (!FillAnMessage(row, side_tables_, message)) return;
+  if (HasCaption(message.media.type) && message.data.empty()) {
+    message.data = message.media.media_caption;
+  }
+  UpdateAnQuotedMsg(message);
+  Append(messages, std::move(message), row["_id"].int_value);
+}
+
+void AnPageReader::ReadCurrentRow(const DbOneLineData& row, MessagesByChat& page) {
+  const std::string& chat_jid = JidOfRow(chat_jids_, row["chat_row_id"].int_value);
+  if (!IsChatMessage(chat_jid, row["timestamp"].int_value)) return;
+  std::vector<MMessageInfo>& messages = page[chat_jid];
+
+  const int64_t row_id = row["_id"].int_value;
+  const std::string& sender_jid = JidOfRow(jids_, row["sender_jid_row_id"].int_value);
+  const DbOneLineData& media_row = GetAnMessageMediaData(details_, row_id);
+  MMessageInfo message;
+  UpdateAnMessageType(chat_jid, row, message, side_tables_.missed_calls);
+  UpdateAnMsgCommonInfo(chat_jid, sender_jid, media_row["file_length"].int_value,
+                        GetLocationData(details_, row_id), row, message);
+  if (!IsAnMessageNeeded(message) ||
+      !UpdateAnGroupMemberJid(message, row, jids_, *participants_,
+                              side_tables_.participant_history) ||
+      !UpdateAnMediaInfo(message, row, media_row, details_)) {
+    return LogDroppedMessage(row_id);
+  }
+  UpdateAnMsgSender(row, chat_jid, sender_jid, message);
+  UpdateAnQuotedMsg(message, row_id);
+  UpdateAnData(details_, message, row_id);
+  Append(messages, std::move(message), row_id);
+}
+
+void AnPageReader::Append(std::vector<MMessageInfo>& messages, MMessageInfo&& message,
+                          int64_t row_id) {
+  if (message.media.type == MMediaKind::kProduct) {
+    UpdateAnMessageProduct(message.media.media_info, row_id);
+  }
+  UpdateAnGroupMemberActive(message);
+  UpdateAnMsgList(messages, std::move(message));
+}
+
+void AnPageReader::UpdateAnQuotedMsg(MMessageInfo& message) {
+  if (message.quoted_row_id < 1) return;
+  const DbOneLineData& quote = details_.older_quotes.FirstRow(message.quoted_row_id);
+  if (quote.empty() || !quote.HasAll({"key_remote_jid", "key_id", "remote_resource"})) return;
+  const std::string& chat_jid = quote["key_remote_jid"].text;
+  message.quoted_key_id = quote["key_id"].text;
+  message.quoted_remote_resource = quote["remote_resource"].text;
+  if (chat_jid != message.key_remote_jid) message.quoted_chat_jid = chat_jid;
+}
+
+void AnPageReader::UpdateAnQuotedMsg(MMessageInfo& message, int64_t row_id) {
+  if (row_id < 1) return;
+  const DbOneLineData& quote = details_.quotes.FirstRow(row_id);
+  if (quote.empty() || !quote.HasAll({"chat_row_id", "sender_jid_row_id", "key_id", "from_me"})) {
+    return;
+  }
+  const std::string& chat_jid = JidOfRow(chat_jids_, quote["chat_row_id"].int_value);
+  const int64_t sender = quote["sender_jid_row_id"].int_value;
+  const bool from_partner = sender == 0 && quote["from_me"].int_value != 1;
+  message.quoted_key_id = quote["key_id"].text;
+  message.quoted_remote_resource = from_partner ? chat_jid : JidOfRow(jids_, sender);
+  if (chat_jid != message.key_remote_jid) message.quoted_chat_jid = chat_jid;
+}
+
+void AnPageReader::UpdateAnMessageProduct(Bytes& metadata, int64_t row_id) {
+  const DbOneLineData& product = details_.products.FirstRow(row_id);
+  if (product.empty() || !product.HasAll({"raw_string", "product_id", "title", "description",
+                                          "currency_code", "amount_1000", "product_image_count"})) {
+    return;
+  }
+  metadata = protobuf::Writer()
+                 .AddEncoded(metadata)
+                 .AddBytes(kFieldProductMessage, ProductRecord(product))
+                 .Take();
+}
+
+}  // namespace quendal
