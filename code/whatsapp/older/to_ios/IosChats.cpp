@@ -22,7 +22,7 @@ constexpr int kPlaceholderVersion = 2;
 constexpr int kPlaceholderFlags = 0x100;
 constexpr int kSessionStatus = 3;
 
-// By these the app's own chats are known, which have no subject.
+// A chat without a subject whose name holds one of these is the app's own.
 constexpr std::string_view kInternalNames[] = {"Server@s.whatsapp.net", kStatusJid, "temp"};
 
 bool IsFitForSession(const MChatInfo& chat) {
@@ -40,7 +40,7 @@ Value LastMessageDate(const MChatInfo& chat) {
   return chat.messages.empty() ? Value() : IosSecondsFromUnix(chat.messages.back().timestamp);
 }
 
-// The counter and the last message are set when all messages are in.
+// The message counter and the last message are set when all messages are in.
 void SetEmptySession(Row& row) {
   constexpr Column kZeros[] = {"ZARCHIVED",
                                "ZCONTACTABID",

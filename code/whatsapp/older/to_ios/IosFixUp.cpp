@@ -38,10 +38,13 @@ int TallyMessages(SQLite3Wrapper& db, std::unordered_map<int64_t, Tally>& by_ses
 int UpdateSessions(SQLite3Wrapper& db, SourceLocation where) {
   std::vector<int64_t> sessions;
   std::unordered_map<int64_t, Tally> tallies;
-  RETURN_IF_ERROR(db.ForEachRow("SELECT Z_PK FROM ZWACHATSESSION", [&](const ResultRow& row) {
-    sessions.push_back(row.at(0).Int());
-  }));
-  RETURN_IF_ERROR(TallyMessages(db, tallies));
+  int code = db.ForEachRow("SELECT Z_PK FROM ZWACHATSESSION",
+                           [&](const ResultRow& row) { sessions.push_back(row.at(0).Int()); });
+  if (code == kOk) code = TallyMessages(db, tallies);
+  if (code == kErrorPrepare) {
+    Log(kLogInfo, "%s : %d, sqlite statement prepare fail!", GetFileName(__FILE__), __LINE__);
+  }
+  RETURN_IF_ERROR(code);
   LogAt(kLogInfo, {"Ios database total chat count is %d", where}, sessions.size());
 
   double done = 0;

@@ -1,0 +1,228 @@
+// The older converter as a whole: layouts, batches, result, progress and failures.
+
+#include <algorithm>
+#include <filesystem>
+
+#include "samples/whatsapp/Generator.h"
+#include "tests/support/HostProcess.h"
+#include "tests/support/Transcript.h"
+#include "tests/whatsapp/older/to_ios/OlderToIosFixture.h"
+#include "whatsapp/model/MediaPath.h"
+#include "whatsapp/older/model/MWhatsAppData.h"
+
+namespace quendal::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace samples::whatsapp;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class OlderToIos : public OlderToIosFixture {
+ protected:
+  static History Photo(bool is_business = false) {
+    return {.chats = {{kAda}},
+            .messages = {{.key_id = "A", .kind = Kind::kImage, .has_thumbnail = true}},
+            .labels = {{"New", 1, {0}}},
+            .is_business = is_business};
+  }
+
+  void ExpectFailure(int code, const std::string& logged) const {
+    const CapturedLog log;
+    const JobRun run = RunJob(OlderJob());
+    EXPECT_EQ(run.code, code);
+    EXPECT_FALSE(run.text);
+    EXPECT_THAT(log.text(), HasSubstr(logged));
+  }
+};
+
+class OlderToIosEachLayout : public OlderToIos,
+                             public testing::WithParamInterface<AndroidLayout> {};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OlderToIosEachLayout,
+                         testing::Values(AndroidLayout::kCurrent, AndroidLayout::kOlder));
+
+TEST_P(OlderToIosEachLayout, CarriesEveryMessageOverSeveralBatches) {
+  const History history = Generate({.messages = 10'300});
+  // The older layout's calls are all missed ones, which have neither direction nor sender on iOS.
+  const bool is_older = GetParam() == Layout::kOlder;
+  Given(history, GetParam(), is_older ? "DELETE FROM messages WHERE media_wa_type = '10'" : "");
+  const auto before = Snapshot(in_);
+
+  const JobRun run = Converted();
+
+  EXPECT_TRUE(SameMessages(ReadIosTranscript(store()), is_older
+                                                           ? TranscriptOf(history, {Kind::kCall})
+                                                           : TranscriptOf(history)));
+  EXPECT_EQ(Snapshot(in_), before);
+  EXPECT_FALSE(fs::exists(store() + "-wal"));
+  EXPECT_GT(SelectInt(store(), "SELECT count(*) FROM ZWAMESSAGE"), 10'000);
+  EXPECT_THAT(Stored(R"(
+      SELECT DISTINCT ZMESSAGECOUNTER = n AND ZLASTMESSAGE = last AND sorted = n AND marked = last
+      FROM ZWACHATSESSION JOIN (
+        SELECT ZCHATSESSION, count(*) n, max(Z_PK) last, max(ZSORT) sorted,
+            sum(Z_PK * (ZLASTSESSION NOT NULL)) marked FROM ZWAMESSAGE GROUP BY 1)
+      ON Z_PK = ZCHATSESSION)"),
+              ElementsAre("1"));
+
+  Lines listed;
+  for (const Json::Value& item : run.json) {
+    if (item["ios_type"] != 0) continue;
+    listed.push_back(item["ios_device_path"].asString());
+    EXPECT_TRUE(item["an_device_path"].asString().starts_with("Media/WhatsApp") ||
+                fs::exists(item["local_path"].asString()));
+  }
+  std::ranges::sort(listed);
+  EXPECT_EQ(listed, Stored(R"(
+      SELECT 'Message/' || ZMEDIALOCALPATH FROM ZWAMEDIAITEM WHERE ZMEDIALOCALPATH NOT NULL UNION
+      SELECT 'Message/' || ZXMPPTHUMBPATH FROM ZWAMEDIAITEM WHERE ZXMPPTHUMBPATH NOT NULL UNION
+      SELECT 'ChatStorage.sqlite-wal' ORDER BY 1)"));
+}
+
+TEST_F(OlderToIos, ListsTheContainerAndEachFolderFirstAndReportsItsProgress) {
+  Given(Photo(), Layout::kCurrent, "UPDATE message_media SET file_path = 'Media/PTT-1'");
+  const JobRun run = Converted();
+
+  const std::string folder = Concat("Message/Media/", kAda);
+  const std::string file = MediaAnDevPathToIOSDevPath("Media/PTT-1mp3", kAda);
+  ASSERT_EQ(run.json.size(), 9);
+  EXPECT_EQ(run.json[0]["ios_device_path"], "");
+  EXPECT_EQ(run.json[3]["ios_device_path"], folder);
+  EXPECT_EQ(run.json[6]["ios_device_path"], "Message/" + file);
+  EXPECT_EQ(run.json[6]["an_device_path"], "Media/PTT-1");
+  EXPECT_EQ(run.json[7]["ios_device_path"],
+            "Message/" + file.substr(0, file.size() - 4) + ".thumb");
+  EXPECT_EQ(run.json[7]["local_path"], out_ + "/0.thumb");
+  EXPECT_EQ(run.json[8]["local_path"], store() + "-empty-wal");
+  EXPECT_EQ(run.json[8]["ios_domain"], kWhatsAppDomain);
+
+  EXPECT_THAT(run.Progress(),
+              ElementsAre(0, 5, 5, 28, 30, 70, 72, 74, 75, 85, 85, 86, 87, 88, 89, 90, 100));
+  EXPECT_EQ(run.reports.front().kind, 0);
+  EXPECT_EQ(run.reports.back().kind, 2);
+}
+
+TEST_F(OlderToIos, ReadsTheCurrentLayoutWhenTheOlderTableHoldsNoHistory) {
+  Given(Photo(), Layout::kCurrent,
+        "CREATE TABLE messages (timestamp); INSERT INTO messages VALUES (0), (NULL)");
+  Converted();
+  EXPECT_THAT(Messages("ZSTANZAID"), ElementsAre("A"));
+}
+
+TEST_F(OlderToIos, PrefersTheOlderTableWhenItHoldsAHistory) {
+  Given(Photo(), Layout::kOlder, "CREATE TABLE message (_id)");
+  Converted();
+  EXPECT_THAT(Messages("ZSTANZAID"), ElementsAre("A"));
+}
+
+TEST_F(OlderToIos, KeepsTheSessionsWhenTheLastBatchHasNoChat) {
+  Given(Photo(), Layout::kOlder);
+  PutBatchBefore(3);
+  Converted();
+  EXPECT_THAT(Stored("SELECT ZCONTACTJID FROM ZWACHATSESSION"), ElementsAre(kAda));
+}
+
+TEST_F(OlderToIos, LeavesNothingOfAnEarlierRun) {
+  Given(Photo(/*is_business=*/true), Layout::kOlder);
+  Converted();
+  EXPECT_THAT(Stored("SELECT Z_VERSION, Z_UUID, substr(Z_PLIST, 1, 6) = CAST('bplist' AS BLOB) "
+                     "FROM Z_METADATA"),
+              ElementsAre("1|21D23562-5902-4821-AC54-96D783836D9A|1"));
+
+  is_business_ = false;
+  Converted();
+  EXPECT_FALSE(is_whatsapp_business);
+  EXPECT_THAT(Messages("m.Z_PK, ZSORT, i.Z_PK"), ElementsAre("1|1|1"));
+  EXPECT_THAT(Stored("SELECT * FROM Z_METADATA"), ElementsAre());
+
+  is_business_ = true;
+  RunSql(source_, "DELETE FROM messages; DROP TABLE labels; DROP TABLE labeled_jids");
+  EXPECT_EQ(Converted().json.size(), 2);
+  EXPECT_THAT(Messages("m.Z_PK"), ElementsAre());
+  EXPECT_THAT(Stored("SELECT Z_PK, Z_OPT, ZCONTACTJID, ZPARTNERNAME, ZSESSIONTYPE, ZFLAGS, "
+                     "ZSPOTLIGHTSTATUS, ZLASTMESSAGE FROM ZWACHATSESSION"),
+              ElementsAre("1|2|0@status|WhatsApp|3|256|-5|0"));
+  EXPECT_FALSE(fs::exists(out_ + "/" + ios_whatsapp_business_label_db));
+}
+
+TEST_F(OlderToIos, StopsAtAnyReportWithoutAResult) {
+  Given(Photo(/*is_business=*/true), Layout::kOlder);
+  const size_t reports = Converted().reports.size();
+  for (size_t report = 1; report < reports; ++report) {
+    const JobRun run = RunJobAndStopAt(OlderJob(), report);
+    EXPECT_EQ(run.code, kErrorStopped) << report;
+    EXPECT_FALSE(run.text);
+    EXPECT_EQ(gWhatsAppData.progress, nullptr);
+  }
+}
+
+TEST_F(OlderToIos, SaysWhatIsWrongWithItsInput) {
+  ExpectFailure(kErrorNotFound, "msgstore.db) not found.");
+  EXPECT_TRUE(fs::is_empty(out_));
+
+  Given(Photo(), Layout::kOlder, "ALTER TABLE messages DROP COLUMN starred");
+  ExpectFailure(kErrorPrepare, "no such column: starred");
+  RunSql(source_, "DROP TABLE group_participant_user");
+  ExpectFailure(kErrorPrepare, "no such table: group_participant_user");
+  PutFile(source_, std::string(4096, 'x'));
+  ExpectFailure(kErrorPrepare, "file is not a database");
+  out_.clear();
+  ExpectFailure(kErrorArgument, "is not given");
+}
+
+TEST_F(OlderToIos, FailsWhenAFileCannotBeWritten) {
+  Given(Photo(/*is_business=*/true), Layout::kOlder);
+  const std::tuple<std::string, int, const char*> blocked[] = {
+      {store(), -1, "Can not remove file"},
+      {out_ + "/" + ios_whatsapp_business_label_db, -1, "Can not remove file"},
+      {store() + "-empty-wal", kErrorCreateWal, "open file failed"},
+  };
+  for (const auto& [path, code, logged] : blocked) {
+    PutFile(path + "/in the way", "");
+    ExpectFailure(code, logged);
+    fs::remove_all(path);
+  }
+
+  if (!fs::exists("/dev/full")) return;
+  fs::remove(out_ + "/0.thumb");
+  fs::create_symlink("/dev/full", out_ + "/0.thumb");
+  ExpectFailure(kErrorWrite, "write file failed");
+}
+
+TEST_F(OlderToIos, FailsWhenALateStepCannotWrite) {
+  Given(Photo());
+  const std::pair<const char*, int> refusals[] = {{"INSERT ON ZWAPROFILEPICTUREITEM", kErrorWrite},
+                                                  {"UPDATE ON ZWACHATSESSION", kErrorUpdate}};
+  for (const auto& [change, code] : refusals) {
+    constexpr size_t kAfterMessages = 6;
+    const std::string trigger =
+        Concat("CREATE TRIGGER t BEFORE ", change, " BEGIN SELECT RAISE(ABORT, 'no'); END");
+    const JobRun run = RunJob(OlderJob(), [&](size_t report) {
+      if (report == kAfterMessages) RunSql(store(), trigger);
+    });
+    EXPECT_EQ(run.code, code);
+    EXPECT_FALSE(run.text);
+  }
+}
+
+TEST_F(OlderToIos, LetsNoExceptionOut) {
+  Given(Photo());
+  char* result = nullptr;
+  int length = 0;
+  const RestoreProgressManager throws_at_the_end([](int kind, const char*, int) {
+    if (kind == kReportLast) throw std::runtime_error("from the host");
+  });
+  EXPECT_EQ(WhatsAppAndroidToIOSEx(in_, out_, result, length, throws_at_the_end), kErrorException);
+  EXPECT_EQ(result, nullptr);
+}
+
+TEST_F(OlderToIos, RunsFromTheHostProgram) {
+  Given(Photo(/*is_business=*/true));
+  const HostRun run = RunHost({"older-android-to-ios", "--business", "--in", in_, "--out", out_});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_THAT(run.out, HasSubstr(kWhatsAppBusinessDomain));
+  EXPECT_THAT(Messages("ZSTANZAID"), ElementsAre("A"));
+}
+
+}  // namespace
+}  // namespace quendal::test
