@@ -103,10 +103,12 @@ void AnPageReader::ReadOlderRow(const DbOneLineData& row, MessagesByChat& page) 
 
 void AnPageReader::ReadCurrentRow(const DbOneLineData& row, MessagesByChat& page) {
   const std::string& chat_jid = JidOfRow(chat_jids_, row["chat_row_id"].int_value);
-  if (!IsChatMessage(chat_jid, row["timestamp"].int_value)) return;
+  const int64_t row_id = row["_id"].int_value;
+  const int64_t timestamp = row["timestamp"].int_value;
+  if (chat_jid.empty() && timestamp != 0) return LogDroppedMessage(row_id);
+  if (!IsChatMessage(chat_jid, timestamp)) return;
   std::vector<MMessageInfo>& messages = page[chat_jid];
 
-  const int64_t row_id = row["_id"].int_value;
   const std::string& sender_jid = JidOfRow(jids_, row["sender_jid_row_id"].int_value);
   const DbOneLineData& media_row = GetAnMessageMediaData(details_, row_id);
   MMessageInfo message;
