@@ -139,6 +139,7 @@ int IosToAndroidDriver::_RunRestore(char*& result, int& result_len) {
   SQLite3Wrapper& target = data_manager_.dst_db_;
   RETURN_IF_ERROR(MarkEmptyTexts(target));
   RETURN_IF_ERROR(StoreIdentifierMap(target, data_manager_.contact_identifier_to_chat_jid_));
+  data_manager_.left_out_.LogSummary();
   return FinishConversion(data_manager_, progress_manager_, result, result_len);
 }
 

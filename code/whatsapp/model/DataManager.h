@@ -107,8 +107,8 @@ class DataManager {
   TableByJid<Group> groups_;
   std::map<int64_t, std::shared_ptr<Call>> calls_;  // By message row id.
   std::map<int64_t, LabelInfo> labels_;             // By the label's key in the source.
-  std::map<std::string, std::set<int64_t>, std::less<>>
-      chat_labels_;  // By chat; keys of `labels_`.
+  // By chat; keys of `labels_`.
+  std::map<std::string, std::set<int64_t>, std::less<>> chat_labels_;
 
   // Paging: the reader's page step reads up to `limit_` messages and adds `limit_` to `offset_`.
   uint32_t limit_ = kPageSize;

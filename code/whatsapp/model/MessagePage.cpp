@@ -30,8 +30,9 @@ bool MessagePage::Add(WhatsappMsg&& message) {
   size_t at = hash & mask;
   for (; slots_[at].number != 0; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.hash == hash && Identity(messages_[slot.number - 1]) == Identity(message))
+    if (slot.hash == hash && Identity(messages_[slot.number - 1]) == Identity(message)) {
       return false;
+    }
   }
   messages_.push_back(std::move(message));
   slots_[at] = {hash, static_cast<uint32_t>(size())};

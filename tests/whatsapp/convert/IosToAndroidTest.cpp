@@ -147,8 +147,10 @@ TEST_F(IosToAndroid, GoesOnOverSeveralPages) {
       INSERT INTO ZWAMEDIAITEM (ZMESSAGE, ZMETADATA)
       VALUES (2, CAST(x'2A07' || 'K100009' AS BLOB)), (200020, CAST(x'2A02' || 'K2' AS BLOB)))");
 
+  const CapturedLog log;
   // A hundred thousand reports would only slow the test down.
   ASSERT_EQ(samples::JobCall(job_).Run(), 0);
+  EXPECT_THAT(log.text(), testing::Not(HasSubstr("Not carried over")));
   EXPECT_EQ(Count("message"), 100'010);
   EXPECT_EQ(Count("message WHERE _id = 2 * sort_id AND text_data = 'Text ' || sort_id "
                   "AND chat_row_id = 1 + sort_id % 2"),

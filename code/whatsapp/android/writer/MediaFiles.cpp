@@ -3,6 +3,7 @@
 #include "common/FileUtil.h"
 #include "whatsapp/android/DevicePath.h"
 #include "whatsapp/android/writer/WhatsappAnConvertAlgorithm.h"
+#include "whatsapp/model/LeftOutReasons.h"
 #include "whatsapp/model/ReadAhead.h"
 
 namespace quendal {
@@ -26,7 +27,7 @@ int WhatsappAnConvertAlgorithm::ConvertMsg() {
   const auto page = MessagesByChat(model_, [](const WhatsappChat&) { return true; });
   RETURN_IF_ERROR(ForEachReadingAhead(page, [&](const MessageInChat& item) {
     WhatsappMsg& message = *item.message;
-    if (message.kind == kMsgMissedVoiceCall || message.kind == kMsgMissedVideoCall) {
+    if (IsMissedCall(message)) {
       missed_calls.push_back(&message);
     } else if (HasMediaFile(message)) {
       RETURN_IF_ERROR(_DealMediaPath(message));
@@ -45,11 +46,17 @@ int WhatsappAnConvertAlgorithm::GenerateAnMediaJson() {
 int WhatsappAnConvertAlgorithm::_DealMediaPath(WhatsappMsg& message) {
   WhatsappMedia& media = message.media;
   media.device_path = MakeMediaDestFullpath(FileOf(message), model_.is_business_);
-  if (message.datetime.empty() || !Contains(media.media_local_path, "/")) return kOk;
+  if (media.device_path.empty()) return kOk;  // It was never downloaded.
 
   std::string file;
-  RETURN_IF_ERROR(FindInBackup(media.media_local_path, file));
-  if (CheckIsFileExist(file)) media_copy_list_.Add(file, Concat(media_folder_, media.device_path));
+  if (!message.datetime.empty() && Contains(media.media_local_path, "/")) {
+    RETURN_IF_ERROR(FindInBackup(media.media_local_path, file));
+  }
+  if (CheckIsFileExist(file)) {
+    media_copy_list_.Add(file, Concat(media_folder_, media.device_path));
+  } else {
+    model_.left_out_.Add(left_out::kMissingFiles);
+  }
   return kOk;
 }
 

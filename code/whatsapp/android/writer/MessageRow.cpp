@@ -204,6 +204,10 @@ bool HasMediaFile(const WhatsappMsg& message) {
   return message.kind == kMsgMedia && MediumOf(message.media.media_type).has_file;
 }
 
+bool IsMissedCall(const WhatsappMsg& message) {
+  return message.kind == kMsgMissedVoiceCall || message.kind == kMsgMissedVideoCall;
+}
+
 PreviewRank PreviewRankOf(const MessageRow& row) {
   if (row.message_type == kTypeText && !row.text.empty()) return PreviewRank::kText;
   const bool is_shown_event =

@@ -50,6 +50,9 @@ std::optional<MessageRow> _ConvertTypeForAnEx(const WhatsappMsg& message, const 
 // Whether a message is of a kind whose file goes onto the device.
 bool HasMediaFile(const WhatsappMsg& message);
 
+// Such a message goes to `missed_call_logs`, and has no row.
+bool IsMissedCall(const WhatsappMsg& message);
+
 // The message that a chat list shows for a chat is the newest of those that rank highest here.
 enum class PreviewRank { kOther, kSystemEvent, kText };
 PreviewRank PreviewRankOf(const MessageRow& row);

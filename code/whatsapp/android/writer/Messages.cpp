@@ -5,6 +5,7 @@
 #include "job/ProgressControl.h"
 #include "sqlite/BatchWriter.h"
 #include "whatsapp/android/writer/WhatsappAnConvertAlgorithm.h"
+#include "whatsapp/model/LeftOutReasons.h"
 #include "whatsapp/model/ReadAhead.h"
 
 namespace quendal {
@@ -51,13 +52,24 @@ int WhatsappAnConvertAlgorithm::ConvertMsgEx() {
 }
 
 int WhatsappAnConvertAlgorithm::ConvertMessageQuoted() {
-  return _ConvertQuoteMessagesBatch(db_, std::exchange(replies_, {}));
+  return _ConvertQuoteMessagesBatch(db_, std::exchange(replies_, {}), model_.left_out_);
+}
+
+int WhatsappAnConvertAlgorithm::_ConvertQuoteMessageEx(WhatsappMsg& reply) {
+  bool is_written = false;
+  RETURN_IF_ERROR(
+      WriteOneQuote(db_, {reply.row_id, reply.chat_row_id, reply.quoted_key_id}, is_written));
+  if (is_written) reply.lookup_tables = kLookupTables;
+  return kOk;
 }
 
 void WhatsappAnConvertAlgorithm::EndPage() {
   page_.clear();
   model_.calls_.clear();
-  for (const auto& [jid, chat] : model_.chats_) chat->messages.clear();
+  for (const auto& [jid, chat] : model_.chats_) {
+    if (chat->hidden != 0) model_.left_out_.Add(left_out::kHiddenChats, chat->messages.size());
+    chat->messages.clear();
+  }
 }
 
 int WhatsappAnConvertAlgorithm::CountMessage() {
@@ -74,7 +86,10 @@ int WhatsappAnConvertAlgorithm::MapPage(std::vector<MessageRow>& rows) {
     const auto [chat, message] = item;
     message->chat_row_id = chat->chat_id;
     std::optional<MessageRow> row = _ConvertTypeForAnEx(*message, *chat, model_, jids_);
-    if (!row) return kOk;
+    if (!row) {
+      if (!IsMissedCall(*message)) model_.left_out_.Add(left_out::kNotices);
+      return kOk;
+    }
     if (chat->is_broadcast) broadcast_key_ids_.insert(message->key_id);
     row->broadcast = broadcast_key_ids_.contains(message->key_id);
     rows.push_back(std::move(*row));
@@ -94,7 +109,11 @@ int WhatsappAnConvertAlgorithm::WriteMessages(std::vector<MessageRow>& rows) {
       Log(kLogInfo, "\n[%s]\n", InsertSql(kMsgTableNameEx, row, OnConflict::kIgnore));
     }));
     // The table refuses a message without a key id, and nothing else.
-    if (!source.message->key_id.empty()) NoteWritten(std::move(source));
+    if (source.message->key_id.empty()) {
+      model_.left_out_.Add(left_out::kNoKeyId);
+    } else {
+      NoteWritten(std::move(source));
+    }
     return CountMessage();
   }));
   return messages.Flush();
@@ -106,6 +125,9 @@ void WhatsappAnConvertAlgorithm::NoteWritten(MessageRow&& row) {
   LastMessage& last = last_messages_.try_emplace(message.chat_row_id, candidate).first->second;
   last = std::max(last, candidate);
 
+  if (message.kind == kMsgMedia && message.media.media_type == kMediaUnknown) {
+    model_.left_out_.Add(left_out::kUnknownMedia);
+  }
   if (!message.quoted_key_id.empty()) {
     replies_.push_back({row.id, message.chat_row_id, message.quoted_key_id});
   }

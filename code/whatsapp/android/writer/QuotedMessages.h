@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "job/LeftOut.h"
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal {
@@ -17,7 +18,11 @@ struct Reply {
 };
 
 // Writes a row for each reply whose chat has a message with the quoted key id; of several, the last
-// one counts.
-[[nodiscard]] int _ConvertQuoteMessagesBatch(SQLite3Wrapper& db, const std::vector<Reply>& replies);
+// one counts. The other replies are added to `tally`.
+[[nodiscard]] int _ConvertQuoteMessagesBatch(SQLite3Wrapper& db, const std::vector<Reply>& replies,
+                                             LeftOut& tally);
+
+// The same for one reply, but the first such message counts and its `origin` is not copied.
+[[nodiscard]] int WriteOneQuote(SQLite3Wrapper& db, const Reply& reply, bool& is_written);
 
 }  // namespace quendal

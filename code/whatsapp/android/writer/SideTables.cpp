@@ -71,7 +71,7 @@ void FillLinkPreview(const WhatsappMsg& message, Row& row) {
 }
 
 // Of a live location, iOS keeps when the sharing ends, and the sequence number as the author.
-void FillLiveLocation(const WhatsappMsg& message, Row& row) {
+void _ConvertRtLocationMessageMediaInfoEx(const WhatsappMsg& message, Row& row) {
   const WhatsappMedia& place = message.media;
   if (place.media_url_date > 0) {
     const double end = ConvertTimestampIos2Android(place.media_url_date);
@@ -96,7 +96,9 @@ void FillLocation(const WhatsappMsg& message, Row& row) {
   row.Set("url", place.media_url);
   row.Set("live_location_share_duration", place.movie_duration);
   row.Set("live_location_sequence_number", place.file_size);
-  if (place.media_type == kMediaLiveLocation) FillLiveLocation(message, row);
+  if (place.media_type == kMediaLiveLocation) {
+    _ConvertRtLocationMessageMediaInfoEx(message, row);
+  }
 }
 
 void FillEphemeralSetting(const WhatsappMsg& message, Row& row) {

@@ -59,10 +59,7 @@ class WhatsappAnConvertAlgorithm {
   int ConvertCallsLog();
   int ConvertGroupEx() { return kOk; }
   // Writes the quote of one reply at once, from the messages written so far.
-  int _ConvertQuoteMessageEx(const WhatsappMsg& reply) {
-    return _ConvertQuoteMessagesBatch(db_,
-                                      {{reply.row_id, reply.chat_row_id, reply.quoted_key_id}});
-  }
+  int _ConvertQuoteMessageEx(WhatsappMsg& reply);
   // For a database in the older layout.
   int _ConvertGroupParticipants();
   int _ConvertChatForAnChatList();
@@ -124,8 +121,8 @@ class WhatsappAnConvertAlgorithm {
   std::unordered_map<int64_t, LastMessage> last_messages_;  // By chat.
   MediaRestoreList media_copy_list_{JsonStyle::kTabs};
   int64_t call_log_counter_ = 0;
-  std::map<int64_t, std::string>
-      group_participant_map_;  // Members by `group_participant_user._id`.
+  // Members by `group_participant_user._id`.
+  std::map<int64_t, std::string> group_participant_map_;
 };
 
 }  // namespace quendal

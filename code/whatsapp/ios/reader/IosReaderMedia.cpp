@@ -76,8 +76,7 @@ int WhatsappIosParserAlgorithm::_GetMediaInfo(const MessageRow& row, WhatsappMsg
       {item_key->second}, [&](const ResultRow& item) { ReadMediaItem(item, row.type, media); }));
   ReadMetadata(message);
   if (media.media_type == kMediaCall && !_GetCallLogInfo(message)) media.media_type = kMediaUnknown;
-  if (media.media_type == kMediaEvent) ReadEvent(message);
-  return kOk;
+  return media.media_type == kMediaEvent ? ReadEvent(message) : kOk;
 }
 
 bool WhatsappIosParserAlgorithm::_GetCallLogInfo(const WhatsappMsg& message) {
@@ -98,28 +97,27 @@ bool WhatsappIosParserAlgorithm::_GetCallLogInfo(const WhatsappMsg& message) {
 }
 
 // What the blob says of an event holds over the item's columns.
-void WhatsappIosParserAlgorithm::ReadEvent(WhatsappMsg& message) {
+int WhatsappIosParserAlgorithm::ReadEvent(WhatsappMsg& message) {
   WhatsappMedia& media = message.media;
   EventDetails event = DecodeEvent(media.metadata);
-  if (event.start <= 0) event.start = EventStartInSectionId(message.row_id);
+  if (event.start <= 0) RETURN_IF_ERROR(ReadStartInSectionId(message.row_id, event.start));
 
   if (!event.name.empty()) media.author_name = event.name;
   if (!event.description.empty()) media.title = event.description;
   if (!event.join_link.empty()) media.media_url = event.join_link;
   if (event.start > 0) media.media_url_date = event.start;
   if (event.end > 0) media.movie_duration = event.end;
+  return kOk;
 }
 
-// The number after the last hyphen of the message's ZMEDIASECTIONID; 0 when none can be had.
-int64_t WhatsappIosParserAlgorithm::EventStartInSectionId(int64_t message_key) {
-  int64_t start = 0;
-  const int code = section_id_.FirstRow({message_key}, [&](const ResultRow& row) {
+// The number after the last hyphen of the message's ZMEDIASECTIONID, if there is one.
+int WhatsappIosParserAlgorithm::ReadStartInSectionId(int64_t message_key, int64_t& start) {
+  return section_id_.FirstRow({message_key}, [&](const ResultRow& row) {
     const std::string_view id = row.at(0).TextView();
     if (const size_t hyphen = id.rfind('-'); hyphen != id.npos) {
-      start = ParseLeadingInteger(id.substr(hyphen + 1)).value_or(0);
+      start = ParseLeadingInteger(id.substr(hyphen + 1)).value_or(start);
     }
   });
-  return code == kOk ? start : 0;
 }
 
 }  // namespace quendal

@@ -5,6 +5,7 @@
 #include "common/TimeUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
 #include "whatsapp/ios/reader/WhatsappIosParserAlgorithm.h"
+#include "whatsapp/model/LeftOutReasons.h"
 
 namespace quendal {
 namespace {
@@ -57,7 +58,11 @@ int WhatsappIosParserAlgorithm::GetMsg() {
   for (const auto& [sort_id, position] : order) RETURN_IF_ERROR(AddMessage(page[position]));
 
   if (!page.empty()) last_message_key_ = page.back().key;
+  rows_read_ += std::ssize(page);
   data_manager_.offset_ += data_manager_.limit_;
+  if (data_manager_.offset_ >= data_manager_.total_msg_count_) {
+    data_manager_.left_out_.Add(left_out::kUnplaced, data_manager_.total_msg_count_ - rows_read_);
+  }
   return kOk;
 }
 
@@ -91,20 +96,28 @@ int WhatsappIosParserAlgorithm::AddMessage(MessageRow& row) {
     if (missing_chat_ids_.insert(row.chat_session).second) {
       Log(kLogWarning, "can't find chat id:%ld", row.chat_session);
     }
+    data_manager_.left_out_.Add(left_out::kOtherChats);
     return kOk;
   }
 
   WhatsappMsg message;
   message.chat_jid = chat->second;
   message.kind = _GetAnMessageType(row.type, row.group_event, message.chat_jid);
-  if (!IsCarried(message.kind)) return kOk;
-
   FillMessage(row, message);
   RETURN_IF_ERROR(_GetMediaInfo(row, message));
-  if (IsCarried(message.kind) && !IsEmptyFile(message.media)) {
-    data_manager_.InsertMsgList(std::move(message));
-  }
+  StoreMessage(std::move(message));
   return kOk;
+}
+
+void WhatsappIosParserAlgorithm::StoreMessage(WhatsappMsg&& message) {
+  LeftOut& tally = data_manager_.left_out_;
+  if (!IsCarried(message.kind)) return tally.Add(left_out::kNotices);
+  if (IsEmptyFile(message.media)) return tally.Add(left_out::kEmptyMedia);
+
+  // Messages without a key id look like repeats of one another.
+  const std::string_view refusal =
+      message.key_id.empty() ? left_out::kNoKeyId : left_out::kDuplicates;
+  if (!data_manager_.InsertMsgList(std::move(message))) tally.Add(refusal);
 }
 
 // Takes the row's texts.

@@ -75,13 +75,14 @@ class WhatsappIosParserAlgorithm {
 
   int ReadPage(std::vector<MessageRow>& page);
   int AddMessage(MessageRow& row);
+  void StoreMessage(WhatsappMsg&& message);
   void FillMessage(MessageRow& row, WhatsappMsg& message) const;
 
   int IndexMediaItems();
   int _GetMediaInfo(const MessageRow& row, WhatsappMsg& message);
   bool _GetCallLogInfo(const WhatsappMsg& message);
-  void ReadEvent(WhatsappMsg& message);
-  int64_t EventStartInSectionId(int64_t message_key);
+  int ReadEvent(WhatsappMsg& message);
+  int ReadStartInSectionId(int64_t message_key, int64_t& start);
 
   MiddleData::DataManager& data_manager_;
 
@@ -92,6 +93,7 @@ class WhatsappIosParserAlgorithm {
 
   std::set<int64_t> missing_chat_ids_;                              // Those that the log has named.
   int64_t last_message_key_ = std::numeric_limits<int64_t>::min();  // Of the pages read.
+  int64_t rows_read_ = 0;
 
   // The keys of each item's message and of the item, sorted. The source may have no index for
   // that, and cannot be given one.

@@ -106,6 +106,20 @@ TEST_F(AndroidWriterDirect, WritesTheTablesOfTheOlderLayout) {
   EXPECT_THAT(Rows("SELECT _id, key_remote_jid FROM chat_list"), ElementsAre("2|9@g.us"));
 }
 
+TEST_F(AndroidWriterDirect, QuotesForOneReplyAtOnce) {
+  RunSql(msgstore_, R"(INSERT INTO message (chat_row_id, from_me, key_id, origin, text_data)
+                       VALUES (2, 0, 'K', 1, 'Elsewhere'), (1, 0, 'K', 1, 'Hello'))");
+  WhatsappMsg reply = {.row_id = 7, .chat_row_id = 1, .quoted_key_id = "K"};
+  WhatsappMsg orphan = {.row_id = 8, .chat_row_id = 1, .quoted_key_id = "gone"};
+
+  EXPECT_EQ(writer_._ConvertQuoteMessageEx(reply), 0);
+  EXPECT_EQ(writer_._ConvertQuoteMessageEx(orphan), 0);
+  EXPECT_THAT(Rows("SELECT message_row_id, origin, text_data FROM message_quoted"),
+              ElementsAre("7|0|Hello"));
+  EXPECT_EQ(reply.lookup_tables, 2);
+  EXPECT_EQ(orphan.lookup_tables, 0);
+}
+
 TEST_F(AndroidWriterDirect, ReadsTheThumbnailOfAMediaMessage) {
   backup_.AddFile(kWhatsAppDomain, "Message/Media/a.thumb", "picture");
   ASSERT_EQ(model_.manifest_db_.OpenSource(backup_.manifest_path()), 0);

@@ -111,6 +111,36 @@ TEST_F(AndroidMessages, WhatGetsNoMessageRowGetsNoSideRow) {
   EXPECT_THAT(Rows("SELECT text_data FROM message"), ElementsAre("kept"));
 }
 
+TEST_F(AndroidMessages, OneWarningCountsAllThatIsLeftOut) {
+  Add({.text = "Arrives"});
+  Add({.text = "Again", .key_id = "K1"});
+  Add({.text = "No key", .key_id = ""});
+  Add({.text = "Nor this", .key_id = ""});
+  Add({.chat = kListChat, .text = "Hidden"});
+  Add({.type = kIosNotice, .event = 99});
+  Add({.chat = kTeamChat, .type = kIosGroupEvent, .event = 2});  // Added by nobody.
+  Add({.type = kIosNotice, .event = 1});                         // A missed call is not lost.
+  Add({.type = kIosImage, .item = "ZFILESIZE = 0"});
+  Add({.type = kIosImage, .item = "ZFILESIZE = 5"});  // Never downloaded.
+  Add({.type = kIosImage, .item = "ZFILESIZE = 5, ZMEDIALOCALPATH = 'Media/gone.jpg'"});
+  Add({.type = 46, .item = "ZTITLE = 'A poll'"});
+  Add({.text = "Reply", .metadata = QuoteOf("gone")});
+  Hide(kListChat);
+  RunSql(chat_store_, R"(INSERT INTO ZWAMESSAGE (Z_PK, ZCHATSESSION, ZSORT)
+                         VALUES (90, 1, 0), (91, NULL, 1), (92, 77, 1))");
+
+  const CapturedLog log;
+  Convert();
+  EXPECT_THAT(
+      log.text(),
+      testing::HasSubstr(
+          "Not carried over: duplicate messages: 1; media files not found in the backup: 1; "
+          "media of an unknown type: 1; media of size 0: 1; messages of hidden chats: 1; "
+          "messages of status, community or unknown chats: 1; messages without a key id: 2; "
+          "messages without a place in a chat: 2; notices without a counterpart: 2; "
+          "quotes of messages that are not in their chat: 1"));
+}
+
 TEST_F(AndroidMessages, TheCopyOfABroadcastIsMarkedInTheRecipientsChat) {
   Add({.from_me = true, .text = "to all", .key_id = "SAME"});
   Add({.chat = kListChat, .from_me = true, .text = "to all", .key_id = "SAME"});
