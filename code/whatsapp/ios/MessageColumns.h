@@ -1,4 +1,4 @@
-// Values of ZWAMESSAGE that both converters to iOS write.
+// Values of ZWAMESSAGE that the converters to iOS and the merge write alike.
 
 #pragma once
 
@@ -37,7 +37,7 @@ inline constexpr int kEventSeveralAdded = 50;
 
 inline constexpr int kFlagSeveralContacts = 16;
 
-// The columns that are the same in every converted message.
+// The columns that are the same in every message that the library writes.
 inline void SetFixedColumns(Row& row) {
   constexpr int kDataItemVersion = 3;
   constexpr int kSpotlightNotIndexed = -32768;

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "common/Log.h"
 #include "job/CatchExceptions.h"
 #include "job/ProgressControl.h"
 #include "job/RestoreProgressManager.h"
@@ -17,6 +18,14 @@ namespace quendal {
   RETURN_IF_ERROR(convert());
   progress.ReportPercent(100, kReportLast);
   return kOk;
+}
+
+// A report in between: traced in the caller's name, and
+// sent if there is a manager.
+inline void ReportOlderProgress(const RestoreProgressManager* progress, double total,
+                                double current, SourceLocation where = SourceLocation::current()) {
+  Log(kLogTrace, "%s:total(%f) current(%f)", FunctionName(where), total, current);
+  if (progress != nullptr) progress->Report(kReportProgress, total, current);
 }
 
 // CheckStop without its log line. These converters only read the flag; see interface/OlderCalls.h.

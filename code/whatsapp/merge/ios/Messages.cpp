@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/ios/MessageColumns.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
 
@@ -17,9 +18,6 @@ constexpr char kMessageQuery[] =
     "ZSTARRED, ZISFROMME, ZSTANZAID, ZTEXT, ZTOJID, ZFROMJID, ZMEDIASECTIONID, ZMESSAGEDATE, "
     "ZSENTDATE, g.ZMEMBERJID "
     "FROM ZWAMESSAGE m LEFT JOIN ZWAGROUPMEMBER g ON m.ZGROUPMEMBER = g.Z_PK WHERE m.Z_PK = ?";
-
-constexpr int kDataItemVersion = 3;
-constexpr int kSpotlightOfMessage = -32768;
 
 // Without what has to be renumbered.
 WAMessage MessageOf(const ResultRow& row) {
@@ -47,18 +45,11 @@ int64_t FindGroupMemberNum(const MemberIndex& members, int64_t chat, std::string
 // ZPARENTMESSAGE follows later, since the parent may be in a chat that is still to come.
 void SetMessage(const WAMessage& message, Row& row) {
   SetObjectColumns(row, kEntityMessage, message.key);
-  row.Set("ZCHILDMESSAGESDELIVEREDCOUNT", 0);
-  row.Set("ZCHILDMESSAGESPLAYEDCOUNT", 0);
-  row.Set("ZCHILDMESSAGESREADCOUNT", 0);
-  row.Set("ZDATAITEMVERSION", kDataItemVersion);
-  row.Set("ZENCRETRYCOUNT", 0);
-  row.Set("ZFILTEREDRECIPIENTCOUNT", 0);
+  ios_message::SetFixedColumns(row);
   row.Set("ZFLAGS", message.flags);
   row.Set("ZGROUPEVENTTYPE", message.group_event_type);
-  row.Set("ZMESSAGEERRORSTATUS", 0);
   row.Set("ZMESSAGETYPE", message.type);
   row.Set("ZSORT", message.sort);
-  row.Set("ZSPOTLIGHTSTATUS", kSpotlightOfMessage);
   row.Set("ZSTANZAID", message.stanza_id);
   row.Set("ZMESSAGEDATE", message.date);
   row.Set("ZCHATSESSION", message.chat);

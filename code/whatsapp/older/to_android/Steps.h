@@ -4,13 +4,12 @@
 
 #include "common/Log.h"
 #include "job/RestoreProgressManager.h"
+#include "whatsapp/older/OlderFrame.h"
 
 namespace quendal::older_to_android {
 
 inline void RestoreProgressingIosToAn(const RestoreProgressManager& progress, double percent) {
-  constexpr double kTotal = 100;
-  Log(kLogTrace, "%s:total(%f) current(%f)", __func__, kTotal, percent);
-  progress.Report(kReportProgress, kTotal, percent);
+  ReportOlderProgress(&progress, /*total=*/100, percent);
 }
 
 // Runs `work` between two log lines in the caller's name, and returns its code.

@@ -4,7 +4,7 @@
 
 #include "whatsapp/ios/ColumnRules.h"
 #include "whatsapp/model/ContactId.h"
-#include "whatsapp/older/model/OlderProgress.h"
+#include "whatsapp/older/OlderFrame.h"
 
 namespace quendal {
 
