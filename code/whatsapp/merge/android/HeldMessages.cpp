@@ -13,12 +13,17 @@ int64_t Fingerprint(std::string_view key_id, int64_t timestamp) {
   return static_cast<int64_t>(StringHash()(key_id)) ^ SecondOf(timestamp);
 }
 
+// The app keeps a caption as the message's text, the conversion in `media_caption` alone.
+bool HasText(const ResultRow& held, std::string_view text) {
+  const std::string_view own = held["text_data"].TextView();
+  return own == text || (own.empty() && held["media_caption"].TextView() == text);
+}
+
 bool IsTwin(const ResultRow& held, const WAMessage& message) {
   return held["chat_row_id"].Int() == message.chat_row_id &&
          held["key_id"].TextView() == message.key_id &&
          (held["from_me"].Int() == 1) == message.from_me &&
-         held["message_type"].Int() == message.message_type &&
-         held["text_data"].TextView() == message.text_data &&
+         held["message_type"].Int() == message.message_type && HasText(held, message.text_data) &&
          SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
 }
 
@@ -27,8 +32,9 @@ bool IsTwin(const ResultRow& held, const WAMessage& message) {
 HeldMessages::HeldMessages(AndroidData& data)
     : all_(data.transfer_db_, "SELECT _id, key_id, timestamp FROM message"),
       one_(data.transfer_db_,
-           "SELECT m.chat_row_id, key_id, from_me, message_type, text_data, timestamp, file_path "
-           "FROM message m LEFT JOIN message_media ON message_row_id = _id WHERE _id = ?"),
+           "SELECT m.chat_row_id, key_id, from_me, message_type, text_data, timestamp, file_path, "
+           "media_caption FROM message m LEFT JOIN message_media ON message_row_id = _id "
+           "WHERE _id = ?"),
       backup_file_(data.backup_db_,
                    "SELECT file_path FROM message_media WHERE message_row_id = ?") {}
 

@@ -12,7 +12,8 @@ class HeldMessages {
   explicit HeldMessages(AndroidData& data);
 
   // Whether copying a message of the backup would add nothing: its chat held one of the same key
-  // id, direction, type, text and second, and it is not the only one of them with a media file.
+  // id, direction, type, text or caption, and second, and it is not the only one of them with a
+  // media file.
   [[nodiscard]] int Contains(const WAMessage& message, bool& is_held);
 
  private:

@@ -79,6 +79,7 @@ int MergeDataMangerToAndroid::AppendCall(const ResultRow& source, TableWriter& c
   WACallLog& call = data_.call_logs_[source["_id"].Int()];
   call.new_id = calls.row_id();
   call.is_new = calls.stored();
+  if (!call.is_new) data_.left_out_.Add("calls with an unknown party");
   return kOk;
 }
 

@@ -55,6 +55,7 @@ int MergeControlToAndroid::MergeAndroidDatabase() {
   RETURN_IF_ERROR(LogIfFailed(InitWork(backup_folder_, out_folder_, account_), "Set-up failed."));
   RETURN_IF_ERROR(transfer_db_.InTransaction([&] { return RunSteps(); }));
   RETURN_IF_ERROR(transfer_db_.Checkpoint());
+  left_out_.LogSummary();
   GenerateIOSMediaJson();
   progress_.ReportPercent(100);
   Log(kLogInfo, "[%s](%d) End...", __func__, __LINE__);
@@ -67,6 +68,7 @@ int MergeControlToAndroid::RunSteps() {
   StepRunner steps(progress_, StepRunner::kIgnoreStopFlag);
   RETURN_IF_ERROR(steps.RunAll(reader, kBeforeMessages));
   RETURN_IF_ERROR(MergeEachChat(*this, reader, writer, progress_));
+  RETURN_IF_ERROR(reader.CountMessagesOfOtherChats());
   RETURN_IF_ERROR(steps.RunAll(writer, kAfterMessages));
   return is_personal_ ? kOk : steps.RunAll(writer, kBusinessOnly);
 }

@@ -32,6 +32,9 @@ class ParseMergeDataToAndroid {
   // Loads the messages to be copied into a chat, and makes the last of them the chat's last.
   [[nodiscard]] int GetMsg(WAChat& chat);
 
+  // After the last chat: counts as left out the backup's messages that lie in none of the chats.
+  [[nodiscard]] int CountMessagesOfOtherChats();
+
   // Sets a message's kinds. Returns 0, or kNotCopied for a type that the merge leaves behind.
   static int GetMsgByType(WAMessage& message);
 
@@ -77,6 +80,7 @@ class ParseMergeDataToAndroid {
   WhatsappStandardAndroid::HeldMessages held_;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By old id of the chat.
   bool has_places_ = false;
+  int64_t messages_read_ = 0;
 };
 
 }  // namespace quendal

@@ -18,6 +18,11 @@ constexpr char kMessageQuery[] =
     "ifnull(action_type, 0) as action_type "
     "FROM message as m LEFT JOIN message_system as ms ON m._id = ms.message_row_id WHERE _id = ?";
 
+// The app's placeholder row has the chat -1.
+constexpr char kCountQuery[] =
+    "SELECT count(*) AS total, count(c._id) AS of_hidden_chats FROM message "
+    "LEFT JOIN chat c ON c._id = chat_row_id AND hidden IS NOT 0 WHERE chat_row_id IS NOT -1";
+
 constexpr int64_t kTypeText = 0;
 constexpr int64_t kTypeSystem = 7;
 
@@ -101,6 +106,7 @@ int ParseMergeDataToAndroid::GetMsgOfMessage(WAChat& chat) {
   }
   std::ranges::sort(places);
 
+  messages_read_ += std::ssize(places);
   data_.messages_.reserve(places.size());
   const auto take = [&](const ResultRow& row) { return TakeMessage(row, chat); };
   for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, take));
@@ -121,20 +127,38 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
   message.chat_row_id = chat.new_id;
   message.new_id = ++data_.last_message_id_;
   message.sort_id = ++data_.last_sort_id_;
-  if (GetMsgByType(message) == kNotCopied) return kOk;
+  const bool is_of_copied_type = GetMsgByType(message) != kNotCopied;
 
   bool is_held = false;
   RETURN_IF_ERROR(held_.Contains(message, is_held));
   if (is_held) return kOk;
 
+  const auto leave_out = [&](std::string_view what) {
+    data_.left_out_.Add(what);
+    return kOk;
+  };
+  if (!is_of_copied_type) {
+    return leave_out(message.message_type == kTypeSystem ? "system messages without an action"
+                                                         : "messages of an unsupported type");
+  }
   if (const int64_t sender = row["sender_jid_row_id"].Int(); sender != kNoId) {
     message.sender_jid_row_id = data_.CarryJid(sender);
-    if (message.sender_jid_row_id == kNoId) return kOk;
+    if (message.sender_jid_row_id == kNoId) return leave_out("messages of an unknown sender");
   }
   chat.last_message_row_id = message.new_id;
   chat.sort_timestamp = message.timestamp;
   data_.InsertWAMessage(std::move(message));
   return kOk;
+}
+
+int ParseMergeDataToAndroid::CountMessagesOfOtherChats() {
+  PreparedQuery counts(data_.backup_db_, kCountQuery, PreparedQuery::kOptional);
+  return counts.FirstRow({}, [&](const ResultRow& row) {
+    const int64_t of_hidden_chats = row["of_hidden_chats"].Int();
+    data_.left_out_.Add("messages of hidden chats", of_hidden_chats);
+    data_.left_out_.Add("messages of status, channel or unknown chats",
+                        row["total"].Int() - of_hidden_chats - messages_read_);
+  });
 }
 
 int ParseMergeDataToAndroid::GetMsgByType(WAMessage& message) {

@@ -85,11 +85,12 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
 
 // Merging nothing would look like success, and the result would replace the phone's history.
 int MergeControlToAndroid::RefuseOlderLayout() {
-  int64_t has_older = 0;
-  PreparedQuery older(backup_db_, "SELECT 1 FROM messages WHERE key_remote_jid IS NOT '-1' LIMIT 1",
+  int64_t older_messages = 0;
+  PreparedQuery count(backup_db_, "SELECT count(*) FROM messages WHERE key_remote_jid IS NOT '-1'",
                       PreparedQuery::kOptional);
-  RETURN_IF_ERROR(older.QueryInt({}, has_older));
-  if (has_older == 0) return kOk;
+  RETURN_IF_ERROR(count.QueryInt({}, older_messages));
+  if (older_messages == 0) return kOk;
+  left_out_.Add("messages in the older table", older_messages);
 
   bool has_current = false;
   RETURN_IF_ERROR(HasTable(backup_db_, "message", has_current));

@@ -50,7 +50,10 @@ void GetCallMsg(const Source& source, Row& row) {
 void RenumberQuote(const Source& source, Row& row) {
   const int64_t old_sender = source.row["sender_jid_row_id"].Int();
   const int64_t sender = source.data.CarryJid(old_sender);
-  if (old_sender != kNoId && sender == kNoId) return row.Clear();
+  if (old_sender != kNoId && sender == kNoId) {
+    source.data.left_out_.Add("quotes of an unknown sender");
+    return row.Clear();
+  }
   row.Set("sender_jid_row_id", sender);
   row.Set("chat_row_id", source.message.chat_row_id);
   row.Set("parent_message_chat_row_id", source.message.chat_row_id);

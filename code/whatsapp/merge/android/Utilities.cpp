@@ -4,20 +4,12 @@
 
 #include "common/BytePacking.h"
 #include "whatsapp/android/MessageText.h"
+#include "whatsapp/android/reader/MediaBlobs.h"
 #include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/MergeDataMangerToAndroid.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
 
 namespace quendal {
-namespace {
-
-using namespace std::string_view_literals;
-
-// Around the file's path in a serialised media record.
-constexpr std::string_view kPathStart = "Media/WhatsApp";
-constexpr std::string_view kAfterPath = "\x77\x02\x00"sv;
-
-}  // namespace
 
 int ParseMergeDataToAndroid::GetCallLog() {
   return Search(data_.backup_db_, "CallLog Info", "SELECT call_id,video_call FROM call_log",
@@ -25,10 +17,7 @@ int ParseMergeDataToAndroid::GetCallLog() {
 }
 
 int ParseMergeDataToAndroid::ParseMessagesMedia(ByteView record) {
-  const std::string_view text = AsChars(record);
-  const size_t start = text.find(kPathStart);
-  const size_t end = text.find(kAfterPath, start);
-  if (end != text.npos) data_.InsertCallBackInfo(text.substr(start, end - start));
+  data_.InsertCallBackInfo(FindMediaFilePath(record));
   return kOk;
 }
 

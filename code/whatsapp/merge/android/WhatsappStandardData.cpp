@@ -1,5 +1,6 @@
 #include "whatsapp/merge/android/WhatsappStandardData.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quendal::WhatsappStandardAndroid {
@@ -108,8 +109,9 @@ std::string AndroidData::GetJidStringFromJIdId(int64_t new_id) const {
 
 int64_t AndroidData::GetLabelIdFromOldId(int64_t old_id) const { return IdIn(label_ids_, old_id); }
 
-const WAMessage* AndroidData::FindMessagesInfo(std::string_view key) const {
-  return FindIn(messages_by_key_, key);
+const WAMessage* AndroidData::FindMessagesInfo(std::string_view key_id) const {
+  const auto message = std::ranges::find(messages_, key_id, &WAMessage::key_id);
+  return message != messages_.end() ? &*message : nullptr;
 }
 
 WAChat* AndroidData::FindChat(std::string_view jid) { return FindIn(chats_, jid); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/StringUtil.h"
+#include "job/LeftOut.h"
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal::WhatsappStandardAndroid {
@@ -153,7 +154,7 @@ class AndroidData {
   int64_t GetOldJidFromNewJid(int64_t new_id) const;
   std::string GetJidStringFromJIdId(int64_t new_id) const;
   int64_t GetLabelIdFromOldId(int64_t old_id) const;
-  const WAMessage* FindMessagesInfo(std::string_view key) const;
+  const WAMessage* FindMessagesInfo(std::string_view key_id) const;  // In the chat in hand.
   WAChat* FindChat(std::string_view jid);
   WAChat* FindChatOfJid(int64_t jid_row_id);
 
@@ -178,13 +179,13 @@ class AndroidData {
   std::map<int64_t, WACallLog> call_logs_;          // By old id.
   std::unordered_map<int64_t, int64_t> label_ids_;  // New ids by old id.
   std::vector<std::string> media_list_;             // Device paths of the files to restore.
+  LeftOut left_out_;
 
  private:
   StringMap<int64_t> jid_ids_by_text_;
   std::unordered_map<int64_t, int64_t> jid_ids_by_old_id_;
   std::unordered_map<int64_t, WAMemberInfo> deferred_jids_;  // By old id.
   std::unordered_map<int64_t, WAChat*> chats_by_jid_row_id_;
-  StringMap<WAMessage> messages_by_key_;
 };
 
 }  // namespace quendal::WhatsappStandardAndroid

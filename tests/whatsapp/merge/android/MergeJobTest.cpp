@@ -25,15 +25,12 @@ TEST_F(AndroidMergeTest, GivesTheUnionOfOverlappingHistoriesAndLeavesThePhoneAlo
 
   Merge();
 
-  // The conversion gives these another `text_data` than the app does, so they are no twins.
+  // The conversion gives these events another `text_data` than the app does, so they are no twins.
   const History whole = Generate({.messages = 600});
   std::set<std::string> reworded;
   for (size_t i = 0; i < whole.messages.size(); ++i) {
     const Message message = whole.messages[i];
-    const bool is_picture = message.kind == Kind::kImage || message.kind == Kind::kVideo;
-    if ((is_picture && !message.text.empty()) || message.kind == Kind::kMemberAdded) {
-      reworded.insert(message.key_id);
-    }
+    if (message.kind == Kind::kMemberAdded) reworded.insert(message.key_id);
   }
   const auto without_reworded = [&](Transcript lines) {
     std::erase_if(lines, [&](const auto& line) { return reworded.contains(line.key_id); });
@@ -41,6 +38,8 @@ TEST_F(AndroidMergeTest, GivesTheUnionOfOverlappingHistoriesAndLeavesThePhoneAlo
   };
   EXPECT_TRUE(SameMessages(without_reworded(ReadAndroidTranscript(transfer_)),
                            without_reworded(TranscriptOf(whole))));
+  EXPECT_EQ(Merged("SELECT count(*) FROM call_log"),
+            Merged("SELECT count(*) FROM message WHERE message_type = 90"));
   EXPECT_EQ(Snapshot(folder_ / "phone"), before);
 }
 
@@ -65,6 +64,33 @@ TEST_F(AndroidMergeTest, ReportsItsStepsIgnoresAStopRequestAndLeavesOneFile) {
   EXPECT_THAT(run.Progress(),
               ElementsAre(5, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 63, 73, 80, 85, 100));
   EXPECT_EQ(ReadFile(transfer_ + "-wal"), "");
+}
+
+TEST_F(AndroidMergeTest, CountsWhatItLeavesBehindInOneWarning) {
+  Write();
+  RunSql(transfer_, R"(INSERT INTO message (chat_row_id, from_me, key_id, message_type)
+      VALUES (1, 0, 'converted event', 92))");
+  const CapturedLog log;
+  ASSERT_EQ(RunJob(MergeJob()).code, QN_OK);
+  EXPECT_THAT(log.text(), testing::Not(HasSubstr("Not carried over")));
+
+  RunSql(phone_, R"(UPDATE chat SET hidden = 1 WHERE _id = 1;
+      INSERT INTO message (chat_row_id, from_me, key_id, message_type, sender_jid_row_id) VALUES
+          (3, 0, 'converted event', 92, 0), (3, 0, 'event', 92, 0), (3, 0, 'poll', 66, 0),
+          (3, 0, 'no action', 7, 0), (3, 0, 'stranger', 0, 99), (1, 0, 'hidden', 0, 0),
+          (77, 0, 'no chat', 0, 0), (3, 0, 'reply', 0, 0);
+      INSERT INTO message_quoted VALUES (last_insert_rowid(), 3, 3, 0, 99, 'Q', 5, 0, 0, '', '', 0);
+      INSERT INTO call_log (jid_row_id) VALUES (99), (3);
+      CREATE TABLE messages (key_remote_jid TEXT);
+      INSERT INTO messages VALUES ('-1'), ('1@s.whatsapp.net'))");
+  ASSERT_EQ(RunJob(MergeJob()).code, QN_OK);
+
+  EXPECT_THAT(log.text(),
+              HasSubstr("Not carried over: calls with an unknown party: 1; "
+                        "messages in the older table: 1; messages of an unknown sender: 1; "
+                        "messages of an unsupported type: 2; messages of hidden chats: 1; "
+                        "messages of status, channel or unknown chats: 1; "
+                        "quotes of an unknown sender: 1; system messages without an action: 1"));
 }
 
 TEST_F(AndroidMergeTest, ReadsRowsThatAreStillInThePhonesWal) {

@@ -54,6 +54,18 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
   EXPECT_THAT(Merged("SELECT * FROM message_thumbnail"), IsEmpty());
 }
 
+TEST_F(AndroidMergeTest, TakesAConvertedCaptionForTheTextOfItsMessage) {
+  Write();
+  RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000);
+      INSERT INTO message_media (message_row_id, media_caption) VALUES (3, 'Sunset'))");
+  RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'PICTURE', 1, 'Sunset', 5000),
+      (11, 3, 0, 'PICTURE', 1, 'Sunrise', 5000))");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT text_data FROM message WHERE _id > 3"), ElementsAre("Sunrise"));
+}
+
 TEST_F(AndroidMergeTest, CopiesTheKnownTypesEachWithItsOwnSideTables) {
   Write();
   RunSql(phone_, R"(
