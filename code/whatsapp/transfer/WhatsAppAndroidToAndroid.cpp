@@ -7,6 +7,7 @@
 
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
+#include "job/LeftOut.h"
 #include "whatsapp/android/AppDataFolder.h"
 #include "whatsapp/older/model/AnMessageReader.h"
 #include "whatsapp/older/model/OlderNames.h"
@@ -18,6 +19,15 @@ constexpr char kUpdateFileName[] = "an_update.json";
 
 constexpr int kPercentDatabasesListed = 20;
 constexpr int kPercentMediaListed = 99;
+
+// The files of rows that the reader never hands over, and the queries that count them.
+constexpr std::pair<const char*, const char*> kUnreadMedia[] = {
+    {"media files of status updates",
+     "SELECT count(*) FROM messages "
+     "WHERE key_remote_jid = 'status@broadcast' AND media_wa_type <> '0'"},
+    {"media files of the current layout",
+     "SELECT count(file_path) FROM message_media JOIN message ON message._id = message_row_id"},
+};
 
 std::string DatabasePath(std::string_view in_folder, std::string_view name) {
   return JoinPath(JoinPath(in_folder, kWhatsAppDatabaseFolder), name);
@@ -35,12 +45,28 @@ int ListWal(std::string_view in_folder, std::string_view out_folder, std::string
   return kOk;
 }
 
-bool HasFileToCopy(const MMessageInfo& message) {
-  const std::string& path = message.media.file_path;
-  if (message.type != MMessageKind::kMedia || path.empty()) return false;
-  if (StaysInsideFolder(path)) return true;
-  LogWarning("Media path {%s} leads out of the media folder and is left out", path);
+// Counts a file that the message has but that cannot be listed.
+bool HasFileToCopy(const MMessageInfo& message, LeftOut& left_out) {
+  if (message.type != MMessageKind::kMedia) return false;
+  const MMediaInfo& media = message.media;
+  if (!media.file_path.empty()) {
+    if (StaysInsideFolder(media.file_path)) return true;
+    left_out.Add("media files whose path leads out of their folder");
+  } else if (HasMediaFile(media.type)) {
+    left_out.Add("media files whose path is unknown");
+  } else if (IsAnyOf(media.type, MMediaKind::kViewOnceImage, MMediaKind::kViewOnceVideo)) {
+    left_out.Add("view-once media files");
+  }
   return false;
+}
+
+int CountUnreadMedia(SQLite3Wrapper& db, LeftOut& left_out) {
+  for (const auto& [what, sql] : kUnreadMedia) {
+    int64_t count = 0;
+    RETURN_IF_ERROR(PreparedQuery(db, sql, PreparedQuery::kOptional).QueryInt({}, count));
+    left_out.Add(what, count);
+  }
+  return kOk;
 }
 
 }  // namespace
@@ -101,12 +127,19 @@ int GetWhatsAppAndroidMedia(const std::string& database, std::vector<std::string
   // A conversion that failed may have left its folder here, and thumbnails would be written to it.
   gWhatsAppData.output_folder.clear();
 
+  LeftOut left_out;
   ByText<std::vector<std::string>> paths_by_chat;
   const auto keep_path = [&](const std::string& chat_jid, MMessageInfo* message) {
-    if (message == nullptr || !HasFileToCopy(*message)) return;
+    if (message == nullptr || !HasFileToCopy(*message, left_out)) return;
     paths_by_chat[chat_jid].push_back(std::move(message->media.file_path));
   };
-  RETURN_IF_ERROR(LogCode(ForEachAnMessage(db, keep_path)));
+  const int code = LogCode(ForEachAnMessage(db, keep_path));
+  if (code == kErrorPrepare && HasTable(db, kAnTableNameOldMessage)) {
+    LogError("{%s} is in the current layout; this job reads only the older one.", database);
+  }
+  RETURN_IF_ERROR(code);
+  RETURN_IF_ERROR(CountUnreadMedia(db, left_out));
+  left_out.LogSummary();
 
   for (auto& [chat_jid, chat_paths] : paths_by_chat) {
     std::ranges::move(chat_paths, std::back_inserter(paths));

@@ -25,8 +25,8 @@ namespace quendal {
 // Sets "media", to null when there are none. 1308 without a message database.
 [[nodiscard]] int UpdateWhatsAppMediaJsonValue(const std::string& in_folder, Json::Value& document);
 
-// Appends the file of each media message, by chat JID and then in table order. Returns 0, 1300,
-// 1304 or 1307.
+// Appends the file of each media message, by chat JID and then in table order, and logs how
+// many files it passed over. Returns 0, 1300, 1304 or 1307.
 [[nodiscard]] int GetWhatsAppAndroidMedia(const std::string& database,
                                           std::vector<std::string>& paths);
 

@@ -2,13 +2,14 @@
 
 #include <filesystem>
 #include <system_error>
-#include <utility>
+#include <unordered_set>
 
 #include "backup/BackupItems.h"
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "common/RestoreCommon.h"
+#include "job/LeftOut.h"
 #include "job/ProgressControl.h"
 
 namespace quendal {
@@ -51,15 +52,35 @@ int CollectSessions(const Json::Value& sessions, std::vector<std::string>& files
   return kOk;
 }
 
-// The selected files that exist.
 int SelectedFiles(const std::string& selection, const RestoreProgressManager& progress,
                   std::vector<std::string>& files) {
   Json::Value document;
   RETURN_IF_ERROR(StringToJson(selection, document));
   if (!document.isObject()) return Fail(kErrorParseJson, "The selection is not a JSON object");
-  RETURN_IF_ERROR(RestoreChatSession(Member(document, "whatsapp_chatsessions"), files, progress));
-  files = PushMediaFileToOutPutFolder(std::move(files));
-  return kOk;
+  return RestoreChatSession(Member(document, "whatsapp_chatsessions"), files, progress);
+}
+
+void LogWhatIsLeftOut(const std::string& folder, IosBackupFolderType layout,
+                      const std::vector<std::string>& selected,
+                      const std::vector<ManifestInfo>& items) {
+  std::unordered_set<std::string_view> ids;
+  for (const ManifestInfo& item : items) ids.insert(GetFileName(item.local_path));
+
+  LeftOut left_out;
+  for (const std::string& path : selected) {
+    if (path.empty() || !ids.insert(GetFileName(path)).second) continue;
+    left_out.Add(CheckIsFileExist(path) ? "files that Manifest.db does not list" : "missing files");
+  }
+  if (!ids.contains(ios_whatsapp_filename)) {
+    left_out.Add("chat databases that Manifest.db does not list");
+  }
+  for (const Store& store : kStores) {
+    const std::string wal_id = BackupFileId(kWhatsAppDomain, store.wal_device_path);
+    std::error_code absent;
+    const auto size = std::filesystem::file_size(GetBackupFilePath(folder, wal_id, layout), absent);
+    if (!absent && size > 0) left_out.Add("WAL files that are not empty");
+  }
+  left_out.LogSummary();
 }
 
 int ListItems(const std::string& folder, IosBackupFolderType layout, const std::string& selection,
@@ -70,12 +91,15 @@ int ListItems(const std::string& folder, IosBackupFolderType layout, const std::
     Log(kLogError, "Fail to open %s\n", manifest_path);
     return kErrorOpenDatabase;
   }
-  std::vector<std::string> files;
-  RETURN_IF_ERROR(SelectedFiles(selection, progress, files));
+  std::vector<std::string> selected;
+  RETURN_IF_ERROR(SelectedFiles(selection, progress, selected));
+  std::vector<std::string> files = PushMediaFileToOutPutFolder(selected);
   for (const Store& store : kStores) {
     files.push_back(GetBackupFilePath(folder, store.file_id, layout));
   }
-  return GetMediaManifestInfo(manifest, files, items);
+  RETURN_IF_ERROR(GetMediaManifestInfo(manifest, files, items));
+  LogWhatIsLeftOut(folder, layout, selected, items);
+  return kOk;
 }
 
 // The empty WALs lie in the temporary folder as their databases do in the target backup.

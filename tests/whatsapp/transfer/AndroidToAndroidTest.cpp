@@ -69,6 +69,7 @@ TEST_F(AndroidToAndroidTest, ListsMediaByChatAndLeavesTheSourceAlone) {
                         InsertMedia("status@broadcast", "Media/WhatsApp Images/status.jpg") +
                         "ALTER TABLE messages DROP COLUMN participant_hash");
   const auto before = Snapshot(in_);
+  const CapturedLog log;
 
   const JobRun run = Run();
   ASSERT_EQ(run.code, kOk);
@@ -82,6 +83,21 @@ TEST_F(AndroidToAndroidTest, ListsMediaByChatAndLeavesTheSourceAlone) {
   EXPECT_THAT(run.reports, ElementsAre(Report{0, 0, 100}, Report{1, 20, 100}, Report{1, 99, 100},
                                        Report{2, 100, 100}));
   EXPECT_EQ(Snapshot(in_), before);
+  EXPECT_THAT(log.text(), HasSubstr("Not carried over: media files of status updates: 1; "
+                                    "media files whose path is unknown: 1; "
+                                    "media files whose path leads out of their folder: 1; "
+                                    "view-once media files: 1"));
+}
+
+TEST_F(AndroidToAndroidTest, WarnsOfTheMediaOfTheCurrentLayoutBesideAnEmptyOlderTable) {
+  RunSql(database_, R"(CREATE TABLE message (_id INTEGER PRIMARY KEY);
+      INSERT INTO message VALUES (1), (2), (3);
+      INSERT INTO message_media (message_row_id, file_path)
+      VALUES (1, 'Media/a.jpg'), (2, NULL), (3, 'Media/b.jpg'), (4, 'of no message'))");
+  const CapturedLog log;
+
+  EXPECT_THAT(Run().text, testing::Optional(HasSubstr("\"media\" : null")));
+  EXPECT_THAT(log.text(), HasSubstr("Not carried over: media files of the current layout: 2"));
 }
 
 TEST_F(AndroidToAndroidTest, ReadsAndListsTheWal) {
@@ -111,7 +127,7 @@ TEST_F(AndroidToAndroidTest, FailsOnASourceThatCannotBeRead) {
   ExpectFailure(kErrorNotFound, "no msgstore.db found in " + in_);
 
   WriteAndroidAppData({}, in_, AndroidLayout::kCurrent);
-  ExpectFailure(kErrorPrepare, "no such table: messages");
+  ExpectFailure(kErrorPrepare, "is in the current layout");
 
   Remove(database_);
   WriteAndroidAppData(Generate(), in_, AndroidLayout::kOlder);

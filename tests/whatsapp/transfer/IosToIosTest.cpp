@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
@@ -84,6 +85,19 @@ TEST_F(IosToIosTest, ListsTheSelectedFilesThenTheDatabasesThenTheirEmptyWals) {
                                        Report{1, 5, 5}, Report{2, 5, 5}));
   EXPECT_EQ(Snapshot(in_), source);
   EXPECT_EQ(Snapshot(out_), target);
+}
+
+TEST_F(IosToIosTest, CountsTheFilesThatItPassesOver) {
+  Build(IosBackup::kFlat, IosBackup::kFlat);
+  PutFile(in_ + "/" + BackupFileId(kWhatsAppDomain, "ChatStorage.sqlite-wal"), "rows");
+  PutFile(in_ + "/" + BackupFileId(kWhatsAppDomain, "ContactsV2.sqlite-wal"), "");
+  RunSql(in_ + "/Manifest.db", "DELETE FROM Files WHERE relativePath = 'ChatStorage.sqlite'");
+  const CapturedLog log;
+
+  ASSERT_EQ(RunJob(JobFor(kSelection)).code, kOk);
+  EXPECT_THAT(log.text(), HasSubstr("Not carried over: WAL files that are not empty: 1; "
+                                    "chat databases that Manifest.db does not list: 1; "
+                                    "files that Manifest.db does not list: 1; missing files: 1"));
 }
 
 TEST_F(IosToIosTest, ListsTheDatabasesWithoutAnyChat) {
