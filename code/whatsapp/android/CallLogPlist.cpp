@@ -8,6 +8,7 @@
 #include "common/FileUtil.h"
 #include "common/GuidUtil.h"
 #include "common/TimeUtil.h"
+#include "job/LeftOut.h"
 #include "plist/plist_XOS.h"
 
 namespace quendal {
@@ -83,46 +84,60 @@ std::optional<ArchivedCall> _GetCallLogItem(const CPListArray& objects,
   return call;
 }
 
-std::vector<ArchivedCall> ReadCallLogPlist(const std::string& path) {
+std::vector<ArchivedCall> ReadCallLogPlist(const std::string& path, LeftOut& left_out) {
   const auto objects = CPListDictionary(path.c_str()).ReadArray("$objects");
   if (objects == nullptr) return {};
 
   std::vector<ArchivedCall> calls;
   for (const Object& source : ElementsOf(*objects, objects->ReadDictionary(kRootObject))) {
-    if (source == nullptr) continue;
-    if (auto call = _GetCallLogItem(*objects, *source)) calls.push_back(std::move(*call));
+    if (auto call = source != nullptr ? _GetCallLogItem(*objects, *source) : std::nullopt) {
+      calls.push_back(std::move(*call));
+    } else {
+      left_out.Add("calls that are malformed or have no participant");
+    }
   }
   std::ranges::reverse(calls);
   return calls;
 }
 
-void FillCallLogRow(const ArchivedCall& call, int64_t jid_row_id, Row& row) {
-  row.Set("jid_row_id", jid_row_id);
-  row.Set("from_me", !call.incoming);
-  row.Set("call_id", "call:" + NewGuid());
-  row.Set("transaction_id", -1);
-  row.Set("timestamp", call.timestamp);
-  row.Set("video_call", call.medium);
-  row.Set("duration", call.duration);
-  row.Set("call_result", call.outcome);
-  row.Set("bytes_transferred", call.sent_bytes);
+int InsertAndroidCallLog(TableWriter& calls, const ArchivedCall& call, int64_t jid_row_id) {
+  return calls.Insert([&](Row& row) {
+    row.Set("jid_row_id", jid_row_id);
+    row.Set("from_me", !call.incoming);
+    row.Set("call_id", "call:" + NewGuid());
+    row.Set("transaction_id", -1);
+    row.Set("timestamp", call.timestamp);
+    row.Set("video_call", call.medium);
+    row.Set("duration", call.duration);
+    row.Set("call_result", call.outcome);
+    row.Set("bytes_transferred", call.sent_bytes);
+  });
+}
+
+int InsertAndroidCallLogParticipant(TableWriter& participants, int64_t call_row_id,
+                                    int64_t jid_row_id, int32_t outcome) {
+  return participants.Insert([&](Row& row) {
+    row.Set("call_log_row_id", call_row_id);
+    row.Set("jid_row_id", jid_row_id);
+    row.Set("call_result", outcome);
+  });
 }
 
 int InsertCall(const ArchivedCall& call, const JidRowIdOf& row_id_of, TableWriter& calls,
-               TableWriter& participants) {
+               TableWriter& participants, LeftOut& left_out) {
   const int64_t first = row_id_of(call.participants.front().jid);
-  if (first == 0) return kOk;
-  RETURN_IF_ERROR(calls.Insert([&](Row& row) { FillCallLogRow(call, first, row); }));
+  if (first == 0) {
+    left_out.Add("calls with somebody who has no chat");
+    return kOk;
+  }
+  RETURN_IF_ERROR(InsertAndroidCallLog(calls, call, first));
   if (call.participants.size() == 1) return kOk;
 
   for (const ArchivedCall::Participant& participant : call.participants) {
     const int64_t jid_row_id = row_id_of(participant.jid);
     if (jid_row_id == 0) continue;
-    RETURN_IF_ERROR(participants.Insert([&](Row& row) {
-      row.Set("call_log_row_id", calls.row_id());
-      row.Set("jid_row_id", jid_row_id);
-      row.Set("call_result", participant.outcome);
-    }));
+    RETURN_IF_ERROR(InsertAndroidCallLogParticipant(participants, calls.row_id(), jid_row_id,
+                                                    participant.outcome));
   }
   return kOk;
 }
@@ -136,9 +151,11 @@ int ImportCallLogPlist(const std::string& path, const JidRowIdOf& row_id_of,
     TableWriter calls(android, "call_log");
     TableWriter participants(android, "call_log_participant_v2",
                              {.on_conflict = OnConflict::kIgnore});
-    for (const ArchivedCall& call : ReadCallLogPlist(path)) {
-      RETURN_IF_ERROR(InsertCall(call, row_id_of, calls, participants));
+    LeftOut left_out;
+    for (const ArchivedCall& call : ReadCallLogPlist(path, left_out)) {
+      RETURN_IF_ERROR(InsertCall(call, row_id_of, calls, participants, left_out));
     }
+    left_out.LogSummary();
     return kOk;
   });
 }

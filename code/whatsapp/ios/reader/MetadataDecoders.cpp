@@ -171,15 +171,23 @@ uint32_t _GetMediaDataOffset(ByteView blob) {
   return static_cast<uint32_t>(blob.size() - AtMentions(blob).rest().size());
 }
 
-void _GetQuoteMessageKeyID(ByteView blob, WhatsappMsg& message) {
+std::optional<QuoteReference> DecodeQuoteReference(ByteView blob) {
   Reader fields(blob);
   TakeBytes(fields, kQuotePrefix);
   const auto key_id = TakeBytes(fields, kQuotedKeyId);
-  if (!key_id) return;
+  if (!key_id) return std::nullopt;
   const auto sender = TakeBytes(fields, kQuotedSender);
   const auto chat = TakeBytes(fields, kQuotedChat);
-  message.quoted_key_id = AsChars(*key_id);
-  message.quoted_participant = AsChars(chat.value_or(sender.value_or(AsBytes(message.chat_jid))));
+  QuoteReference quote = {AsChars(*key_id), std::nullopt};
+  if (const auto jid = chat ? chat : sender) quote.jid = AsChars(*jid);
+  return quote;
+}
+
+void _GetQuoteMessageKeyID(ByteView blob, WhatsappMsg& message) {
+  const std::optional<QuoteReference> quote = DecodeQuoteReference(blob);
+  if (!quote) return;
+  message.quoted_key_id = quote->key_id;
+  message.quoted_participant = quote->jid.value_or(message.chat_jid);
 }
 
 }  // namespace quendal::ios_reader

@@ -43,8 +43,16 @@ EventDetails DecodeEvent(ByteView blob);
 inline constexpr uint32_t kNoMediaDataOffset = 0xFFFFFFFF;
 uint32_t _GetMediaDataOffset(ByteView blob);
 
-// The earlier reading of a reply's blob. Beside `quoted_key_id` it sets `quoted_participant`: the
-// quoted chat, else the quoted sender, else the message's own chat.
+// What the earlier form of a reply's blob tells of the quoted message.
+struct QuoteReference {
+  std::string_view key_id;
+  std::optional<std::string_view> jid;  // Its chat, else its sender.
+};
+
+std::optional<QuoteReference> DecodeQuoteReference(ByteView blob);
+
+// Reads that into `quoted_key_id` and `quoted_participant`, which without a `jid` is the message's
+// own chat.
 void _GetQuoteMessageKeyID(ByteView blob, WhatsappMsg& message);
 
 }  // namespace quendal::ios_reader

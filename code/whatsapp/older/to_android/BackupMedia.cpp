@@ -1,6 +1,7 @@
 #include "whatsapp/older/to_android/BackupMedia.h"
 
 #include "common/FileUtil.h"
+#include "whatsapp/model/LeftOutReasons.h"
 
 namespace quendal::older_to_android {
 namespace {
@@ -17,11 +18,15 @@ int BackupMedia::ConvertiOSMessageThumbnailsToAndroid(const IosMediaItem& item, 
 }
 
 int BackupMedia::PushMediaFileToAndroidDevice(const IosMediaItem& item,
-                                              std::string_view device_path) {
-  if (!Contains(item.local_path, "/")) return kOk;
+                                              std::string_view device_path, LeftOut& left_out) {
   std::string file;
-  RETURN_IF_ERROR(GetMediaBackupFilePath(item.local_path, file));
-  if (CheckIsFileExist(file)) copy_list_.Add(file, Concat(media_root_, device_path));
+  if (Contains(item.local_path, "/"))
+    RETURN_IF_ERROR(GetMediaBackupFilePath(item.local_path, file));
+  if (CheckIsFileExist(file)) {
+    copy_list_.Add(file, Concat(media_root_, device_path));
+  } else {
+    left_out.Add(left_out::kMissingFiles);
+  }
   return kOk;
 }
 

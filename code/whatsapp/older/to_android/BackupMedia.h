@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "backup/Manifest.h"
+#include "job/LeftOut.h"
 #include "whatsapp/android/MediaRestoreList.h"
 #include "whatsapp/older/to_android/IosMessages.h"
 
@@ -21,9 +22,10 @@ class BackupMedia {
   [[nodiscard]] int ConvertiOSMessageThumbnailsToAndroid(const IosMediaItem& item,
                                                          Bytes& thumbnail);
 
-  // Lists the item's file, to be copied to `device_path` below the media root.
+  // Lists the item's file, to be copied to `device_path` below the media root, or counts it as left
+  // out.
   [[nodiscard]] int PushMediaFileToAndroidDevice(const IosMediaItem& item,
-                                                 std::string_view device_path);
+                                                 std::string_view device_path, LeftOut& left_out);
 
   // Leaves the list as the job's result text.
   void PackageFilePairs(char*& result, int& result_len) &&;

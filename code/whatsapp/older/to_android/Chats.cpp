@@ -97,6 +97,14 @@ const IosChat* FindChat(const IosChatMapVec& chats, int64_t session_key) {
   return nullptr;
 }
 
+std::string_view GetValueFromIosChatMapVec(const IosChatMapVec& chats, int64_t session_key,
+                                           std::string_view cell) {
+  const IosChat* chat = FindChat(chats, session_key);
+  if (chat == nullptr) return {};
+  if (cell == "jid") return chat->jid;
+  return cell == "subject" ? chat->subject : std::string_view();
+}
+
 int ConvertChatSession(SQLite3Wrapper& ios, SQLite3Wrapper& android, IosChatMapVec& chats,
                        AndroidJidIdMap& jid_ids) {
   TableWriter jid_table(android, "jid");

@@ -32,6 +32,10 @@ using AndroidJidIdMap = StringMap<int64_t>;
 // Null for a session that was not kept.
 const IosChat* FindChat(const IosChatMapVec& chats, int64_t session_key);
 
+// The "jid" or "subject" of that session; empty when there is no such session or cell.
+std::string_view GetValueFromIosChatMapVec(const IosChatMapVec& chats, int64_t session_key,
+                                           std::string_view cell);
+
 // Records every session but those of status posts, and writes a `jid` and a `chat_list` row for
 // each contact id.
 [[nodiscard]] int ConvertChatSession(SQLite3Wrapper& ios, SQLite3Wrapper& android,

@@ -41,6 +41,24 @@ HistoryEntry HistoryEntryOf(const ResultRow& change) {
 
 }  // namespace
 
+bool CheckIsGroupMemberExist(SQLite3Wrapper& android, const GroupParticipant& participant) {
+  int64_t rows = 0;
+  const int code =
+      android.QueryInt("select count(*) from group_participants where gjid=? and jid=?",
+                       {participant.gjid, participant.jid}, rows);
+  return code == kOk && rows != 0;
+}
+
+int InsertGroupParticipants(TableWriter& table, const GroupParticipant& participant) {
+  return table.Insert([&](Row& row) {
+    row.Set("gjid", participant.gjid);
+    row.Set("jid", participant.jid);
+    row.Set("admin", participant.admin);
+    row.Set("pending", 0);
+    row.Set("sent_sender_key", 0);
+  });
+}
+
 int ConvertGroupTable(SQLite3Wrapper& ios, SQLite3Wrapper& android, const IosChatMapVec& chats) {
   TableWriter participants(android, "group_participants",
                            {.on_conflict = OnConflict::kIgnore, .empty_text_as_null = false});
@@ -49,17 +67,12 @@ int ConvertGroupTable(SQLite3Wrapper& ios, SQLite3Wrapper& android, const IosCha
     const IosChat* chat = FindChat(chats, member["ZCHATSESSION"].AsInt());
     if (chat == nullptr) return kOk;
 
-    const std::string jid = member["ZMEMBERJID"].AsText();
-    RETURN_IF_ERROR(participants.Insert([&](Row& row) {
-      row.Set("gjid", chat->jid);
-      row.Set("jid", jid);
-      row.Set("admin", member["ZISADMIN"].AsInt());
-      row.Set("pending", 0);
-      row.Set("sent_sender_key", 0);
-    }));
+    const GroupParticipant participant = {chat->jid, member["ZMEMBERJID"].AsText(),
+                                          member["ZISADMIN"].AsInt()};
+    RETURN_IF_ERROR(InsertGroupParticipants(participants, participant));
     if (!participants.stored()) {
-      LogAt(kLogError, "Same jid in a gjid, jid[%s] gjid[%s] admin[%s]\n", jid, chat->jid,
-            member["ZISADMIN"].AsText());
+      LogAt(kLogError, "Same jid in a gjid, jid[%s] gjid[%s] admin[%s]\n", participant.jid,
+            participant.gjid, member["ZISADMIN"].AsText());
     }
     return kOk;
   };

@@ -26,7 +26,20 @@ struct GroupMemberChangeInfo {
 // By the group's contact id, in order of time.
 using GroupMemberChangeMap = StringMap<std::vector<GroupMemberChangeInfo>>;
 
-// Writes the present members of each chat to `group_participants`.
+// A row of `group_participants`.
+struct GroupParticipant {
+  std::string gjid;
+  std::string jid;
+  int64_t admin = 0;
+};
+
+// False also when the table cannot be read, which is logged.
+bool CheckIsGroupMemberExist(SQLite3Wrapper& android, const GroupParticipant& participant);
+
+// `table` writes to `group_participants`.
+[[nodiscard]] int InsertGroupParticipants(TableWriter& table, const GroupParticipant& participant);
+
+// Writes the present members of each chat, each once.
 [[nodiscard]] int ConvertGroupTable(SQLite3Wrapper& ios, SQLite3Wrapper& android,
                                     const IosChatMapVec& chats);
 

@@ -1,7 +1,5 @@
 #include "whatsapp/older/to_android/IosMessages.h"
 
-#include <unordered_map>
-
 #include "common/StringUtil.h"
 #include "whatsapp/android/JavaRecords.h"
 
@@ -17,9 +15,21 @@ constexpr std::string_view kSummaryQuery =
     "ORDER BY Z_PK";
 
 constexpr std::string_view kMediaItemQuery =
-    "SELECT ZFILESIZE, ZMOVIEDURATION, ZMEDIAORIGIN, ZMEDIAURLDATE, ZLATITUDE, ZLONGITUDE, "
+    "SELECT Z_PK, ZFILESIZE, ZMOVIEDURATION, ZMEDIAORIGIN, ZMEDIAURLDATE, ZLATITUDE, ZLONGITUDE, "
     "ZAUTHORNAME, ZTITLE, ZMEDIALOCALPATH, ZMEDIAURL, ZVCARDNAME, ZVCARDSTRING, ZXMPPTHUMBPATH, "
-    "ZMEDIAKEY, ZMETADATA FROM ZWAMEDIAITEM WHERE Z_PK = ?";
+    "ZMEDIAKEY, ZMETADATA FROM ZWAMEDIAITEM WHERE ";
+
+struct Notice {
+  bool Is(const IosMessage& message) const {
+    return message.type == type && message.group_event == group_event;
+  }
+
+  IosType type;
+  int64_t group_event;
+};
+
+constexpr Notice kEncryptionNotice = {kIosNotice, 2};
+constexpr Notice kGroupCreatedNotice = {kIosGroupEvent, 12};
 
 IosMessage MessageOf(const ResultRow& row) {
   const Value date = row["ZMESSAGEDATE"];
@@ -38,7 +48,7 @@ IosMessage MessageOf(const ResultRow& row) {
           .to_jid = row["ZTOJID"].TextView()};
 }
 
-IosMediaItem MediaItemOf(const ResultRow& row) {
+IosMediaItem StoredMediaItemOf(const ResultRow& row) {
   return {.file_size = row["ZFILESIZE"].AsInt(),
           .duration = row["ZMOVIEDURATION"].AsInt(),
           .origin = row["ZMEDIAORIGIN"].AsInt(),
@@ -69,7 +79,11 @@ void ConvertOldIosMediaInfoToNew(IosMediaItem& item) {
   }
 }
 
-}  // namespace
+IosMediaItem MediaItemOf(const ResultRow& row) {
+  IosMediaItem item = StoredMediaItemOf(row);
+  if (IsOldIosMediaInfo(item)) ConvertOldIosMediaInfoToNew(item);
+  return item;
+}
 
 int ForEachNotice(SQLite3Wrapper& ios, Notice notice, const MessageVisitor& visit) {
   const std::string query = Concat(kMessageColumns,
@@ -79,14 +93,30 @@ int ForEachNotice(SQLite3Wrapper& ios, Notice notice, const MessageVisitor& visi
                         [&](const ResultRow& row) { return visit(MessageOf(row)); });
 }
 
-int ForEachMessage(SQLite3Wrapper& ios, const MessageVisitor& visit) {
+}  // namespace
+
+bool IsiOSDataEncryptionMessage(const IosMessage& message) { return kEncryptionNotice.Is(message); }
+
+bool IsiOCreateGroupMessage(const IosMessage& message) { return kGroupCreatedNotice.Is(message); }
+
+int GetiOSEndToEndMessage(SQLite3Wrapper& ios, const MessageVisitor& visit) {
+  return ForEachNotice(ios, kEncryptionNotice, visit);
+}
+
+int GetiOSCreateGroupMessage(SQLite3Wrapper& ios, const MessageVisitor& visit) {
+  return ForEachNotice(ios, kGroupCreatedNotice, visit);
+}
+
+int GetiOSMessageByLimit(SQLite3Wrapper& ios, int64_t offset, int64_t limit,
+                         const MessageVisitor& visit) {
   std::unordered_map<int64_t, std::string> summaries;
   RETURN_IF_ERROR(ios.ForEachRow(kSummaryQuery, [&](const ResultRow& row) {
     summaries.try_emplace(row["ZMESSAGE"].Int(), row["ZSUMMARY"].TextView());
   }));
 
-  const std::string query = Concat(kMessageColumns, ", ZSTARRED FROM ZWAMESSAGE ORDER BY Z_PK");
-  return ios.ForEachRow(query, [&](const ResultRow& row) {
+  const std::string query =
+      Concat(kMessageColumns, ", ZSTARRED FROM ZWAMESSAGE ORDER BY Z_PK LIMIT ? OFFSET ?");
+  return ios.ForEachRow(query, {limit, offset}, [&](const ResultRow& row) {
     IosMessage message = MessageOf(row);
     const auto summary = summaries.find(row["Z_PK"].Int());
     if (summary != summaries.end()) message.summary = summary->second;
@@ -94,13 +124,21 @@ int ForEachMessage(SQLite3Wrapper& ios, const MessageVisitor& visit) {
   });
 }
 
-MediaItemReader::MediaItemReader(SQLite3Wrapper& ios) : by_key_(ios, kMediaItemQuery) {}
+MediaItemReader::MediaItemReader(SQLite3Wrapper& ios)
+    : by_key_(ios, Concat(kMediaItemQuery, "Z_PK = ?")) {}
 
 int MediaItemReader::GetMediaInfoById(int64_t key, IosMediaItem& item) {
-  return by_key_.FirstRow({key}, [&](const ResultRow& row) {
-    item = MediaItemOf(row);
-    if (IsOldIosMediaInfo(item)) ConvertOldIosMediaInfoToNew(item);
-  });
+  return by_key_.FirstRow({key}, [&](const ResultRow& row) { item = MediaItemOf(row); });
+}
+
+int GetMediaInfoByIdRange(SQLite3Wrapper& ios, int64_t start_id, int64_t count,
+                          DBDataBuffer<IosMediaItem>& buffer) {
+  DBDataBuffer<IosMediaItem> loaded = {start_id, count, {}};
+  const auto add = [&](const ResultRow& row) { loaded.rows[row["Z_PK"].Int()] = MediaItemOf(row); };
+  const std::string query = Concat(kMediaItemQuery, "Z_PK >= ? ORDER BY Z_PK LIMIT ?");
+  RETURN_IF_ERROR(ios.ForEachRow(query, {start_id, count}, add));
+  buffer = std::move(loaded);
+  return kOk;
 }
 
 }  // namespace quendal::older_to_android

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "sqlite/Sqlite3Wrapper.h"
 
@@ -75,27 +76,23 @@ struct IosMediaItem {
   Bytes metadata;
 };
 
-// A kind of system message that is converted ahead of all others.
-struct Notice {
-  bool Is(const IosMessage& message) const {
-    return message.type == type && message.group_event == group_event;
-  }
-
-  IosType type;
-  int64_t group_event;
-};
-
-inline constexpr Notice kEncryptionNotice = {kIosNotice, 2};
-inline constexpr Notice kGroupCreatedNotice = {kIosGroupEvent, 12};
+// The two kinds of system message that are converted ahead of all others.
+bool IsiOSDataEncryptionMessage(const IosMessage& message);
+bool IsiOCreateGroupMessage(const IosMessage& message);
 
 // Returns 0, or the code that ends the walk.
 using MessageVisitor = std::function<int(const IosMessage&)>;
 
-// In order of time, and never starred.
-[[nodiscard]] int ForEachNotice(SQLite3Wrapper& ios, Notice notice, const MessageVisitor& visit);
+// Visit the messages of each of these kinds in order of time. None counts as starred.
+[[nodiscard]] int GetiOSEndToEndMessage(SQLite3Wrapper& ios, const MessageVisitor& visit);
+[[nodiscard]] int GetiOSCreateGroupMessage(SQLite3Wrapper& ios, const MessageVisitor& visit);
 
-// Every message once, in key order.
-[[nodiscard]] int ForEachMessage(SQLite3Wrapper& ios, const MessageVisitor& visit);
+inline constexpr int64_t kNoLimit = -1;
+
+// Visits up to `limit` messages of any kind in key order, each once. Every call reads all link
+// summaries and steps over `offset` rows, so one large page is quicker than many small ones.
+[[nodiscard]] int GetiOSMessageByLimit(SQLite3Wrapper& ios, int64_t offset, int64_t limit,
+                                       const MessageVisitor& visit);
 
 class MediaItemReader {
  public:
@@ -107,5 +104,17 @@ class MediaItemReader {
  private:
   PreparedQuery by_key_;
 };
+
+// Up to `count` rows of a table by their key, from `start_id` on.
+template <class Record>
+struct DBDataBuffer {
+  int64_t start_id = 0;
+  int64_t count = 0;
+  std::unordered_map<int64_t, Record> rows;
+};
+
+// Replaces what `buffer` holds, unless it fails. A conversion uses MediaItemReader instead.
+[[nodiscard]] int GetMediaInfoByIdRange(SQLite3Wrapper& ios, int64_t start_id, int64_t count,
+                                        DBDataBuffer<IosMediaItem>& buffer);
 
 }  // namespace quendal::older_to_android

@@ -1,6 +1,7 @@
 #include "whatsapp/older/to_android/MessageLoop.h"
 
 #include "whatsapp/android/MessageText.h"
+#include "whatsapp/model/LeftOutReasons.h"
 #include "whatsapp/older/OlderFrame.h"
 #include "whatsapp/older/to_android/MessageTables.h"
 #include "whatsapp/older/to_android/Steps.h"
@@ -9,12 +10,15 @@ namespace quendal::older_to_android {
 namespace {
 
 struct NoticePass {
-  Notice notice;
+  int (*read)(SQLite3Wrapper& ios, const MessageVisitor& visit);
   int percent_before;
   int percent_after;
 };
 
-constexpr NoticePass kNoticePasses[] = {{kEncryptionNotice, 32, 34}, {kGroupCreatedNotice, 36, 40}};
+constexpr NoticePass kNoticePasses[] = {
+    {GetiOSEndToEndMessage, 32, 34},
+    {GetiOSCreateGroupMessage, 36, 40},
+};
 constexpr double kPercentBeforeMessages = 40;
 constexpr double kPercentForMessages = 39;
 
@@ -39,7 +43,7 @@ class MessageLoop {
         media_(media),
         progress_(progress),
         items_(ios),
-        tables_(android, jid_ids) {}
+        tables_(android, jid_ids, left_out_) {}
 
   int Run() {
     RETURN_IF_ERROR(ios_.QueryInt("SELECT COUNT(*) FROM ZWAMESSAGE", {}, count_));
@@ -49,6 +53,7 @@ class MessageLoop {
           "Some messages were not processed!!! msg_total_rows:{%llu}, msg_current_row:{%llu}",
           count_, processed_);
     }
+    left_out_.LogSummary();
     return code;
   }
 
@@ -56,31 +61,34 @@ class MessageLoop {
   int RunPasses() {
     for (const NoticePass& pass : kNoticePasses) {
       RestoreProgressingIosToAn(progress_, pass.percent_before);
-      RETURN_IF_ERROR(
-          ForEachNotice(ios_, pass.notice, std::bind_front(&MessageLoop::TakeNotice, this)));
+      RETURN_IF_ERROR(pass.read(ios_, std::bind_front(&MessageLoop::TakeNotice, this)));
       RestoreProgressingIosToAn(progress_, pass.percent_after);
     }
-    return count_ > 0 ? ForEachMessage(ios_, std::bind_front(&MessageLoop::TakeMessage, this))
-                      : kOk;
+    if (count_ == 0) return kOk;
+    return GetiOSMessageByLimit(ios_, /*offset=*/0, kNoLimit,
+                                std::bind_front(&MessageLoop::TakeMessage, this));
   }
 
   int TakeNotice(const IosMessage& notice) {
     RETURN_IF_ERROR(CheckStopQuietly());
     BroadcastKeys none;
     const auto row = ConvertiOSMessageInfoToAndroid(lookups_, notice, {}, none);
-    return row ? tables_.Add(*row, /*offers_product=*/false) : kOk;
+    return row ? tables_.Add(*row, /*offers_product=*/false) : PassOver(notice);
   }
 
   int TakeMessage(const IosMessage& message) {
     RETURN_IF_ERROR(CheckStopQuietly());
     ++processed_;
-    if (kEncryptionNotice.Is(message) || kGroupCreatedNotice.Is(message)) return kOk;
-    if (message.session_key == 0) return kOk;
+    if (IsiOSDataEncryptionMessage(message) || IsiOCreateGroupMessage(message)) return kOk;
+    if (message.session_key == 0) return PassOver(message);
 
     IosMediaItem item;
     if (message.media_key != 0) RETURN_IF_ERROR(items_.GetMediaInfoById(message.media_key, item));
     auto row = ConvertiOSMessageInfoToAndroid(lookups_, message, item, broadcasts_);
-    if (!row) return kOk;
+    if (!row) return PassOver(message);
+    if (message.IsOrdinary() && !message.text.empty() && row->data.empty()) {
+      left_out_.Add("texts beside the media of group members");
+    }
 
     RETURN_IF_ERROR(AddPreview(message, item, *row));
     RETURN_IF_ERROR(ListFile(message, item, *row));
@@ -88,6 +96,17 @@ class MessageLoop {
 
     const double share = static_cast<double>(processed_) / static_cast<double>(count_);
     RestoreProgressingIosToAn(progress_, kPercentBeforeMessages + kPercentForMessages * share);
+    return kOk;
+  }
+
+  // Counts a message that gets no row.
+  int PassOver(const IosMessage& message) {
+    if (GetValueFromIosChatMapVec(lookups_.chats, message.session_key, "jid").empty()) {
+      left_out_.Add("messages of status or unknown chats");
+    } else {
+      left_out_.Add(message.IsOrdinary() ? "media messages without a media item"
+                                         : left_out::kNotices);
+    }
     return kOk;
   }
 
@@ -108,13 +127,16 @@ class MessageLoop {
     if (row.media_wa_type == kAnDocument && !row.media_caption.empty()) {
       row.media_name = row.media_caption;
     }
-    return message.date ? media_.PushMediaFileToAndroidDevice(item, row.device_path) : kOk;
+    if (message.date) return media_.PushMediaFileToAndroidDevice(item, row.device_path, left_out_);
+    left_out_.Add("media files of messages without a time");
+    return kOk;
   }
 
   SQLite3Wrapper& ios_;
   const Lookups& lookups_;
   BackupMedia& media_;
   const RestoreProgressManager& progress_;
+  LeftOut left_out_;
   MediaItemReader items_;
   MessageTables tables_;
   BroadcastKeys broadcasts_;

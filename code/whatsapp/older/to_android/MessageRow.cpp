@@ -6,7 +6,6 @@
 #include "common/TimeUtil.h"
 #include "whatsapp/android/JavaRecords.h"
 #include "whatsapp/android/ThumbTemplates.h"
-#include "whatsapp/ios/reader/MetadataDecoders.h"
 #include "whatsapp/model/ContactId.h"
 #include "whatsapp/older/to_android/Metadata.h"
 
@@ -105,6 +104,10 @@ void ConvertBroadcastMessage(const Lookups& lookups, const IosMessage& message, 
 
 }  // namespace
 
+void InitThumbImageConfig(ThumbImageConfig& templates, std::string_view template_folder) {
+  templates.merge(LoadThumbTemplates(template_folder));
+}
+
 std::optional<AndroidMessage> ConvertiOSMessageInfoToAndroid(const Lookups& lookups,
                                                              const IosMessage& message,
                                                              const IosMediaItem& item,
@@ -133,7 +136,7 @@ std::optional<AndroidMessage> ConvertiOSMessageInfoToAndroid(const Lookups& look
     ConvertBroadcastMessage(lookups, message, row, broadcasts);
   }
   row.quote = GetQuotedMessageKeyId(item.metadata);
-  row.forwarded = ios_reader::_CheckMessageForwarded(item.metadata, row.key_from_me != 0);
+  row.forwarded = CheckMessageForwarded(item.metadata, row.key_from_me != 0);
   return row;
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "whatsapp/older/to_android/AndroidMessage.h"
@@ -13,8 +14,11 @@
 
 namespace quendal::older_to_android {
 
-// As LoadThumbTemplates gives them.
+// The template files, by the keys of whatsapp/android/ThumbTemplates.h.
 using ThumbImageConfig = std::unordered_map<std::string, Bytes>;
+
+// Adds the templates of that folder which `templates` lacks; a missing file as an empty one.
+void InitThumbImageConfig(ThumbImageConfig& templates, std::string_view template_folder);
 
 // What is known before the first message.
 struct Lookups {

@@ -1,14 +1,18 @@
 #include "whatsapp/older/to_android/MessageTables.h"
 
+#include "whatsapp/model/LeftOutReasons.h"
+
 namespace quendal::older_to_android {
 namespace {
 
 constexpr int kCallResultMissed = 2;
+constexpr std::string_view kQuotesNotFound = "quotes of later or absent messages";
 
 }  // namespace
 
-MessageTables::MessageTables(SQLite3Wrapper& android, AndroidJidIdMap& jid_ids)
+MessageTables::MessageTables(SQLite3Wrapper& android, AndroidJidIdMap& jid_ids, LeftOut& left_out)
     : jid_ids_(jid_ids),
+      left_out_(left_out),
       messages_(android, "messages", {.on_conflict = OnConflict::kIgnore}),
       quotes_(android, "messages_quotes"),
       missed_calls_(android, "missed_call_logs"),
@@ -27,9 +31,11 @@ int MessageTables::Add(const AndroidMessage& message, bool offers_product) {
   RETURN_IF_ERROR(ConvertMsgHasQuote(message, quoted_row_id));
   RETURN_IF_ERROR(InsertAndroidMessage(message, quoted_row_id));
   if (!messages_.stored()) {
+    left_out_.Add(left_out::kDuplicates);
     return quoted_row_id != 0 ? delete_quote_.Execute({quoted_row_id}, kErrorWrite) : kOk;
   }
 
+  if (quoted_row_id == 0 && !message.quote.key_id.empty()) left_out_.Add(kQuotesNotFound);
   directions_.insert(message.key_from_me);
   if (message.media_wa_type == kAnMissedCall) {
     return InsertAndroidMissedCallLogs(message, messages_.row_id());
@@ -78,28 +84,27 @@ int MessageTables::InsertAndroidMessage(const AndroidMessage& message, int64_t q
 
 // In this layout a reply points at a copy of its own, not at the message that it answers.
 int MessageTables::ConvertMsgHasQuote(const AndroidMessage& reply, int64_t& quoted_row_id) {
-  const auto& [key_id, named_jid] = reply.quote;
-  if (key_id.empty()) return kOk;
-  if (!named_jid.empty() && named_jid != reply.key_remote_jid) {
-    RETURN_IF_ERROR(CopyQuotedMessage(named_jid, key_id, quoted_row_id));
-  }
-  return quoted_row_id != 0 ? kOk : CopyQuotedMessage(reply.key_remote_jid, key_id, quoted_row_id);
+  const Quote& quote = reply.quote;
+  if (quote.key_id.empty()) return kOk;
+  RETURN_IF_ERROR(quotes_.Insert([&](Row& copy) {
+    if (!quote.jid.empty() && quote.jid != reply.key_remote_jid) {
+      RETURN_IF_ERROR(GetQuotedMessage(quote.jid, quote.key_id, copy));
+    }
+    return copy.Has("key_id") ? kOk : GetQuotedMessage(reply.key_remote_jid, quote.key_id, copy);
+  }));
+  quoted_row_id = quotes_.row_id();
+  return kOk;
 }
 
 // The index has the direction before the key, so without one SQLite would walk the whole chat.
-int MessageTables::CopyQuotedMessage(std::string_view chat_jid, std::string_view key_id,
-                                     int64_t& copy_row_id) {
-  const auto copy = [&](const ResultRow& quoted) {
-    RETURN_IF_ERROR(quotes_.Insert([&](Row& row) {
-      row.SetAll(quoted);
-      row.Unset("_id");
-    }));
-    copy_row_id = quotes_.row_id();
-    return kOk;
+int MessageTables::GetQuotedMessage(std::string_view chat_jid, std::string_view key_id, Row& copy) {
+  const auto take = [&](const ResultRow& quoted) {
+    copy.SetAll(quoted);
+    copy.Unset("_id");
   };
   for (const int32_t from_me : directions_) {
-    RETURN_IF_ERROR(find_message_.FirstRow({chat_jid, from_me, key_id}, copy));
-    if (copy_row_id != 0) break;
+    RETURN_IF_ERROR(find_message_.FirstRow({chat_jid, from_me, key_id}, take));
+    if (copy.Has("key_id")) break;
   }
   return kOk;
 }

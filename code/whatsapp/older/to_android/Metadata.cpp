@@ -1,7 +1,6 @@
 #include "whatsapp/older/to_android/Metadata.h"
 
 #include "common/Protobuf.h"
-#include "whatsapp/ios/MessageMetadata.h"
 #include "whatsapp/ios/reader/MetadataDecoders.h"
 
 namespace quendal::older_to_android {
@@ -27,13 +26,13 @@ std::string TextOf(std::optional<ByteView> field) {
 }  // namespace
 
 Quote GetQuotedMessageKeyId(ByteView metadata) {
-  protobuf::Reader fields(metadata);
-  TakeBytes(fields, metadata::kQuotePrefix);
-  const auto key_id = TakeBytes(fields, metadata::kQuotedKeyId);
-  if (!key_id) return {};
-  const auto sender = TakeBytes(fields, metadata::kQuotedSender);
-  const auto chat = TakeBytes(fields, metadata::kQuotedChat);
-  return {TextOf(key_id), TextOf(chat ? chat : sender)};
+  const auto quote = ios_reader::DecodeQuoteReference(metadata);
+  if (!quote) return {};
+  return {std::string(quote->key_id), std::string(quote->jid.value_or(""))};
+}
+
+bool CheckMessageForwarded(ByteView metadata, bool from_me) {
+  return ios_reader::_CheckMessageForwarded(metadata, from_me);
 }
 
 std::string GetMentionedJids(ByteView metadata) {

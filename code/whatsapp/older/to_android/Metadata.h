@@ -1,4 +1,4 @@
-// What this converter alone reads from the blobs of whatsapp/ios/MessageMetadata.h. Any bytes are
+// What this converter reads from the blobs of whatsapp/ios/MessageMetadata.h. Any bytes are
 // safe to pass.
 
 #pragma once
@@ -12,6 +12,8 @@ namespace quendal::older_to_android {
 
 // The quote's `jid` is the quoted chat, else the quoted sender, else empty.
 Quote GetQuotedMessageKeyId(ByteView metadata);
+
+bool CheckMessageForwarded(ByteView metadata, bool from_me);
 
 // The mentions of a text, joined by ",". Unlike a caption's, they count only at the very start.
 std::string GetMentionedJids(ByteView metadata);

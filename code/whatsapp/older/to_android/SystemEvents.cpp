@@ -66,7 +66,9 @@ class EventRow {
   }
 
   bool GroupCreated() {
-    if (row_.data.empty()) row_.data = FindChat(lookups_.chats, message_.session_key)->subject;
+    if (row_.data.empty()) {
+      row_.data = GetValueFromIosChatMapVec(lookups_.chats, message_.session_key, "subject");
+    }
     return true;
   }
 

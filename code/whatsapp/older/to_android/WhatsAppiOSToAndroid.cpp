@@ -4,7 +4,6 @@
 
 #include "common/FileUtil.h"
 #include "whatsapp/android/CallLogPlist.h"
-#include "whatsapp/android/ThumbTemplates.h"
 #include "whatsapp/model/Edition.h"
 #include "whatsapp/older/OlderFrame.h"
 #include "whatsapp/older/to_android/Labels.h"
@@ -37,7 +36,7 @@ class Conversion {
   int Run(char*& result, int& result_len) {
     RETURN_IF_ERROR(OpenBackup());
     RETURN_IF_ERROR(CreateTarget());
-    lookups_.templates = LoadThumbTemplates(folders_.templates);
+    InitThumbImageConfig(lookups_.templates, folders_.templates);
     Report(/*percent=*/2);
 
     RETURN_IF_ERROR(android_.InTransaction([&] { return WriteRows(); }));

@@ -51,6 +51,11 @@ TEST_F(OlderToAndroid, WritesPresentMembersOnceAndPairsTheirChanges) {
                           "2|1-1500000000@g.us|22@s.whatsapp.net|0|0|0"));
   EXPECT_THAT(Rows("SELECT * FROM group_participants_history"),
               ElementsAre("1|978307201000|g|a,b|1|1:x|1:y", "2|978307202000|g|a,b|2|1:y|1:"));
+
+  SQLite3Wrapper android;
+  ASSERT_EQ(android.OpenSource(target_), 0);
+  EXPECT_TRUE(older_to_android::CheckIsGroupMemberExist(android, {kGroup, kBen}));
+  EXPECT_FALSE(older_to_android::CheckIsGroupMemberExist(android, {kGroup, "lost@x"}));
 }
 
 TEST(OlderGroupChanges, MergeWithinASecondOfTheFirstOfTheirType) {

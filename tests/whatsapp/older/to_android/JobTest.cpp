@@ -39,6 +39,28 @@ TEST_F(OlderToAndroid, WithoutAManifestConvertsWithoutMedia) {
   EXPECT_EQ(Snapshot(in_), before);
 }
 
+TEST_F(OlderToAndroid, OneWarningCountsWhatIsLeftOut) {
+  AddMessages("ZTEXT, ZGROUPMEMBER", R"(
+      (0, 'a', 0, 0, '', 0), (9, 'b', 10, 2, '', 0), (2, 'c', 6, 13, '', 0), (1, 'd', 1, 0, '', 0),
+      (1, 'twice', 0, 0, '', 0), (1, 'twice', 0, 0, '', 0), (1, 'reply', 0, 0, '', 0),
+      (2, 'lost', 1, 0, 'beside', 1), (1, 'timeless', 1, 0, '', 0))");
+  AddMetadata("reply", protobuf::Writer().AddText(5, "absent"));
+  for (const char* key_id : {"lost", "timeless"}) AddItem(key_id, "ZMEDIALOCALPATH", "'M/a.jpg'");
+  Source("UPDATE ZWAMESSAGE SET ZMESSAGEDATE = NULL WHERE ZSTANZAID = 'timeless'");
+  const CapturedLog log;
+  Convert();
+
+  EXPECT_THAT(Messages("key_id"), ElementsAre("twice", "reply", "lost", "timeless"));
+  EXPECT_THAT(log.text(),
+              HasSubstr("Not carried over: duplicate messages: 1; "
+                        "media files not found in the backup: 1; "
+                        "media files of messages without a time: 1; "
+                        "media messages without a media item: 1; "
+                        "messages of status or unknown chats: 2; notices without a counterpart: 1; "
+                        "quotes of later or absent messages: 1; "
+                        "texts beside the media of group members: 1"));
+}
+
 TEST_F(OlderToAndroid, ReportsItsProgressAndCreatesTheLayout) {
   AddMessages("ZTEXT", "(1, 'a', 0, 0, 'x'), (0, 'b', 0, 0, 'no chat'), (1, 'c', 0, 0, 'y')");
   const JobRun run = Convert();
@@ -160,13 +182,16 @@ TEST_F(OlderToAndroid, ImportsACallHistoryAndEndsAtTheFirstFailedInsert) {
   CallArchive archive;
   archive.AddCall({{"incoming", true}, {"txBytes", int64_t{5'000'000'000}}}, {kAnn});
   archive.AddCall({{"duration", 61.9}}, {kBen, "stranger@lid", kAnn});
+  archive.AddCall({}, {"stranger@lid"});
   archive.Write(folder_ / "calls");
   const older_to_android::AndroidJidIdMap jid_ids = {{kAnn, 1}, {kBen, 9}};
   SQLite3Wrapper android;
   ASSERT_EQ(android.OpenTarget(target_), 0);
 
   EXPECT_EQ(ConvertCallsLog(folder_ / "none", jid_ids, android), 1308);
+  const CapturedLog log;
   EXPECT_EQ(ConvertCallsLog(folder_ / "calls", jid_ids, android), 0);
+  EXPECT_THAT(log.text(), HasSubstr("calls with somebody who has no chat: 1"));
   EXPECT_THAT(Rows("SELECT _id, jid_row_id, from_me, duration, bytes_transferred FROM call_log"),
               ElementsAre("1|9|1|61|0", "2|1|0|0|5000000000"));
   EXPECT_THAT(Rows("SELECT call_log_row_id, jid_row_id FROM call_log_participant_v2 ORDER BY _id"),

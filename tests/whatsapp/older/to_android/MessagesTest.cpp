@@ -1,5 +1,6 @@
 #include "common/JavaStream.h"
 #include "tests/whatsapp/older/to_android/Fixture.h"
+#include "whatsapp/older/to_android/IosMessages.h"
 
 namespace quendal::test {
 namespace {
@@ -31,6 +32,29 @@ TEST_F(OlderToAndroid, NoticesComeFirstAndMessagesWithoutAKeyAllArrive) {
   EXPECT_THAT(
       Messages("data, needs_push, length(key_id)"),
       ElementsAre("early|0|5", "late|0|4", "Choir|0|7", "to all|0|36", "one|0|36", "two|0|36"));
+}
+
+TEST_F(OlderToAndroid, ReadsAPageOfMessagesAndARangeOfMediaItems) {
+  using namespace older_to_android;
+  AddMessages("ZTEXT", "(1, 'a', 1, 0, ''), (1, 'b', 1, 0, ''), (1, 'c', 1, 0, '')");
+  for (const char* key_id : {"a", "b", "c"}) {
+    AddItem(key_id, "ZMEDIALOCALPATH", Concat("'/M/", key_id, "'"));
+  }
+  SQLite3Wrapper ios;
+  ASSERT_EQ(ios.OpenSource(source_), 0);
+
+  Lines page;
+  const auto add = [&](const IosMessage& message) {
+    page.emplace_back(message.stanza_id);
+    return 0;
+  };
+  EXPECT_EQ(GetiOSMessageByLimit(ios, /*offset=*/1, /*limit=*/2, add), 0);
+  EXPECT_THAT(page, ElementsAre("b", "c"));
+
+  DBDataBuffer<IosMediaItem> items = {0, 1, {{1, {}}}};
+  EXPECT_EQ(GetMediaInfoByIdRange(ios, /*start_id=*/2, /*count=*/1, items), 0);
+  EXPECT_EQ(items.rows.size(), 1U);
+  EXPECT_EQ(items.rows[2].local_path, "M/b");
 }
 
 TEST_F(OlderToAndroid, TurnsEventsIntoActions) {
