@@ -10,6 +10,9 @@
 
 namespace quendal {
 
+// A proxy's ZENTITYTYPE.
+inline constexpr int kProxyOfChat = 1;
+
 struct LabelColumns {
   int64_t key;
   std::string_view name;
@@ -35,8 +38,6 @@ inline void SetLabelColumns(Row& row, const LabelColumns& label) {
 
 // The proxy for the chat session with the key `chat_key`.
 inline void SetProxyColumns(Row& row, int64_t key, int64_t chat_key) {
-  constexpr int kProxyOfChat = 1;
-
   SetObjectColumns(row, kEntityLabelProxy, key);
   row.Set("ZENTITYTYPE", kProxyOfChat);
   row.Set("ZPROXYID", key);

@@ -48,6 +48,7 @@ int CopyRows(StorePair& store, const Entity& entity, LocatedText query, auto&& i
 }
 
 // The same for rows that name their aggregate in `owner`, and stay behind when that has.
+// `is_wanted` sees those too.
 int CopyOwnedRows(IosData& data, const Entity& entity, LocatedText query, Column owner,
                   auto&& is_wanted) {
   const auto owner_of = [&](const ResultRow& source) {
@@ -55,7 +56,7 @@ int CopyOwnedRows(IosData& data, const Entity& entity, LocatedText query, Column
   };
   return CopyRows(
       data.call_store_, entity, query,
-      [&](const ResultRow& source) { return owner_of(source) != kNoKey && is_wanted(source); },
+      [&](const ResultRow& source) { return is_wanted(source) && owner_of(source) != kNoKey; },
       [&](const ResultRow& source, Row& row) { row.Set(owner, owner_of(source)); });
 }
 
@@ -89,7 +90,11 @@ int MergeDataManger::MergeAggregateCallEvent() {
 
 int MergeDataManger::MergeCDCallEvent() {
   return CopyOwnedRows(data_, kEntityCall, kCalls, "Z1CALLEVENTS", [&](const ResultRow& call) {
-    return !held_calls_.contains(IdentityOfCall(call));
+    if (held_calls_.contains(IdentityOfCall(call))) return false;
+    if (!data_.aggregate_call_keys_.contains(call["Z1CALLEVENTS"].Int())) {
+      data_.left_out_.Add("calls of no aggregate event");
+    }
+    return true;
   });
 }
 

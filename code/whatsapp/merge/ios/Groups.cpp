@@ -48,13 +48,27 @@ int ReadMembers(SQLite3Wrapper& db, std::string_view what, MembersByChat& member
   });
 }
 
-// The members of these chat rows; of several with one jid, the first.
-Members DistinctMembers(MembersByChat& members, const std::vector<int64_t>& chat_keys) {
+// Of several rows with one jid, the first.
+Members MembersInTransfer(MembersByChat& transfer, const WAChat& chat) {
   Members distinct;
   StringSet jids;
-  for (const int64_t chat_key : chat_keys) {
-    for (const WAGroupMember& member : members[chat_key]) {
-      if (jids.insert(member.jid).second) distinct.push_back(member);
+  for (const WAGroupMember& member : transfer[chat.key]) {
+    if (jids.insert(member.jid).second) distinct.push_back(member);
+  }
+  return distinct;
+}
+
+// Of several rows with one jid, the first that is active, if any is: whoever has such a row is in
+// the group.
+Members MembersInBackup(MembersByChat& backup, const WAChat& chat) {
+  Members distinct;
+  StringMap<size_t> positions;
+  for (const int64_t backup_key : chat.backup_keys) {
+    for (const WAGroupMember& member : backup[backup_key]) {
+      const auto [entry, is_first] = positions.try_emplace(member.jid, distinct.size());
+      if (is_first) distinct.push_back(member);
+      WAGroupMember& kept = distinct[entry->second];
+      if (kept.is_active == 0 && member.is_active != 0) kept = member;
     }
   }
   return distinct;
@@ -93,8 +107,12 @@ int ParseMergeData::GetGroupMember() {
 int ParseMergeData::SearchBackupDbOfGroupMember(MembersByChat& members) {
   RETURN_IF_ERROR(ReadMembers(store_.backup, "Backup Member", members));
   for (const auto& [jid, chat] : data_.chats_) {
-    if (!chat.is_group || !chat.is_new) continue;
-    AddMembers(chat, /*in_transfer=*/{}, DistinctMembers(members, chat.backup_keys));
+    if (!chat.is_group) {
+      data_.left_out_.Add("members of chats that are no group",
+                          std::ssize(MembersInBackup(members, chat)));
+    } else if (chat.is_new) {
+      AddMembers(chat, /*in_transfer=*/{}, MembersInBackup(members, chat));
+    }
   }
   return kOk;
 }
@@ -105,8 +123,8 @@ int ParseMergeData::SearchCommonGroupMember(MembersByChat& backup) {
                               "Search Transfer Common Member failed."));
   for (const auto& [jid, chat] : data_.chats_) {
     if (!chat.is_group || chat.is_new || chat.backup_keys.empty()) continue;
-    const Members in_transfer = DistinctMembers(transfer, {chat.key});
-    Members in_backup = DistinctMembers(backup, chat.backup_keys);
+    const Members in_transfer = MembersInTransfer(transfer, chat);
+    Members in_backup = MembersInBackup(backup, chat);
     RETURN_IF_ERROR(LogIfFailed(UpdateGroupMemberActive(in_transfer, in_backup),
                                 "Delete Leave Member failed."));
     AddMembers(chat, in_transfer, std::move(in_backup));

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/ios/LabelRows.h"
 #include "whatsapp/ios/LabelStoreSchema.h"
 #include "whatsapp/merge/LabelColors.h"
 #include "whatsapp/merge/Search.h"
@@ -21,11 +22,11 @@ constexpr char kLabels[] =
 constexpr char kTransferProxies[] =
     "SELECT Z_PK, ZENTITYKEY FROM ZWASMBLABELEDENTITYPROXY WHERE ZENTITYTYPE = 1";
 constexpr char kBackupProxies[] =
-    "SELECT Z_PK, ZDATE, ZCONTACTJID FROM ZWASMBLABELEDENTITYPROXY WHERE ZENTITYTYPE = 1";
+    "SELECT Z_PK, ZDATE, ZCONTACTJID, ZENTITYKEY FROM ZWASMBLABELEDENTITYPROXY "
+    "WHERE ZENTITYTYPE = 1";
 constexpr char kLinks[] = "SELECT Z_1LABELS, Z_2PROXIES FROM Z_1PROXIES";
 
 constexpr int kLabelVersion = 3;
-constexpr int kProxyOfChat = 1;
 
 WABLables LabelOf(const ResultRow& row) {
   return {.key = row["Z_PK"].Int(),
@@ -97,6 +98,22 @@ class HeldLabels {
   TakenNumbers order_indexes_;
 };
 
+KeyMap ChatKeysOf(const IosData& data) {
+  KeyMap keys;
+  for (const auto& [jid, chat] : data.chats_) {
+    for (const int64_t backup_key : chat.backup_keys) keys[backup_key] = chat.key;
+  }
+  return keys;
+}
+
+// The chat that a proxy of the backup stands for, or kNoKey. One that a conversion once put on the
+// phone has no jid, only an entity key.
+int64_t ChatOfProxy(const ResultRow& proxy, const IosData& data, const KeyMap& chat_keys) {
+  const std::string_view jid = proxy["ZCONTACTJID"].TextView();
+  if (!jid.empty()) return data.GetNewChatId(jid);
+  return KeyIn(chat_keys, KeyInUri(proxy["ZENTITYKEY"].TextView()).value_or(kNoKey));
+}
+
 }  // namespace
 
 int MergeDataManger::MergeSMBLabel() {
@@ -126,9 +143,10 @@ int MergeDataManger::MergeSMBLabeledEntityProxy() {
     proxies[row["ZENTITYKEY"].Text()] = row["Z_PK"].Int();
   }));
 
+  const KeyMap chat_keys = ChatKeysOf(data_);
   TableWriter table(store.transfer, kEntityLabelProxy.table);
   return Search(store.backup, "labels", kBackupProxies, [&](const ResultRow& source) {
-    const int64_t chat = data_.GetNewChatId(source["ZCONTACTJID"].TextView());
+    const int64_t chat = ChatOfProxy(source, data_, chat_keys);
     if (chat == kNoKey) return kOk;
     const std::string entity_key = ChatEntityKey(chat);
     int64_t& key = proxies[entity_key];
@@ -153,7 +171,10 @@ int MergeDataManger::Merge1Labels() {
   return Search(store.backup, "labels", kLinks, [&](const ResultRow& source) {
     const int64_t label = KeyIn(data_.label_keys_, source["Z_1LABELS"].Int());
     const int64_t proxy = KeyIn(data_.proxy_keys_, source["Z_2PROXIES"].Int());
-    if (label == kNoKey || proxy == kNoKey) return kOk;
+    if (label == kNoKey || proxy == kNoKey) {
+      data_.left_out_.Add("uses of a label");
+      return kOk;
+    }
     return links.Insert([&](Row& row) {
       row.Set("Z_1LABELS", label);
       row.Set("Z_2PROXIES", proxy);

@@ -91,15 +91,21 @@ int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy) {
   if (copy != nullptr) {
     copy->media_item = store_.NextKey(kEntityMediaItem);
     data_.InsertWAMedia(MediaOf(row, copy->media_item, copy->key));
+    if (!row["ZXMPPTHUMBPATH"].TextView().empty()) data_.left_out_.Add("thumbnail files");
   }
   return SearchBackupMediaInfo(row["ZMEDIALOCALPATH"].TextView());
 }
 
 int ParseMergeData::SearchBackupMediaInfo(std::string_view local_path) {
+  if (local_path.empty()) return kOk;
   std::string file;
   RETURN_IF_ERROR(GetBackupFilePath(manifest_, local_path, data_.backup_folder_, kMessageFolder,
                                     kIosBackupTwoLevel, file));
-  if (!file.empty()) data_.InsertCallBackInfo({std::string(local_path), std::move(file)});
+  if (file.empty()) {
+    data_.left_out_.Add("media files that the manifest does not list");
+  } else {
+    data_.InsertCallBackInfo({std::string(local_path), std::move(file)});
+  }
   return kOk;
 }
 

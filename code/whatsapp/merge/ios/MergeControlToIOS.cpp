@@ -69,6 +69,7 @@ int MergeControlToIOS::MergeIosDatabase() {
     RETURN_IF_ERROR(LogIfFailed(InitWork(backup_folder_, out_folder_), "Init failed."));
     RETURN_IF_ERROR(RunSteps());
     RETURN_IF_ERROR(CommitStores());
+    left_out_.LogSummary();
     GenerateIOSMediaJson();
     progress_.ReportPercent(100);
     return kOk;

@@ -115,7 +115,7 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
       as_parent != parent_keys_.end()) {
     as_parent->second = message.key;
   }
-  if (twin != kNoKey) return kOk;
+  if (twin != kNoKey) return message.is_starred ? StarTwin(twin) : kOk;
 
   if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
     children_.push_back({message.key, parent});
@@ -123,6 +123,13 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
   message.group_member = FindGroupMemberNum(members, chat.key, row["ZMEMBERJID"].TextView());
   data_.InsertWAMessage(std::move(message));
   return kOk;
+}
+
+// A star does not make a message another one, but it is the user's and must not go with the copy.
+int ParseMergeData::StarTwin(int64_t twin) {
+  return store_.transfer.Execute(
+      "UPDATE ZWAMESSAGE SET ZSTARRED = 1 WHERE Z_PK = ? AND ifnull(ZSTARRED, 0) = 0", {twin},
+      kErrorQuery);
 }
 
 // Places the loaded messages after those that the chat has, whatever their dates.
@@ -149,9 +156,7 @@ int ParseMergeData::UpdateMessageLastValue(const WAChat& chat) {
 }
 
 int ParseMergeData::FinishMessages() {
-  if (const int64_t left = data_.backup_message_count_ - messages_in_chats_; left > 0) {
-    LogAt(kLogWarning, "{%d} messages of the backup are in no chat and were not merged.", left);
-  }
+  data_.left_out_.Add("messages in no chat", data_.backup_message_count_ - messages_in_chats_);
   PreparedQuery link(store_.transfer, "UPDATE ZWAMESSAGE SET ZPARENTMESSAGE = ? WHERE Z_PK = ?");
   for (const Child& child : children_) {
     const int64_t parent = KeyIn(parent_keys_, child.parent_backup_key);

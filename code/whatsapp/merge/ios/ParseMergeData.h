@@ -78,6 +78,7 @@ class ParseMergeData {
   int FindPlaces();
   void TakePlacesOf(const WAChat& chat);
   int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat);
+  int StarTwin(int64_t twin);
   int AppendToChat(WAChat& chat);
   int UpdateMessageLastValue(const WAChat& chat);
 

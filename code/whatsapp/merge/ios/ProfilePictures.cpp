@@ -33,6 +33,7 @@ int MergeDataManger::MergeProFilePicture() {
   StorePair& store = data_.chat_store_;
   const auto fill = [&](const auto& entry, Row& row) {
     const auto& [jid, picture] = entry;
+    if (!picture.path.empty()) data_.left_out_.Add("profile-picture files");
     SetObjectColumns(row, kEntityProfilePictureItem, store.NextKey(kEntityProfilePictureItem));
     row.Set("ZREQUESTDATE", picture.request_date);
     row.Set("ZJID", jid);

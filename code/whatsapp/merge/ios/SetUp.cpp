@@ -1,5 +1,7 @@
 // What the merge opens and reads before it touches a store.
 
+#include <filesystem>
+
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
 #include "whatsapp/merge/ios/MergeControlToIOS.h"
@@ -18,6 +20,12 @@ std::string BackupPath(std::string_view backup_folder, std::string_view file_id)
 
 std::string TransferPath(std::string_view out_folder, std::string_view file_id) {
   return GetBackupFilePath(out_folder, file_id, kIosBackupFlat);
+}
+
+// A file that merely cannot be reached is not missing, and opening it will say why.
+bool IsMissing(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
 }
 
 int OpenSideStore(StorePair& store, std::string_view backup_folder, std::string_view out_folder,
@@ -69,8 +77,8 @@ int MergeControlToIOS::InitCallHistoryWork(std::string_view backup_folder,
 }
 
 bool MergeControlToIOS::IsOnBothSides(std::string_view file_id) const {
-  return CheckIsFileExist(BackupPath(backup_folder_, file_id)) &&
-         CheckIsFileExist(TransferPath(out_folder_, file_id));
+  return !IsMissing(BackupPath(backup_folder_, file_id)) &&
+         !IsMissing(TransferPath(out_folder_, file_id));
 }
 
 int MergeControlToIOS::OpenManifest() {

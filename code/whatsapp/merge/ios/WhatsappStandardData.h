@@ -15,6 +15,7 @@
 
 #include "common/Bytes.h"
 #include "common/StringUtil.h"
+#include "job/LeftOut.h"
 #include "whatsapp/merge/ios/StorePair.h"
 
 namespace quendal::WhatsappStandardIOS {
@@ -197,6 +198,7 @@ class IosData {
   KeyMap proxy_keys_;
   KeyMap aggregate_call_keys_;
   std::vector<CallBackInfo> media_files_;
+  LeftOut left_out_;
 
  private:
   StringMap<WAPrimaryKey> primary_keys_;

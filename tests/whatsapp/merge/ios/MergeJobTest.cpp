@@ -1,5 +1,7 @@
 // The merge as a whole: the union, its progress, and what a failure leaves.
 
+#include <filesystem>
+
 #include "samples/whatsapp/Generator.h"
 #include "tests/support/Transcript.h"
 #include "tests/whatsapp/merge/ios/MergeFixture.h"
@@ -135,6 +137,29 @@ TEST_F(IosMergeJob, ADamagedCallHistoryIsNotTakenForAMissingOne) {
   WriteEveryStore();
   PutFile(InBackup(CallsId()), std::string(4096, 'x'));
   ExpectFailure(kErrorPrepare, "file is not a database");
+}
+
+TEST_F(IosMergeJob, ACallHistoryOutOfReachIsNotTakenForAMissingOne) {
+  WriteEveryStore();
+  Remove(InBackup(CallsId()));
+  std::filesystem::create_symlink(InBackup(CallsId()), InBackup(CallsId()));
+  EXPECT_EQ(RunJob(MergeJob()).code, QN_ERROR_OPEN_DATABASE);
+}
+
+TEST_F(IosMergeJob, CountsWhatStaysBehindInOneWarning) {
+  WriteEveryStore();
+  RunSql(InBackup(CallsId()), "UPDATE ZWACDCALLEVENT SET Z1CALLEVENTS = NULL");
+  RunSql(InBackup(ios_whatsapp_business_label_db), "UPDATE ZWASMBLABEL SET ZISACTIVE = 0");
+  RunSql(phone_, R"(
+      UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = 'gone', ZXMPPTHUMBPATH = 'thumb';
+      INSERT INTO ZWAGROUPMEMBER (ZCHATSESSION, ZMEMBERJID) VALUES (1, 'a'), (1, 'b');
+      INSERT INTO ZWAPROFILEPICTUREITEM (ZJID, ZPATH) VALUES ('a', 'picture'), ('b', NULL))");
+  const CapturedLog log;
+  Merge();
+  EXPECT_THAT(log.text(),
+              HasSubstr("Not carried over: calls of no aggregate event: 1; media files that the "
+                        "manifest does not list: 1; members of chats that are no group: 2; "
+                        "profile-picture files: 1; thumbnail files: 1; uses of a label: 1"));
 }
 
 TEST_F(IosMergeJob, AFailedCommitIsReportedAndMadeGoodByAnotherRun) {

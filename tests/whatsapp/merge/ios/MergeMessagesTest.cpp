@@ -72,6 +72,16 @@ TEST_F(IosMergeMessages, AreSkippedOnlyWhenNothingDiffers) {
               ElementsAre("6"));
 }
 
+TEST_F(IosMergeMessages, KeepTheStarOfEitherTwin) {
+  Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello"},
+               {.chat = 3, .key_id = "T2", .text = "Dinner?", .sender = kBo}}));
+  RunSql(phone_, "UPDATE ZWAMESSAGE SET ZSTARRED = ZSTANZAID = 'T1'");
+  RunSql(transfer_, "UPDATE ZWAMESSAGE SET ZSTARRED = iif(ZSTANZAID = 'T2', 1, NULL)");
+  Merge();
+  EXPECT_THAT(Merged("SELECT ZSTANZAID, ZSTARRED FROM ZWAMESSAGE"),
+              ElementsAre("T1|1", "T2|1", "T3|NULL"));
+}
+
 TEST_F(IosMergeMessages, NameTheirParentsByTheNewKeys) {
   Write(Phone({{.chat = 0, .key_id = "later", .text = "Copied after its child"},
                {.chat = 1, .key_id = "T1", .text = "Hello"},
@@ -92,7 +102,7 @@ TEST_F(IosMergeMessages, WithoutAChatLandNowhereAndAreLogged) {
   const CapturedLog log;
   Merge();
   EXPECT_THAT(Merged(std::string("SELECT count(*)") + kCopied), ElementsAre("0"));
-  EXPECT_THAT(log.text(), HasSubstr("{1} messages of the backup are in no chat"));
+  EXPECT_THAT(log.text(), HasSubstr("Not carried over: messages in no chat: 1"));
 }
 
 TEST_F(IosMergeMessages, ListTheirFilesButNoThumbnails) {

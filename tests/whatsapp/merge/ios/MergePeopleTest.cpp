@@ -52,7 +52,9 @@ TEST_F(IosMergePeople, SeveralRowsOfOneJidBecomeOneChat) {
          .messages = {{.chat = 0, .key_id = "P1", .text = "a", .sender = kAda},
                       {.chat = 1, .key_id = "P2", .text = "b", .sender = kBo},
                       {.chat = 0, .key_id = "P3", .text = "c", .sender = kBo}}});
-  RunSql(phone_, "UPDATE ZWAMESSAGE SET ZSORT = Z_PK");
+  RunSql(phone_, R"(
+      UPDATE ZWAMESSAGE SET ZSORT = Z_PK;
+      UPDATE ZWAGROUPMEMBER SET ZISACTIVE = 0 WHERE ZCHATSESSION = 1 AND ZMEMBERJID LIKE '%2@%')");
   Merge();
   EXPECT_THAT(Merged("SELECT ZPARTNERNAME, ZMESSAGECOUNTER FROM ZWACHATSESSION WHERE Z_PK > 3"),
               ElementsAre("Club|3"));

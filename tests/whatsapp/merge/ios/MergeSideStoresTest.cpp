@@ -98,5 +98,12 @@ TEST_F(IosMergeSideStores, LabelsFollowTheirChatsToTheNewKeys) {
               ElementsAre(std::string("2|2|1|1|2|0|") + kCy + "|" + ChatEntityKey(4)));
 }
 
+TEST_F(IosMergeSideStores, LabelsThatAConversionPutOnThePhoneFindTheirChats) {
+  WriteLabels({{"Paid", 0}}, {{"Paid", 0, {0, 1}}});
+  RunSql(phone_labels_, "UPDATE ZWASMBLABELEDENTITYPROXY SET ZCONTACTJID = NULL");
+  Merge();
+  EXPECT_THAT(LabeledChats(), ElementsAre("1|1", "1|4"));
+}
+
 }  // namespace
 }  // namespace quendal::test
