@@ -45,9 +45,9 @@ void AddCommand(CLI::App& app, const Command& command, Invocation& invocation) {
 
 Invocation ParseCommandLine(int argc, char** argv) {
   CLI::App app(
-      "Runs one job of the Quendal library. The result goes to standard output and the progress "
-      "to\n"
-      "standard error. Ctrl-C asks the job to stop; a second one ends the program.\n",
+      "Runs one job of the Quendal library. The result goes to standard output and the\n"
+      "progress to standard error. Ctrl-C asks the job to stop; a second one ends the\n"
+      "program.\n",
       "quendal-host");
   app.require_subcommand(1);
 

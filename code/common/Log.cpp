@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "platform/QnLogSDK.h"
 
@@ -71,13 +72,18 @@ std::string Format(std::string_view format, std::initializer_list<Argument> argu
 
 void Write(LogLevel level, Prefix prefix, LocatedText format,
            std::initializer_list<Argument> arguments) {
-  std::string line;
-  if (prefix == Prefix::kFileAndFunction) line += Format("---%s---\n", {FileName(format.where)});
-  if (prefix != Prefix::kNone) {
-    line += Format("[%s](%d): ", {FunctionName(format.where), format.where.line()});
+  try {
+    std::string line;
+    if (prefix == Prefix::kFileAndFunction) line += Format("---%s---\n", {FileName(format.where)});
+    if (prefix != Prefix::kNone) {
+      line += Format("[%s](%d): ", {FunctionName(format.where), format.where.line()});
+    }
+    line += Format(format.text, arguments);
+    LogEx(kLogTag, level, "%s", line.c_str());
+  } catch (const std::bad_alloc&) {
+    // Destructors log too, and from there an exception would end the host's process.
+    LogEx(kLogTag, level, "%.*s", static_cast<int>(format.text.size()), format.text.data());
   }
-  line += Format(format.text, arguments);
-  LogEx(kLogTag, level, "%s", line.c_str());
 }
 
 }  // namespace log_internal

@@ -1,20 +1,17 @@
 #include "interface/JobFrame.h"
 
-#include "job/ProgressControl.h"
-
 namespace quendal {
 
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept {
-  const int code = CatchExceptions([&] {
-    if (params == nullptr) return kErrorArgument;
-    ClearResult(*params);
+  int code = kErrorArgument;
+  if (params != nullptr) {
     job.log_entry(name, *params);
-    RestoreProgressManager progress(params->progress_callback);
-    JobState().store(kJobRunning);
-    return job.dispatch(*params, progress);
-  });
-  JobState().store(kJobIdle);
-  CatchExceptions([&] { Log(kLogInfo, "End %s, return %d", name, code); });
+    ClearResult(*params);
+    code = AsRunningJob(params->progress_callback, [&](RestoreProgressManager& progress) {
+      return job.dispatch(*params, progress);
+    });
+  }
+  Log(kLogInfo, "End %s, return %d", name, code);
   return code;
 }
 

@@ -2,16 +2,25 @@
 
 #pragma once
 
-#include <string_view>
-
 #include "common/FileUtil.h"
 #include "common/Log.h"
 #include "interface/lib_quendal.h"
 #include "job/CatchExceptions.h"
 #include "job/ObjectController.h"
+#include "job/ProgressControl.h"
 #include "job/RestoreProgressManager.h"
 
 namespace quendal {
+
+// Runs `job(progress)` with the stop flag at "running", which is when StopRestoreData can reach it,
+// and lowers the flag however it ends.
+int AsRunningJob(QnProgressCallback callback, auto&& job) noexcept {
+  RestoreProgressManager progress(callback);
+  JobState().store(kJobRunning);
+  const int code = CatchExceptions([&] { return job(progress); });
+  JobState().store(kJobIdle);
+  return code;
+}
 
 // The two things in which the long jobs differ.
 struct LongJob {
@@ -19,8 +28,8 @@ struct LongJob {
   int (*dispatch)(QnRestoreParams& params, RestoreProgressManager& progress);
 };
 
-// The frame of the long job called `name`: logs its entry, clears the result, raises the stop flag
-// to "running" and dispatches; however that ends, lowers the flag and logs the code.
+// The frame of the long job called `name`: logs its entry, clears the result, dispatches it as a
+// running job and logs the code.
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept;
 
 // Initialises a driver and, if that succeeds, runs it into the record's result.
@@ -34,10 +43,5 @@ inline void ClearResult(QnRestoreParams& params) {
 
 constexpr bool AnyNull(const auto... pointers) { return ((pointers == nullptr) || ...); }
 bool AllExist(const auto... paths) { return (CheckIsFileExist(paths) && ...); }
-
-// The answer of a job that this library does not hold.
-[[nodiscard]] inline int NotBuilt(std::string_view job, const auto&... /*arguments*/) {
-  return Fail(kErrorArgument, "The job {%s} is not built", job);
-}
 
 }  // namespace quendal

@@ -6,18 +6,12 @@
 #include <string>
 
 #include "interface/JobFrame.h"
-#include "job/ProgressControl.h"
 
 namespace quendal {
 
-// Runs `convert(progress)` with the flag at "running", without which StopRestoreData does nothing.
 int CallOlderConverter(QnRestoreParams& record, auto&& convert) noexcept {
   ClearResult(record);
-  const RestoreProgressManager progress(record.progress_callback);
-  JobState().store(kJobRunning);
-  const int code = CatchExceptions([&] { return convert(progress); });
-  JobState().store(kJobIdle);
-  return code;
+  return AsRunningJob(record.progress_callback, convert);
 }
 
 inline std::string TextOrEmpty(const char* field) { return field != nullptr ? field : ""; }

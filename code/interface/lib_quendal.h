@@ -3,12 +3,12 @@
  * Call InitRestoreData once. For each job, zero a QnRestoreParams, fill the fields that the job
  * reads, call its function, read the result and release it:
  *
- *   QnRestoreParams params = {0};
- *   params.type = QN_ANDROID_TO_IOS;
+ *   QnRestoreParams params = {.type = QN_ANDROID_TO_IOS};
  *   params.in_folder = "/phone";
  *   params.out_folder = "/converted";
- *   if (RestoreWhatsApp(&params) == QN_OK) fwrite(params.result_data, 1, params.result_len,
- * stdout); FreeRestoreData(&params);
+ *   const int code = RestoreWhatsApp(&params);
+ *   if (code == QN_OK) fwrite(params.result_data, 1, params.result_len, stdout);
+ *   FreeRestoreData(&params);
  *
  * Threads. A job runs, and calls its callbacks, on the thread that called it; the library starts
  * none. Run one job at a time. Only StopRestoreData may be called from another thread meanwhile.
@@ -46,7 +46,7 @@ enum QnCode {
   QN_ERROR_CREATE_WAL = 1311,      /* A database's "-wal" companion could not be created. */
   QN_ERROR_CREATE_FOLDER = 1312,   /* A folder could not be created. */
   QN_ERROR_SET_UP_TARGET = 1313,   /* The older converter could not set up its Android database. */
-  QN_ERROR_EXCEPTION = 1314,       /* An exception ended the job; the log has its text. */
+  QN_ERROR_EXCEPTION = 1314,       /* An exception, or a database could not be copied. */
   QN_ERROR_STOPPED = 1315,         /* The job stopped because of StopRestoreData. */
   QN_ERROR_NOT_INITIALIZED = 1316, /* A LINE database writer was used before it was set up. */
   QN_ERROR_WRITE_JSON = 1317,      /* The LINE attachment list could not be written. */
@@ -197,7 +197,7 @@ int MatchBusinessAccount(QnRestoreParams* params, const char* android_account);
  * `temp_folder`, of the SMS database of the iOS backup in `out_folder`. `in_folder` is the backup
  * that holds their attachments, and `serial` the new phone's iOS version, such as "17.2". The
  * result lists the backup items under "update_item"; when either backup lacks an SMS database, the
- * code is QN_OK and there is no result. Cannot be stopped. */
+ * code is QN_OK and there is no result. An earlier copy is never replaced. Cannot be stopped. */
 int RestoreSms(QnRestoreParams* params);
 
 #ifdef __cplusplus

@@ -27,8 +27,8 @@ class Walk {
   // Gives nothing for a message that is to be left out.
   using Reader = std::function<std::optional<SmsMessage>(const Json::Value&)>;
 
-  Walk(SQLite3Wrapper& db, SmsForm form, int ios_version, Reader read)
-      : db_(db), writer_(db, form, ios_version), read_(std::move(read)) {}
+  Walk(SQLite3Wrapper& db, SmsForm form, int ios_version, Reader read, LeftOut& left_out)
+      : db_(db), writer_(db, form, ios_version), read_(std::move(read)), left_out_(left_out) {}
 
   int Run(std::string_view json, const RestoreProgressManager& progress) {
     RETURN_IF_ERROR(ProbeMessageTable());
@@ -54,6 +54,8 @@ class Walk {
     RETURN_IF_ERROR(db_.Checkpoint());
     db_.CloseDB();
     LogAt(kLogInfo, "%d of %d messages added", writer_.added_messages(), total);
+    left_out_.Add("messages that the database has already or refuses", writer_.refused_messages());
+    left_out_.Add("attachments that the database refuses", writer_.refused_attachments());
     progress.Report(kReportLast, total, done);
     return kOk;
   }
@@ -71,12 +73,16 @@ class Walk {
   int WriteConversation(const Json::Value& conversation) {
     SmsChat chat = ReadSmsChat(conversation);
     for (const Json::Value& element : SmsMessagesOf(conversation)) {
-      std::optional<SmsMessage> message = element.isObject() ? read_(element) : std::nullopt;
+      if (!element.isObject()) {
+        left_out_.Add("messages that are no JSON objects");
+        continue;
+      }
+      std::optional<SmsMessage> message = read_(element);
       if (!message) continue;
       if (!has_destination_) message->belong_number.clear();
       const int code = WriteMessage(chat, *message);
       if (code == kErrorNoSmsChat) {
-        LogAt(kLogWarning, "Left out message {%s}: its chat was refused", message->guid);
+        left_out_.Add("messages whose chat the database refuses");
       } else if (code != kOk) {
         return code;
       }
@@ -94,6 +100,7 @@ class Walk {
   SQLite3Wrapper& db_;
   SmsWriter writer_;
   Reader read_;
+  LeftOut& left_out_;
   bool has_destination_ = false;
 };
 
@@ -110,32 +117,24 @@ int AddLoneMessage(SmsWriter&& writer, SmsChat chat, const SmsMessage& message, 
   return kOk;
 }
 
-void WarnOfLeftOut(int64_t count, std::string_view which) {
-  if (count > 0) LogAt(kLogWarning, "Left out %d %s", count, which);
-}
-
 }  // namespace
 
 int addsms_sqlite_extendEx(SQLite3Wrapper& db, std::string_view json, std::string_view ios_version,
                            std::vector<std::string>& media_paths,
-                           const RestoreProgressManager& progress, bool has_manifest) {
+                           const RestoreProgressManager& progress, bool has_manifest,
+                           LeftOut& left_out) {
   const bool keeps_deleted = db.CheckTableExistFromDb(kDeletedSmsTable);
-  int64_t deleted = 0;
-  int64_t with_media = 0;
   const auto read = [&](const Json::Value& message) -> std::optional<SmsMessage> {
     if (!keeps_deleted && IsDeletedSms(message)) {
-      ++deleted;
+      left_out.Add("deleted messages, of which the database keeps no list");
     } else if (!has_manifest && HasSmsMedia(message)) {
-      ++with_media;
+      left_out.Add("messages with media, for want of a Manifest.db");
     } else {
       return ReadSms(message, media_paths);
     }
     return std::nullopt;
   };
-  RETURN_IF_ERROR(Walk(db, SmsForm::kCurrent, MajorVersion(ios_version), read).Run(json, progress));
-  WarnOfLeftOut(deleted, "deleted message(s): the database has no list of them");
-  WarnOfLeftOut(with_media, "message(s) with media: the backup has no Manifest.db");
-  return kOk;
+  return Walk(db, SmsForm::kCurrent, MajorVersion(ios_version), read, left_out).Run(json, progress);
 }
 
 int addsms_sqlite_extend(SQLite3Wrapper& db, std::string_view json,
@@ -144,7 +143,11 @@ int addsms_sqlite_extend(SQLite3Wrapper& db, std::string_view json,
   const auto read = [&](const Json::Value& message) {
     return ReadEarlierSms(message, media_paths);
   };
-  return Walk(db, SmsForm::kEarlier, kDefaultIosVersion, read).Run(json, progress);
+  LeftOut left_out;
+  RETURN_IF_ERROR(
+      Walk(db, SmsForm::kEarlier, kDefaultIosVersion, read, left_out).Run(json, progress));
+  left_out.LogSummary();
+  return kOk;
 }
 
 int addsms_sqliteEx(SQLite3Wrapper& db, std::string text, std::string& guid,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "job/LeftOut.h"
 #include "job/RestoreProgressManager.h"
 #include "sms/SmsWriter.h"
 
@@ -15,13 +16,16 @@ namespace quendal {
 
 // Writes all conversations, appends the paths of their attachments' backup files to `media_paths`
 // and closes `db`, which a failure leaves open. Without a manifest, messages with media are left
-// out. Progress is counted in messages. 1302 when `json` is not a JSON object.
+// out. Progress is counted in messages, and what is not written in `left_out`. 1302 when `json` is
+// not a JSON object.
 [[nodiscard]] int addsms_sqlite_extendEx(SQLite3Wrapper& db, std::string_view json,
                                          std::string_view ios_version,
                                          std::vector<std::string>& media_paths,
-                                         const RestoreProgressManager& progress, bool has_manifest);
+                                         const RestoreProgressManager& progress, bool has_manifest,
+                                         LeftOut& left_out);
 
-// The same for the earlier form of the JSON. No job calls this, or the two below.
+// The same for the earlier form of the JSON, which logs what it leaves out. No job calls this, or
+// the two below.
 [[nodiscard]] int addsms_sqlite_extend(SQLite3Wrapper& db, std::string_view json,
                                        std::vector<std::string>& media_paths,
                                        const RestoreProgressManager& progress);

@@ -1,10 +1,10 @@
 #include "sms/SmsRestore.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <system_error>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -34,16 +34,20 @@ struct Paths {
   std::string database;
   std::string copy;
   std::string manifest;  // Need not exist.
+  std::string wal;       // The backup's own, likewise.
 };
+
+bool HasContent(const std::string& path) {
+  std::error_code missing;
+  return fs::file_size(path, missing) > 0 && !missing;
+}
 
 // What lies at the copy's path may be another phone's database, or the backup itself. A journal
 // without its database counts too, since SQLite would apply it to the copy.
 bool IsTaken(const std::string& copy) {
   std::error_code error;
-  if (fs::exists(fs::symlink_status(copy, error))) return true;
-  return std::ranges::any_of(std::array{kWal, "-journal"}, [&](const char* suffix) {
-    return fs::file_size(copy + suffix, error) > 0 && !error;
-  });
+  return fs::exists(fs::symlink_status(copy, error)) || HasContent(copy + kWal) ||
+         HasContent(copy + "-journal");
 }
 
 int MakeRoomForCopy(const std::string& temp_folder, const std::string& copy) {
@@ -70,10 +74,10 @@ int Open(const Paths& paths, SQLite3Wrapper& copy, SQLite3Wrapper& manifest) {
   return kOk;
 }
 
-int ListItems(SQLite3Wrapper& manifest, std::vector<std::string> media_paths,
+int ListItems(SQLite3Wrapper& manifest, const std::vector<std::string>& media_paths,
               const std::string& copy, std::vector<ManifestInfo>& items) {
   if (manifest.IsOpen()) {
-    std::vector<std::string> files = PushMediaFileToOutPutFolder(std::move(media_paths));
+    std::vector<std::string> files = PushMediaFileToOutPutFolder(media_paths);
     files.push_back(copy);
     RETURN_IF_ERROR(GetMediaManifestInfo(manifest, files, items));
   }
@@ -85,6 +89,17 @@ int ListItems(SQLite3Wrapper& manifest, std::vector<std::string> media_paths,
   }
   items.push_back({copy + kWal, Concat(kDeviceDatabase, kWal), kHomeDomain, ManifestInfo::kFile});
   return kOk;
+}
+
+// A file may be named by several paths, but is listed once for its file id.
+int64_t CountUnlisted(const std::vector<std::string>& media_paths,
+                      const std::vector<ManifestInfo>& items) {
+  std::unordered_set<std::string_view> listed;
+  for (const ManifestInfo& item : items) {
+    if (item.type == ManifestInfo::kFile) listed.insert(GetFileName(item.local_path));
+  }
+  return std::ranges::count_if(
+      media_paths, [&](const std::string& path) { return !listed.contains(GetFileName(path)); });
 }
 
 // The WAL replaces the backup's stale one, but SQLite may have deleted it on closing.
@@ -102,13 +117,18 @@ int CopyAndWrite(const Paths& paths, const SmsRestoreRequest& request,
   SQLite3Wrapper manifest;
   RETURN_IF_ERROR(Open(paths, copy, manifest));
 
+  LeftOut left_out;
   std::vector<std::string> media_paths;
   RETURN_IF_ERROR(addsms_sqlite_extendEx(copy, request.conversations, request.ios_version,
-                                         media_paths, progress, manifest.IsOpen()));
+                                         media_paths, progress, manifest.IsOpen(), left_out));
   RETURN_IF_ERROR(EnsureWal(paths.copy));
 
   std::vector<ManifestInfo> items;
-  RETURN_IF_ERROR(ListItems(manifest, std::move(media_paths), paths.copy, items));
+  RETURN_IF_ERROR(ListItems(manifest, media_paths, paths.copy, items));
+  left_out.Add("attachments' files that are missing or not in Manifest.db",
+               CountUnlisted(media_paths, items));
+  if (HasContent(paths.wal)) left_out.Add("write-ahead logs of the backup's own sms.db");
+  left_out.LogSummary();
   KeepTextToMemory(ManifestInfoToJsonText(items), result, result_len);
   return kOk;
 }
@@ -129,9 +149,11 @@ int RestoreSmsIntoBackup(const SmsRestoreRequest& request, const RestoreProgress
     return kOk;
   }
 
+  const std::string wal_id = BackupFileId(kHomeDomain, Concat(kDeviceDatabase, kWal));
   const Paths paths{.database = GetBackupFilePath(out_backup, ios_sms_filename, out_layout),
                     .copy = GetBackupFilePath(request.temp_folder, ios_sms_filename, out_layout),
-                    .manifest = JoinPath(in_backup, ios_manifest_filename)};
+                    .manifest = JoinPath(in_backup, ios_manifest_filename),
+                    .wal = GetBackupFilePath(out_backup, wal_id, out_layout)};
   RETURN_IF_ERROR(MakeRoomForCopy(request.temp_folder, paths.copy));
   const int code =
       CatchExceptions([&] { return CopyAndWrite(paths, request, progress, result, result_len); });

@@ -177,7 +177,10 @@ int SmsWriter::AddMessage(SmsChat& chat, const SmsMessage& message) {
     FillMessage(message, chat.handle_id, row);
     if (is_current_) row.Set("service", message.service);
   }));
-  if (messages_.refused()) return kOk;
+  if (messages_.refused()) {
+    ++refused_messages_;
+    return kOk;
+  }
   ++added_messages_;
 
   const int64_t message_id = messages_.row_id();
@@ -185,7 +188,10 @@ int SmsWriter::AddMessage(SmsChat& chat, const SmsMessage& message) {
   for (const RestoreAttachmentInfo& attachment : message.attachments) {
     int64_t attachment_id = 0;
     RETURN_IF_ERROR(AddAttachment(message, attachment, attachment_id));
-    if (attachment_id == 0) continue;
+    if (attachment_id == 0) {
+      ++refused_attachments_;
+      continue;
+    }
     RETURN_IF_ERROR(Attach(attachment_id, message_id, message, attachment.attributed_body));
   }
   return kOk;

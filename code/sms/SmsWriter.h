@@ -41,6 +41,8 @@ class SmsWriter {
   [[nodiscard]] int ListAsDeleted(const SmsChat& chat, const SmsMessage& message);
 
   int64_t added_messages() const { return added_messages_; }
+  int64_t refused_messages() const { return refused_messages_; }
+  int64_t refused_attachments() const { return refused_attachments_; }
 
  private:
   int OpenHandle(SmsChat& chat);
@@ -54,6 +56,8 @@ class SmsWriter {
   const int ios_version_;
   const bool has_long_attachments_;
   int64_t added_messages_ = 0;
+  int64_t refused_messages_ = 0;
+  int64_t refused_attachments_ = 0;
 
   TolerantWriter handles_{db_, "handle"};
   TolerantWriter chats_{db_, "chat"};

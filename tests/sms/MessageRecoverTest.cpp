@@ -68,7 +68,8 @@ TEST_F(MessageRecoverTest, ATriggerThatCannotBePutBackFailsTheWalk) {
   ASSERT_EQ(db_.Execute("PRAGMA writable_schema = ON; UPDATE sqlite_master "
                         "SET sql = 'CREATE TRIGGER' WHERE name = 'verify_chat_insert'"),
             kOk);
-  EXPECT_EQ(addsms_sqlite_extendEx(db_, kEarlierJson, "17", paths_, progress_, true),
+  LeftOut left_out;
+  EXPECT_EQ(addsms_sqlite_extendEx(db_, kEarlierJson, "17", paths_, progress_, true, left_out),
             kErrorExecute);
   int64_t messages = 0;
   ASSERT_EQ(db_.QueryInt("SELECT count(*) FROM message", {}, messages), kOk);

@@ -162,6 +162,7 @@ TEST_F(SmsJobTest, ASecondRestoreAddsOnlyWhatIsNew) {
     EXPECT_EQ(Rows("SELECT * FROM " + table), Select(database_, "SELECT * FROM " + table));
   }
   EXPECT_THAT(log_.text(), HasSubstr("1 of 5 messages added"));
+  EXPECT_THAT(log_.text(), HasSubstr("has already or refuses: 4"));
   EXPECT_THAT(log_.text(), HasSubstr("Sqlite insert failed, error message: UNIQUE constraint"));
 }
 
@@ -171,8 +172,20 @@ TEST_F(SmsJobTest, LeavesOutWhatAnOldBackupCannotHoldAndSaysSo) {
   EXPECT_EQ(Items(RunJob(JobFor())), DatabaseItems());
   EXPECT_THAT(Rows("SELECT guid FROM message ORDER BY ROWID"), ElementsAre("in", "out"));
   EXPECT_THAT(Rows("SELECT chat_identifier FROM chat"), ElementsAre("+1'5"));
-  EXPECT_THAT(log_.text(), HasSubstr("Left out 1 deleted message(s)"));
-  EXPECT_THAT(log_.text(), HasSubstr("Left out 2 message(s) with media"));
+  EXPECT_THAT(log_.text(), HasSubstr("the database keeps no list: 1"));
+  EXPECT_THAT(log_.text(), HasSubstr("for want of a Manifest.db: 2"));
+}
+
+TEST_F(SmsJobTest, CountsTheRestOfWhatItPassesOverInOneWarning) {
+  IosBackup(out_).AddFile(kHomeDomain, "Library/SMS/sms.db-wal", "rows");
+  RunSql(database_, "INSERT INTO attachment (guid, original_guid) VALUES ('other', 'b')");
+  const std::string json = StrUtil::Replace(kHistory, R"({"guid": "out")", R"(7, {"guid": "out")");
+  ASSERT_EQ(RunJob(JobFor(json)).code, QN_OK);
+  EXPECT_THAT(log_.text(),
+              HasSubstr("Not carried over: attachments that the database refuses: 1; "
+                        "attachments' files that are missing or not in Manifest.db: 2; "
+                        "messages that are no JSON objects: 1; "
+                        "write-ahead logs of the backup's own sms.db: 1\n"));
 }
 
 TEST_F(SmsJobTest, DoesWithoutTheNewerColumns) {
@@ -239,7 +252,7 @@ TEST_F(SmsJobTest, GoesOnAfterARowThatATriggerRefuses) {
   ASSERT_EQ(RunJob(JobFor()).code, QN_OK);
   EXPECT_THAT(Rows(kMessagesInChats), ElementsAre("+1;+2|short|1"));
   EXPECT_THAT(Rows("SELECT * FROM message_attachment_join"), ElementsAre("1|1"));
-  EXPECT_THAT(log_.text(), HasSubstr("Left out message {in}: its chat was refused"));
+  EXPECT_THAT(log_.text(), HasSubstr("whose chat the database refuses: 3"));
 }
 
 TEST_F(SmsJobTest, AFailureGivesItsCodeAndLeavesNoCopy) {

@@ -82,6 +82,7 @@ int RestoreiCloud2iOSWhatsapp::_RunRestore(char*& /*result*/, int& /*result_len*
     if (first_failure == kOk) first_failure = code;
   }
   chat_db_.CloseDB();
+  left_out_.LogSummary();
   if (first_failure == kOk) progress_manager_.ReportPercent(kPercentDone);
   return first_failure;
 }
@@ -140,14 +141,15 @@ int RestoreiCloud2iOSWhatsapp::HandOver(Batch& batch) {
   return kOk;
 }
 
-std::string RestoreiCloud2iOSWhatsapp::FindLocalFile(const std::string& relative_path) const {
+std::string RestoreiCloud2iOSWhatsapp::FindLocalFile(const std::string& relative_path) {
   for (const std::string& folder : search_folders_) {
     std::string path = JoinPath(folder, relative_path);
     if (!CheckIsFileExist(path)) continue;
     if (FitsRecord(path)) return path;
     LogAt(kLogWarning, "Local path too long, left empty:{%s}", path);
-    break;
+    return {};
   }
+  left_out_.Add("files that are not in the download");
   return {};
 }
 

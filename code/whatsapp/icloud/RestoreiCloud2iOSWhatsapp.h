@@ -8,6 +8,7 @@
 #include "common/StringUtil.h"
 // The records are the host's own, and the public header includes nothing of the library.
 #include "interface/lib_quendal.h"
+#include "job/LeftOut.h"
 #include "job/ObjectController.h"
 #include "job/RestoreProgressManager.h"
 #include "sqlite/Sqlite3Wrapper.h"
@@ -40,7 +41,7 @@ class RestoreiCloud2iOSWhatsapp : public ObjectManager::ObjectController {
   int InsertIcInfo(const iCloudParams& record, Batch& batch);
   int HandOver(Batch& batch);
 
-  std::string FindLocalFile(const std::string& relative_path) const;
+  std::string FindLocalFile(const std::string& relative_path);
   void CountPath();
 
   int64_t processed_count_ = 0;
@@ -49,6 +50,7 @@ class RestoreiCloud2iOSWhatsapp : public ObjectManager::ObjectController {
   SQLite3Wrapper chat_db_;
   StringSet emitted_folders_;  // Device paths, over both passes.
   std::vector<std::string> search_folders_;
+  LeftOut left_out_;
   const QnICloudCallback& icloud_callback_;
   const RestoreProgressManager& progress_manager_;
 };

@@ -66,6 +66,7 @@ TEST_F(ICloudJob, HandsOverEachFileAndThenItsNewFolders) {
       {},
   });
   const auto before = test::Snapshot(in_.path());
+  const test::CapturedLog log;
 
   // A stop request changes nothing.
   const test::JobRun run = test::RunJobAndStopAt(job_, 1);
@@ -80,6 +81,7 @@ TEST_F(ICloudJob, HandsOverEachFileAndThenItsNewFolders) {
                           "file Message/Media/b/never downloaded.thumb", "folder Message/Media/b"));
   EXPECT_THAT(run.Progress(), ElementsAre(0, 5, 6, 10, 32.5, 55, 77.5, 100));
   EXPECT_EQ(test::Snapshot(in_.path()), before);
+  EXPECT_THAT(log.text(), HasSubstr("files that are not in the download: 1"));
 }
 
 TEST_F(ICloudJob, FillsBatchesAndHandsOverNoEmptyOne) {
