@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/Bytes.h"
 #include "common/StringUtil.h"
+#include "job/LeftOut.h"
 #include "job/RestoreProgressManager.h"
 #include "whatsapp/older/model/OlderKinds.h"
 
@@ -130,9 +132,11 @@ struct MWhatsAppData {
   StringMap<int64_t> group_member_ids;    // By the group's JID followed by the member's.
   std::string last_group_member_key;
   StringMap<int64_t> session_keys;  // By JID, of every chat met; 0 for one that gets no session.
-  StringMap<int64_t> broadcast_message_pks;  // By key id: the messages of broadcast lists.
+  StringMap<int64_t> broadcast_message_pks;       // By key id: the messages of broadcast lists.
+  std::optional<StringMap<bool>> call_has_video;  // By call id; read at the first group call.
   const RestoreProgressManager* progress = nullptr;
   std::vector<MIOSMediaFileInfo> media_files;
+  LeftOut left_out;
 };
 
 }  // namespace quendal

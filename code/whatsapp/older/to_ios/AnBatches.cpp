@@ -111,6 +111,7 @@ class BatchLoop {
     for (const auto& [jid, messages] : page) {
       Log(kLogWarning, "Chat(%s) is not in the chat list: %d messages left out", jid,
           messages.size());
+      gWhatsAppData.left_out.Add(kOfUnlistedChat, std::ssize(messages));
     }
     return kOk;
   }

@@ -9,49 +9,6 @@
 namespace quendal {
 namespace {
 
-const DbOneLineData& GetAnMessageMediaOtherData(AnDetailTables& details, int64_t row_id) {
-  return details.value_changes.FirstRow(row_id);
-}
-
-const DbOneLineData& GetThumbnailData(AnDetailTables& details, int64_t row_id) {
-  return details.thumbnails.FirstRow(row_id);
-}
-
-std::string GetContacts(AnDetailTables& details, int64_t row_id) {
-  std::vector<std::string> cards;
-  details.vcards.ForEachRow(row_id, [&](const DbOneLineData& row) {
-    if (row.HasAll({"vcard"})) cards.push_back(row["vcard"].text);
-  });
-  return StrUtil::Join(cards, kVCardStringSeperator);
-}
-
-void GetLocationMsg(AnDetailTables& details, MMediaInfo& media, int64_t row_id) {
-  const DbOneLineData& place = details.locations.FirstRow(row_id);
-  if (place.empty() || !place.HasAll({"place_name", "place_address", "url"})) return;
-  media.media_name = place["place_name"].text + place["place_address"].text;
-  media.media_url = place["url"].text;
-}
-
-void GetOnceMessageMedia(AnDetailTables& details, MMessageInfo& message, int64_t row_id) {
-  message.view_once_opened = details.view_once.FirstRow(row_id)["state"].int_value != 0;
-}
-
-// False without a row.
-bool GetAnMediaInfoFromThumbImage(const DbOneLineData& media_row, MMediaInfo& media) {
-  if (media_row.empty()) return false;
-  const DbDataInfo* cell = nullptr;
-  if (media_row.GetData("file_path", cell)) media.file_path = cell->text;
-  if (media_row.GetData("direct_path", cell)) media.media_info = DirectPathBlob(cell->text);
-  if (media_row.GetData("media_key", cell)) media.media_key_info = MediaKeyInfo(cell->blob);
-  return true;
-}
-
-void GetIOSMsgTextMsgMediaInfo(MMessageInfo& message, const DbOneLineData& thumbnail_row) {
-  message.media.media_info = LinkPreviewBlob(message.data, message.media.media_name);
-  const Bytes& picture = thumbnail_row["thumbnail"].blob;
-  if (!picture.empty()) SavePreviewThumbnail(message, picture);
-}
-
 bool ReadMediaColumns(const DbOneLineData& row, const DbOneLineData& media_row,
                       AnDetailTables& details, MMediaInfo& media) {
   if (!media_row.HasAll({"message_url", "mime_type", "file_length", "media_name", "file_hash",
@@ -181,6 +138,48 @@ AnLocation GetLocationData(AnDetailTables& details, int64_t row_id) {
 
 const DbOneLineData& GetAnMessageMediaData(AnDetailTables& details, int64_t row_id) {
   return details.media.FirstRow(row_id);
+}
+
+const DbOneLineData& GetAnMessageMediaOtherData(AnDetailTables& details, int64_t row_id) {
+  return details.value_changes.FirstRow(row_id);
+}
+
+const DbOneLineData& GetThumbnailData(AnDetailTables& details, int64_t row_id) {
+  return details.thumbnails.FirstRow(row_id);
+}
+
+std::string GetContacts(AnDetailTables& details, int64_t row_id) {
+  std::vector<std::string> cards;
+  details.vcards.ForEachRow(row_id, [&](const DbOneLineData& row) {
+    if (row.HasAll({"vcard"})) cards.push_back(row["vcard"].text);
+  });
+  return StrUtil::Join(cards, kVCardStringSeperator);
+}
+
+void GetLocationMsg(AnDetailTables& details, MMediaInfo& media, int64_t row_id) {
+  const DbOneLineData& place = details.locations.FirstRow(row_id);
+  if (place.empty() || !place.HasAll({"place_name", "place_address", "url"})) return;
+  media.media_name = place["place_name"].text + place["place_address"].text;
+  media.media_url = place["url"].text;
+}
+
+void GetOnceMessageMedia(AnDetailTables& details, MMessageInfo& message, int64_t row_id) {
+  message.view_once_opened = details.view_once.FirstRow(row_id)["state"].int_value != 0;
+}
+
+bool GetAnMediaInfoFromThumbImage(const DbOneLineData& media_row, MMediaInfo& media) {
+  if (media_row.empty()) return false;
+  const DbDataInfo* cell = nullptr;
+  if (media_row.GetData("file_path", cell)) media.file_path = cell->text;
+  if (media_row.GetData("direct_path", cell)) media.media_info = DirectPathBlob(cell->text);
+  if (media_row.GetData("media_key", cell)) media.media_key_info = MediaKeyInfo(cell->blob);
+  return true;
+}
+
+void GetIOSMsgTextMsgMediaInfo(MMessageInfo& message, const DbOneLineData& thumbnail_row) {
+  message.media.media_info = LinkPreviewBlob(message.data, message.media.media_name);
+  const Bytes& picture = thumbnail_row["thumbnail"].blob;
+  if (!picture.empty()) SavePreviewThumbnail(message, picture);
 }
 
 int GetParticipantDealObjectLists(SQLite3Wrapper& db, const AnJidMap& jids,

@@ -65,8 +65,22 @@ void UpdateAnMsgSender(const DbOneLineData& row, const std::string& chat_jid,
 // The text of a change of the timer for disappearing messages: its seconds.
 void UpdateAnData(AnDetailTables& details, MMessageInfo& message, int64_t row_id);
 
-AnLocation GetLocationData(AnDetailTables& details, int64_t row_id);
+// The file's path, download path and key. False when `media_row` is empty.
+bool GetAnMediaInfoFromThumbImage(const DbOneLineData& media_row, MMediaInfo& media);
+
+// Sets the link preview of a text and saves its picture, if the row has one.
+void GetIOSMsgTextMsgMediaInfo(MMessageInfo& message, const DbOneLineData& thumbnail_row);
+
+// A message's row of `message_media`, `message_system_value_change` and `message_thumbnail`.
 const DbOneLineData& GetAnMessageMediaData(AnDetailTables& details, int64_t row_id);
+const DbOneLineData& GetAnMessageMediaOtherData(AnDetailTables& details, int64_t row_id);
+const DbOneLineData& GetThumbnailData(AnDetailTables& details, int64_t row_id);
+
+// Its contact cards, joined; its position; its place's name and link; whether it was viewed.
+std::string GetContacts(AnDetailTables& details, int64_t row_id);
+AnLocation GetLocationData(AnDetailTables& details, int64_t row_id);
+void GetLocationMsg(AnDetailTables& details, MMediaInfo& media, int64_t row_id);
+void GetOnceMessageMedia(AnDetailTables& details, MMessageInfo& message, int64_t row_id);
 
 // Those whom each system message names.
 int GetParticipantDealObjectLists(SQLite3Wrapper& db, const AnJidMap& jids,

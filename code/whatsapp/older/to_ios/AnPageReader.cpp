@@ -1,26 +1,54 @@
 #include "whatsapp/older/to_ios/AnPageReader.h"
 
+#include <unordered_map>
 #include <utility>
 
 #include "common/Protobuf.h"
 #include "whatsapp/android/reader/SideTables.h"
+#include "whatsapp/model/ContactId.h"
+#include "whatsapp/older/model/OlderNames.h"
 
 namespace quendal {
 namespace {
 
 // The columns are named, so that a table that lacks one is refused instead of read as blanks.
-constexpr char kOlderPage[] =
-    "SELECT _id, key_remote_jid, key_from_me, key_id, remote_resource, timestamp, "
-    "received_timestamp, data, recipient_count, starred, status, quoted_row_id, participant_hash, "
-    "latitude, longitude, media_wa_type, media_size, media_url, media_mime_type, media_name, "
-    "media_caption, media_hash, media_duration, origin, thumb_image, raw_data "
-    "FROM messages WHERE _id > ? ORDER BY _id LIMIT ?";
-constexpr char kCurrentPage[] =
-    "SELECT _id, chat_row_id, from_me, key_id, sender_jid_row_id, timestamp, received_timestamp, "
-    "text_data, recipient_count, starred, status, participant_hash, message_type, origin, "
-    "ifnull(action_type, -1) AS act_type "
-    "FROM message LEFT JOIN message_system ON _id = message_row_id "
-    "WHERE _id > ? ORDER BY _id LIMIT ?";
+constexpr char kOlderColumns[] =
+    "_id, key_remote_jid, key_from_me, key_id, remote_resource, timestamp, received_timestamp, "
+    "data, recipient_count, starred, status, quoted_row_id, latitude, longitude, media_wa_type, "
+    "media_size, media_url, media_mime_type, media_name, media_caption, media_hash, "
+    "media_duration, origin, thumb_image, raw_data";
+constexpr char kCurrentColumns[] =
+    "_id, chat_row_id, from_me, key_id, sender_jid_row_id, timestamp, received_timestamp, "
+    "text_data, recipient_count, starred, status, message_type, origin, "
+    "ifnull(action_type, -1) AS act_type";
+constexpr char kCurrentJoin[] = " LEFT JOIN message_system ON _id = message_row_id";
+
+std::string PageSql(SQLite3Wrapper& db, const char* table, std::string_view columns,
+                    std::string_view join = "") {
+  // Only a group event that lists no members needs this one.
+  const bool has_hash = HasTable(db, table) && db.CheckColumnExistFromDb(table, "participant_hash");
+  return Concat("SELECT ", columns, has_hash ? ", participant_hash" : "", " FROM ", table, join,
+                " WHERE _id > ? ORDER BY _id LIMIT ?");
+}
+
+// For a row that is no chat message. The placeholder that begins the table has neither chat nor
+// time, and does not count.
+void CountOtherRow(std::string_view chat_jid, int64_t timestamp) {
+  LeftOut& left_out = gWhatsAppData.left_out;
+  if (timestamp != 0) {
+    left_out.Add(chat_jid == kStatusJid ? "status updates" : kOfUnlistedChat);
+  } else if (Contains(chat_jid, "@")) {
+    left_out.Add("messages without a time");
+  }
+}
+
+// For a message that a filler refused.
+void CountDropped(const MMessageInfo& message) {
+  LeftOut& left_out = gWhatsAppData.left_out;
+  if (!IsAnMessageNeeded(message)) return left_out.Add("notices that iOS does not have");
+  left_out.Add(NamesMembers(message.type) ? "group events that name no member"
+                                          : "media messages without their details");
+}
 
 // In a media item's metadata, a product lies three levels deep.
 constexpr uint32_t kFieldProductMessage = 26;
@@ -61,16 +89,19 @@ AnPageReader::AnPageReader(SQLite3Wrapper& db, const AnJidMap& chat_jids, const 
     : db_(db),
       chat_jids_(chat_jids),
       jids_(jids),
-      older_rows_(db, kOlderPage),
-      current_rows_(db, kCurrentPage),
+      older_rows_(db, PageSql(db, kAnTableNameMessages, kOlderColumns)),
+      current_rows_(db, PageSql(db, kAnTableNameOldMessage, kCurrentColumns, kCurrentJoin)),
       side_tables_(db),
       details_(db) {}
 
 int AnPageReader::ReadPage(DbQuery& query, int64_t limit, const auto& read_row) {
+  read_.clear();
+  lists_.clear();
   RETURN_IF_ERROR(query.ForEachRow({last_row_id_, limit}, [&](const DbOneLineData& row) {
     last_row_id_ = row["_id"].int_value;
     read_row(row);
   }));
+  DealOutMessages();
   RETURN_IF_ERROR(side_tables_.code());
   RETURN_IF_ERROR(details_.code());
   return gWhatsAppData.thumbnail_code;
@@ -90,10 +121,12 @@ int AnPageReader::GetAnMessage(MessagesByChat& page, int64_t limit) {
 }
 
 void AnPageReader::ReadOlderRow(const DbOneLineData& row, MessagesByChat& page) {
-  if (!IsChatMessage(row)) return;
-  std::vector<MMessageInfo>& messages = page[row["key_remote_jid"].text];
+  const std::string& chat_jid = row["key_remote_jid"].text;
+  const int64_t timestamp = row["timestamp"].int_value;
+  if (!IsChatMessage(chat_jid, timestamp)) return CountOtherRow(chat_jid, timestamp);
+  std::vector<MMessageInfo>& messages = page[chat_jid];
   MMessageInfo message;
-  if (!FillAnMessage(row, side_tables_, message)) return;
+  if (!FillAnMessage(row, side_tables_, message)) return CountDropped(message);
   if (HasCaption(message.media.type) && message.data.empty()) {
     message.data = message.media.media_caption;
   }
@@ -105,8 +138,8 @@ void AnPageReader::ReadCurrentRow(const DbOneLineData& row, MessagesByChat& page
   const std::string& chat_jid = JidOfRow(chat_jids_, row["chat_row_id"].int_value);
   const int64_t row_id = row["_id"].int_value;
   const int64_t timestamp = row["timestamp"].int_value;
-  if (chat_jid.empty() && timestamp != 0) return LogDroppedMessage(row_id);
-  if (!IsChatMessage(chat_jid, timestamp)) return;
+  if (chat_jid.empty() && timestamp != 0) LogDroppedMessage(row_id);
+  if (!IsChatMessage(chat_jid, timestamp)) return CountOtherRow(chat_jid, timestamp);
   std::vector<MMessageInfo>& messages = page[chat_jid];
 
   const std::string& sender_jid = JidOfRow(jids_, row["sender_jid_row_id"].int_value);
@@ -119,7 +152,8 @@ void AnPageReader::ReadCurrentRow(const DbOneLineData& row, MessagesByChat& page
       !UpdateAnGroupMemberJid(message, row, jids_, *participants_,
                               side_tables_.participant_history) ||
       !UpdateAnMediaInfo(message, row, media_row, details_)) {
-    return LogDroppedMessage(row_id);
+    LogDroppedMessage(row_id);
+    return CountDropped(message);
   }
   UpdateAnMsgSender(row, chat_jid, sender_jid, message);
   UpdateAnQuotedMsg(message, row_id);
@@ -133,7 +167,17 @@ void AnPageReader::Append(std::vector<MMessageInfo>& messages, MMessageInfo&& me
     UpdateAnMessageProduct(message.media.media_info, row_id);
   }
   UpdateAnGroupMemberActive(message);
-  UpdateAnMsgList(messages, std::move(message));
+  UpdateAnMsgList(read_, std::move(message));
+  lists_.resize(read_.size(), &messages);
+}
+
+// A message is a large record, and a page may touch thousands of chats. Growing each list a message
+// at a time would cost the more, the more chats there are.
+void AnPageReader::DealOutMessages() {
+  std::unordered_map<std::vector<MMessageInfo>*, size_t> counts;
+  for (std::vector<MMessageInfo>* list : lists_) ++counts[list];
+  for (const auto& [list, count] : counts) list->reserve(list->size() + count);
+  for (size_t i = 0; i < read_.size(); ++i) lists_[i]->push_back(std::move(read_[i]));
 }
 
 void AnPageReader::UpdateAnQuotedMsg(MMessageInfo& message) {

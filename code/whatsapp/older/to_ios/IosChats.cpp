@@ -127,6 +127,7 @@ int GenerateIOSChatSessionDatabase(SQLite3Wrapper& db) {
     if (chat.chat_row_id != 0) return;
     Log(kLogWarning, "Chat(%s) gets no session: %d messages left out", chat.jid,
         chat.messages.size());
+    gWhatsAppData.left_out.Add("messages of rejected chats", std::ssize(chat.messages));
   };
   RETURN_IF_ERROR(AppendObjects(db, kEntityChatSession, gWhatsAppData.chats, fill));
   std::erase_if(gWhatsAppData.chats, [](const MChatInfo& chat) { return chat.chat_row_id == 0; });

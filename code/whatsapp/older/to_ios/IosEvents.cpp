@@ -15,6 +15,8 @@ namespace ios = ios_message;
 using enum MMessageKind;
 
 constexpr int kEventManagedByBusiness = 2;
+constexpr int kEventGroupVoiceCall = 40;
+constexpr int kEventGroupVideoCall = 41;
 
 // An event and the row that describes it.
 struct Event {
@@ -93,7 +95,17 @@ void ActorAndNumber(const Event& event) {
   if (jids.size() > 1) event.Text(jids[1]);
 }
 
+bool HadVideo(std::string_view call_id) {
+  const auto& calls = gWhatsAppData.call_has_video;
+  if (!calls) return false;
+  const auto call = calls->find(Concat("call:", call_id));
+  return call != calls->end() && call->second;
+}
+
+// The text of the notice is the call's id.
 void Caller(const Event& event) {
+  const bool video = HadVideo(event.message.data);
+  event.row.Set("ZGROUPEVENTTYPE", video ? kEventGroupVideoCall : kEventGroupVoiceCall);
   event.Member(event.message.sender.jid);
   event.Text(event.message.data);
 }

@@ -37,6 +37,11 @@ MIOSMediaFileInfo* ThumbnailOf(const MMessageInfo& message) {
   return file != gWhatsAppData.thumbnail_files.end() ? &file->second : nullptr;
 }
 
+// A thumbnail's folder is that of the chat that its own row named, which may be any text.
+bool CanBePlaced(const MIOSMediaFileInfo* thumbnail) {
+  return thumbnail != nullptr && StaysInsideFolder(thumbnail->ios_device_path);
+}
+
 void SetIfAny(Row& row, Column column, Value value) {
   if (!value.content().empty()) row.Set(column, value);
 }
@@ -45,9 +50,14 @@ void SetIfAny(Row& row, Column column, Value value) {
 void SetFiles(const MChatInfo& chat, const MMessageInfo& message, Row& row) {
   const std::string& android_path = message.media.file_path;
   MIOSMediaFileInfo* thumbnail = ThumbnailOf(message);
-  if (!StaysInsideFolder(android_path)) {
+  if (android_path.empty()) {
+    if (HasMediaFile(message.media.type)) {
+      gWhatsAppData.left_out.Add("media files whose path is unknown");
+    }
+  } else if (!StaysInsideFolder(android_path)) {
     Log(kLogWarning, "File(%s) lies outside the media folder: left out", android_path);
-  } else if (!android_path.empty()) {
+    gWhatsAppData.left_out.Add("media files outside the media folder");
+  } else {
     const std::string path = message.type == MMessageKind::kMedia
                                  ? IosPathOfAudio(android_path, chat.jid)
                                  : MediaAnDevPathToIOSDevPath(android_path, chat.jid);
@@ -56,8 +66,7 @@ void SetFiles(const MChatInfo& chat, const MMessageInfo& message, Row& row) {
         {.an_device_path = android_path, .ios_device_path = Concat(kMessageFolder, path)});
     if (thumbnail != nullptr) thumbnail->ios_device_path = ThumbnailPathOfMedia(path);
   }
-  // Its folder is that of the chat that its own row named, which may be any text.
-  if (thumbnail == nullptr || !StaysInsideFolder(thumbnail->ios_device_path)) return;
+  if (!CanBePlaced(thumbnail)) return;
   row.Set("ZXMPPTHUMBPATH", thumbnail->ios_device_path);
   gWhatsAppData.media_files.emplace_back(*thumbnail).ios_device_path.insert(0, kMessageFolder);
 }
@@ -157,7 +166,7 @@ void FillDataItem(const MMessageInfo& message, Row& row) {
   row.Set("ZSECTIONID", GetSectionId(message.timestamp));
   row.Set("ZSUMMARY", message.media.media_name);
   row.Set("ZTITLE", message.media.media_caption);
-  row.Set("ZTHUMBNAILPATH", thumbnail != nullptr ? thumbnail->ios_device_path : "");
+  row.Set("ZTHUMBNAILPATH", CanBePlaced(thumbnail) ? thumbnail->ios_device_path : "");
 }
 
 }  // namespace

@@ -12,13 +12,42 @@
 namespace quendal {
 namespace {
 
-constexpr int kEventGroupVoiceCall = 40;
-constexpr int kEventGroupVideoCall = 41;
-
 constexpr int kStatusOpened = 5;
 constexpr int kStatusNotOpened = 8;
 
-// ZLASTSESSION is not among them: which message is a chat's last is known only at the very end.
+int StatusOf(const MMessageInfo& message, bool in_group) {
+  if (IsAnyOf(message.media.type, MMediaKind::kViewOnceImage, MMediaKind::kViewOnceVideo)) {
+    return message.view_once_opened ? kStatusOpened : kStatusNotOpened;
+  }
+  return AnStatusToIosStatus(message.status, message.from_me, in_group);
+}
+
+// A sender whom no list has is a former member.
+void SetSendingMember(Row& row, const MChatInfo& chat, const MMessageInfo& message) {
+  if (message.remote_resource.empty() || SetGroupMember(row, chat, message.sender.jid)) return;
+  const auto group = gWhatsAppData.groups.find(chat.jid);
+  if (group == gWhatsAppData.groups.end()) {
+    if (IsGroupJid(chat.jid)) gWhatsAppData.left_out.Add("senders in groups without participants");
+    return;
+  }
+  MContact& member = group->second.members[message.sender.jid] = message.sender;
+  member.active = false;
+  row.Set("ZGROUPMEMBER", gWhatsAppData.NumberGroupMember(chat.jid, member.jid));
+}
+
+// `call_log` has no index on the call's id, so it is read whole.
+int ReadCallsOnce(SQLite3Wrapper& android_db) {
+  if (gWhatsAppData.call_has_video) return kOk;
+  StringMap<bool>& has_video = gWhatsAppData.call_has_video.emplace();
+  PreparedQuery calls(android_db, "SELECT call_id, video_call FROM call_log",
+                      PreparedQuery::kOptional);
+  return calls.ForEachRow({}, [&](const ResultRow& call) {
+    has_video.try_emplace(call["call_id"].Text(), call["video_call"].AsInt() != 0);
+  });
+}
+
+}  // namespace
+
 void UpdateIOSMsgCommonInfo(Row& row, const MChatInfo& chat, const MMessageInfo& message) {
   SetObjectColumns(row, kEntityMessage, message.message_pk);
   ios_message::SetFixedColumns(row);
@@ -34,23 +63,6 @@ void UpdateIOSMsgCommonInfo(Row& row, const MChatInfo& chat, const MMessageInfo&
   if (!message.media.file_path.empty()) {
     row.Set("ZMEDIASECTIONID", MonthSectionId(message.timestamp));
   }
-}
-
-int StatusOf(const MMessageInfo& message, bool in_group) {
-  if (IsAnyOf(message.media.type, MMediaKind::kViewOnceImage, MMediaKind::kViewOnceVideo)) {
-    return message.view_once_opened ? kStatusOpened : kStatusNotOpened;
-  }
-  return AnStatusToIosStatus(message.status, message.from_me, in_group);
-}
-
-// A sender whom no list has is a former member.
-void SetSendingMember(Row& row, const MChatInfo& chat, const MMessageInfo& message) {
-  if (message.remote_resource.empty() || SetGroupMember(row, chat, message.sender.jid)) return;
-  const auto group = gWhatsAppData.groups.find(chat.jid);
-  if (group == gWhatsAppData.groups.end()) return;
-  MContact& member = group->second.members[message.sender.jid] = message.sender;
-  member.active = false;
-  row.Set("ZGROUPMEMBER", gWhatsAppData.NumberGroupMember(chat.jid, member.jid));
 }
 
 void UpdateIOSMsgTextMedia(Row& row, const MChatInfo& chat, const MMessageInfo& message) {
@@ -72,30 +84,18 @@ void UpdateIOSMsgTextMedia(Row& row, const MChatInfo& chat, const MMessageInfo& 
   }
 }
 
-// The text of the notice is the call's id.
-int UpdateIOSGroupCall(PreparedQuery& video_of_call, Row& row, const MMessageInfo& message) {
-  int64_t video = 0;
-  RETURN_IF_ERROR(video_of_call.QueryInt({"call:" + message.data}, video));
-  row.Set("ZGROUPEVENTTYPE", video != 0 ? kEventGroupVideoCall : kEventGroupVoiceCall);
-  return kOk;
-}
-
-}  // namespace
-
 int GenerateIOSMessageDatabase(SQLite3Wrapper& android_db, SQLite3Wrapper& db) {
   MWhatsAppData& model = gWhatsAppData;
-  PreparedQuery video_of_call(android_db, "SELECT video_call FROM call_log WHERE call_id = ?",
-                              PreparedQuery::kOptional);
   const auto fill = [&](const BatchMessage& entry, Row& row) {
     const auto& [chat, message] = entry;
+    if (message.type == MMessageKind::kGroupCall) RETURN_IF_ERROR(ReadCallsOnce(android_db));
     message.message_pk = model.next_message_pk++;
     if (IsBroadcastJid(chat.jid)) model.broadcast_message_pks[message.key_id] = message.message_pk;
 
     row.Set("ZSORT", model.chat_sort_counters[chat.jid]++);
     UpdateIOSMsgCommonInfo(row, chat, message);
     if (!UpdateIOSMsgEvent(row, chat, message)) UpdateIOSMsgTextMedia(row, chat, message);
-    if (message.type != MMessageKind::kGroupCall) return kOk;
-    return UpdateIOSGroupCall(video_of_call, row, message);
+    return kOk;
   };
   return AppendObjects(db, kEntityMessage, MessagesOfBatch(), fill);
 }

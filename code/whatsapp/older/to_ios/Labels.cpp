@@ -1,6 +1,5 @@
 #include "whatsapp/older/to_ios/Labels.h"
 
-#include <map>
 #include <unordered_set>
 
 #include "common/FileUtil.h"
@@ -29,6 +28,44 @@ constexpr std::string_view kLabelTables[] = {
     kCreatePrimaryKeyTable,
 };
 
+bool IsWholeLabel(const DbOneLineData& label) {
+  return label.HasAll({"_id", "label_name", "predefined_id", "color_id"});
+}
+
+// The links of which both ends are written.
+LabelSessionLinks LinksToSessions(const DbOneTableData& labels, const AnLabelLinks& links) {
+  std::unordered_set<int64_t> label_keys;
+  for (const DbOneLineData& label : labels.rows) {
+    if (IsWholeLabel(label)) label_keys.insert(label["_id"].int_value);
+  }
+  LabelSessionLinks kept;
+  for (const auto& [label_id, chat_jid] : links) {
+    const int64_t session_key = SessionKeyOf(chat_jid);
+    if (session_key != 0 && label_keys.contains(label_id)) kept.push_back({label_id, session_key});
+  }
+  gWhatsAppData.left_out.Add("incomplete labels", std::ssize(labels.rows) - std::ssize(label_keys));
+  gWhatsAppData.left_out.Add("label links without a label or a chat",
+                             std::ssize(links) - std::ssize(kept));
+  return kept;
+}
+
+int WriteLabelStore(const std::string& path, const DbOneTableData& labels,
+                    const LabelSessionLinks& links) {
+  LabelProxyKeys proxies;
+  for (const auto& link : links) proxies.try_emplace(link.session_key, std::ssize(proxies) + 1);
+
+  SQLite3Wrapper db;
+  RETURN_IF_ERROR(OpenDatabase(path, db));
+  RETURN_IF_ERROR(InitIosLableDatabase(db));
+  RETURN_IF_ERROR(InitIOSLabelDatabasePrimaryKey(db));
+  RETURN_IF_ERROR(UpdateLabelTable(db, labels));
+  RETURN_IF_ERROR(UpdateLabelProxiesTable(db, proxies));
+  RETURN_IF_ERROR(UpdateLabelProxiesIndexTable(db, proxies, links));
+  return db.Checkpoint();
+}
+
+}  // namespace
+
 int GetLabelsInfo(SQLite3Wrapper& db, DbOneTableData& labels) {
   return LogCode(QueryDatabase(db, "select * from labels", labels));
 }
@@ -38,80 +75,6 @@ int GetLabelProxyInfo(SQLite3Wrapper& db, AnLabelLinks& links) {
     links.push_back({row["label_id"].Int(), row["jid"].Text()});
   });
 }
-
-class OlderLabelStore {
- public:
-  int Write(const std::string& path, const DbOneTableData& labels, const AnLabelLinks& links) {
-    RETURN_IF_ERROR(OpenDatabase(path, db_));
-    RETURN_IF_ERROR(InitIosLableDatabase());
-    RETURN_IF_ERROR(InitIOSLabelDatabasePrimaryKey());
-    RETURN_IF_ERROR(UpdateLabelTable(labels));
-    NumberProxies(links);
-    RETURN_IF_ERROR(UpdateLabelProxiesTable());
-    RETURN_IF_ERROR(UpdateLabelProxiesIndexTable());
-    return db_.Checkpoint();
-  }
-
- private:
-  struct Link {
-    int64_t label_key;
-    int64_t proxy_key;
-  };
-
-  int InitIosLableDatabase() {
-    return LogCode(CreateTables(db_, kLabelTables, gWhatsAppData.label_table_sql));
-  }
-
-  int InitIOSLabelDatabasePrimaryKey() {
-    return WritePrimaryKeys(db_, InitialPrimaryKeys(kLabelStoreEntities));
-  }
-
-  int UpdateLabelTable(const DbOneTableData& labels) {
-    return AppendObjects(db_, kEntityLabel, labels.rows, [&](const DbOneLineData& label, Row& row) {
-      if (!label.HasAll({"_id", "label_name", "predefined_id", "color_id"})) return;
-      label_keys_.insert(label["_id"].int_value);
-      SetLabelColumns(row, {.key = label["_id"].int_value,
-                            .name = label["label_name"].text,
-                            .color_id = label["color_id"].int_value,
-                            .predefined_id = label["predefined_id"].int_value,
-                            .order = label["sort_id"].int_value});
-    });
-  }
-
-  void NumberProxies(const AnLabelLinks& links) {
-    for (const auto& [label_id, chat_jid] : links) {
-      const int64_t session_key = SessionKeyOf(chat_jid);
-      if (session_key == 0 || !label_keys_.contains(label_id)) continue;
-      const auto proxy = proxy_keys_.try_emplace(session_key, std::ssize(proxy_keys_) + 1).first;
-      links_.push_back({label_id, proxy->second});
-    }
-  }
-
-  int UpdateLabelProxiesTable() {
-    return AppendObjects(db_, kEntityLabelProxy, proxy_keys_, [](const auto& proxy, Row& row) {
-      const auto& [session_key, key] = proxy;
-      SetProxyColumns(row, key, session_key);
-    });
-  }
-
-  int UpdateLabelProxiesIndexTable() {
-    const auto fill = [](const Link& link, Row& row) {
-      row.Set("Z_1LABELS", link.label_key);
-      row.Set("Z_2PROXIES", link.proxy_key);
-    };
-    RETURN_IF_ERROR(
-        LogCode(db_.InsertAll("Z_1PROXIES", links_, fill, {.on_conflict = OnConflict::kIgnore})));
-    // There are never fewer links than proxies.
-    return LogCode(UpdateIOSDatabasePrimaryKey(db_, kEntityLabelProxy.name, std::ssize(links_)));
-  }
-
-  SQLite3Wrapper db_;
-  std::unordered_set<int64_t> label_keys_;
-  std::map<int64_t, int64_t> proxy_keys_;  // By session key.
-  std::vector<Link> links_;
-};
-
-}  // namespace
 
 int GetAnLabelData(DbOneTableData& labels, AnLabelLinks& links) {
   LogAt(kLogInfo, "Enter...");
@@ -126,7 +89,46 @@ int GenerateIOSLabelDatabase(const DbOneTableData& labels, const AnLabelLinks& l
   // Also without labels: those of an earlier run would name the chats of another store.
   const std::string path = JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels);
   RETURN_IF_ERROR(RemoveOldStore(path));
-  return labels.rows.empty() ? kOk : LogCode(OlderLabelStore().Write(path, labels, links));
+  if (labels.rows.empty()) return kOk;
+  return LogUnlessStopped(WriteLabelStore(path, labels, LinksToSessions(labels, links)));
+}
+
+int InitIosLableDatabase(SQLite3Wrapper& db) {
+  return LogCode(CreateTables(db, kLabelTables, gWhatsAppData.label_table_sql));
+}
+
+int InitIOSLabelDatabasePrimaryKey(SQLite3Wrapper& db) {
+  return WritePrimaryKeys(db, InitialPrimaryKeys(kLabelStoreEntities));
+}
+
+int UpdateLabelTable(SQLite3Wrapper& db, const DbOneTableData& labels) {
+  return AppendObjects(db, kEntityLabel, labels.rows, [](const DbOneLineData& label, Row& row) {
+    if (!IsWholeLabel(label)) return;
+    SetLabelColumns(row, {.key = label["_id"].int_value,
+                          .name = label["label_name"].text,
+                          .color_id = label["color_id"].int_value,
+                          .predefined_id = label["predefined_id"].int_value,
+                          .order = label["sort_id"].int_value});
+  });
+}
+
+int UpdateLabelProxiesTable(SQLite3Wrapper& db, const LabelProxyKeys& proxies) {
+  return AppendObjects(db, kEntityLabelProxy, proxies, [](const auto& proxy, Row& row) {
+    const auto& [session_key, key] = proxy;
+    SetProxyColumns(row, key, session_key);
+  });
+}
+
+int UpdateLabelProxiesIndexTable(SQLite3Wrapper& db, const LabelProxyKeys& proxies,
+                                 const LabelSessionLinks& links) {
+  const auto fill = [&](const LabelSessionLink& link, Row& row) {
+    row.Set("Z_1LABELS", link.label_key);
+    row.Set("Z_2PROXIES", proxies.at(link.session_key));
+  };
+  RETURN_IF_ERROR(
+      LogCode(db.InsertAll("Z_1PROXIES", links, fill, {.on_conflict = OnConflict::kIgnore})));
+  // There are never fewer links than proxies.
+  return LogCode(UpdateIOSDatabasePrimaryKey(db, kEntityLabelProxy.name, std::ssize(links)));
 }
 
 }  // namespace quendal

@@ -17,6 +17,11 @@ std::string DateAndTime(int64_t unix_seconds) {
   return UtcTimeStampToString(unix_seconds, "%Y-%m-%d %H:%M:%S");
 }
 
+// Integers and reals fit each other's columns.
+SqliteValueType FamilyOf(SqliteValueType type) {
+  return type == SqliteValueType::kReal ? SqliteValueType::kInteger : type;
+}
+
 }  // namespace
 
 int64_t CurrentUtcTime() { return std::time(nullptr); }
@@ -49,6 +54,15 @@ std::string GuidFromConatcIdentifier(std::string_view identifier) {
 void ab_update_value_from_trigger(sqlite3_context* context, int /*count*/,
                                   sqlite3_value** /*arguments*/) {
   sqlite3_result_int(context, 1);
+}
+
+void SetValue(DbOneLineData& row, Column column, Value value) {
+  DbDataInfo* cell = nullptr;
+  if (row.GetData(column, cell) && FamilyOf(cell->decl_type) == FamilyOf(value.type())) {
+    cell->Assign(value);
+  } else {
+    Log(kLogError, "%s: %s", __func__, column.name());
+  }
 }
 
 uint32_t GetMsgSizeDebug(const MessagesByChat& messages) {

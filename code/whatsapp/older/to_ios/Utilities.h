@@ -29,6 +29,9 @@ std::string GuidFromConatcIdentifier(std::string_view identifier);
 // Stands in for an SQL function that the triggers of the iOS address book call. Its result is 1.
 void ab_update_value_from_trigger(sqlite3_context* context, int count, sqlite3_value** arguments);
 
+// Sets a cell of a snapshot row if its column is declared for such a value, and logs otherwise.
+void SetValue(DbOneLineData& row, Column column, Value value);
+
 uint32_t GetMsgSizeDebug(const MessagesByChat& messages);
 
 // Logs the names of the tables.

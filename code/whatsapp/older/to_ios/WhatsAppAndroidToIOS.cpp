@@ -69,6 +69,7 @@ int RunSteps(const Variant& variant, PendingResult& files) {
   ReportPercentAnToIos(kAfterFileList);
   RETURN_IF_ERROR(UptdateIOSWhatsAppTable(variant.business));
   ReportPercentAnToIos(kAfterFixUp);
+  gWhatsAppData.left_out.LogSummary(variant.entry);
   return kOk;
 }
 

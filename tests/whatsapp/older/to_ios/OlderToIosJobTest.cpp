@@ -79,6 +79,34 @@ TEST_P(OlderToIosEachLayout, CarriesEveryMessageOverSeveralBatches) {
       SELECT 'ChatStorage.sqlite-wal' ORDER BY 1)"));
 }
 
+TEST_P(OlderToIosEachLayout, DoesWithoutTheParticipantHash) {
+  Given(Photo(), GetParam(),
+        Concat("ALTER TABLE ", GetParam() == Layout::kOlder ? "messages" : "message",
+               " DROP COLUMN participant_hash"));
+  const CapturedLog log;
+  Converted();
+  EXPECT_THAT(Messages("ZSTANZAID"), ElementsAre("A"));
+  EXPECT_THAT(log.text(), Not(HasSubstr("Not carried over")));
+}
+
+TEST_F(OlderToIos, CountsWhatItLeavesOut) {
+  const auto text = [](size_t i) { return Message{.key_id = std::to_string(i), .text = "Hi"}; };
+  Given({.chats = {{kAda}}, .messages = {7, text}}, Layout::kOlder, R"(
+      UPDATE messages SET key_remote_jid = 'status@broadcast' WHERE key_id IN ('0', '1');
+      UPDATE messages SET key_remote_jid = 'unlisted@g.us' WHERE key_id = '2';
+      UPDATE messages SET timestamp = 0 WHERE key_id = '3';
+      UPDATE messages SET media_size = 8 WHERE key_id = '4';
+      UPDATE messages SET media_size = 14 WHERE key_id = '5';
+      UPDATE messages SET media_wa_type = '1' WHERE key_id = '6')");
+  const CapturedLog log;
+  Converted();
+  EXPECT_THAT(log.text(),
+              HasSubstr("Not carried over: group events that name no member: 1; media files whose "
+                        "path is unknown: 1; messages of chats that are not in the chat list: 1; "
+                        "messages without a time: 1; notices that iOS does not have: 1; "
+                        "status updates: 2"));
+}
+
 TEST_F(OlderToIos, ListsTheContainerAndEachFolderFirstAndReportsItsProgress) {
   Given(Photo(), Layout::kCurrent, "UPDATE message_media SET file_path = 'Media/PTT-1'");
   const JobRun run = Converted();

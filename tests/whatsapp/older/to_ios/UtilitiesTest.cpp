@@ -2,6 +2,7 @@
 
 #include "tests/support/Files.h"
 #include "whatsapp/older/to_ios/AnSource.h"
+#include "whatsapp/older/to_ios/IosEventFillers.h"
 #include "whatsapp/older/to_ios/ModelUpkeep.h"
 #include "whatsapp/older/to_ios/Utilities.h"
 
@@ -39,6 +40,27 @@ TEST_F(OlderToIosUtilities, DumpsTheModel) {
                                     R"(    sender\(a\) receive_time\(.{19}\) text\(Hi\).*)"));
   EXPECT_EQ(JidToChatId("g@g.us"), 1);
   EXPECT_EQ(JidToChatId("other"), 2);
+}
+
+TEST_F(OlderToIosUtilities, AnEventFillerTakesOnlyItsOwnKind) {
+  const MMessageInfo notice{.type = MMessageKind::kBusinessManagesChat};
+  Row row;
+  is_whatsapp_business = true;
+  EXPECT_FALSE(UpdateIOSMsgChatWithBusinessManage(row, {}, notice));
+  EXPECT_FALSE(row.Has("ZGROUPEVENTTYPE"));
+  EXPECT_TRUE(UpdateIOSMsgBusinessManageChat(row, {}, notice));
+  EXPECT_EQ(row["ZGROUPEVENTTYPE"].Int(), 2);
+  EXPECT_FALSE(row.Has("ZFROMJID"));
+  is_whatsapp_business = false;
+  EXPECT_FALSE(UpdateIOSMsgBusinessManageChat(row, {}, notice));
+}
+
+TEST_F(OlderToIosUtilities, SetsOnlyValuesThatFitTheirColumn) {
+  DbOneLineData row({DbDataInfo{.name = "DATE", .decl_type = SqliteValueType::kReal}});
+  SetValue(row, "DATE", 5);
+  SetValue(row, "DATE", "text");
+  SetValue(row, "OTHER", 6);
+  EXPECT_EQ(row["DATE"].value().Int(), 5);
 }
 
 TEST_F(OlderToIosUtilities, CutsTexts) {
