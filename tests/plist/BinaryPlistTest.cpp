@@ -21,6 +21,13 @@ constexpr char kFromPlistlib[] =
     "6465e5672cd83dde000813151a1f23262d2e373c4548515a5c000000000000010100000000000000100000000000"
     "0000000000000000000065";
 
+// What we write of ListOfEveryForm(), which Python's plistlib reads as the same value.
+constexpr char kForPlistlib[] =
+    "62706c6973743030d50102030405060d0e0f10516154706173745473616d6553746f6f6100e9a60708090a0b0c09"
+    "13ffffffffffffffff1200010000233ff80000000000004200ff3340f518000000000033c22d63c37f0000005178"
+    "51786465e5672cd83dde000813151a1f23262d2e373c4548515a5c5e000000000000010100000000000000110000"
+    "0000000000000000000000000067";
+
 std::string Unhex(const std::string& hex) { return boost::algorithm::unhex(hex); }
 
 // A list of these objects, given in hexadecimal, with references of one byte.
@@ -42,6 +49,10 @@ std::string ListOf(const std::vector<std::string>& objects) {
 
 TEST(BinaryPlist, ReadsWhatAnotherWriterWrote) {
   EXPECT_THAT(ReadList(Unhex(kFromPlistlib)), IsPlistValue(ListOfEveryForm()));
+}
+
+TEST(BinaryPlist, WritesWhatAnotherReaderReads) {
+  EXPECT_EQ(Blob2HexStr(BinaryList(ListOfEveryForm())), kForPlistlib);
 }
 
 TEST(BinaryPlist, LaysObjectsOutDepthFirstWithKeysBeforeValues) {

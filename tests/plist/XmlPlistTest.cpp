@@ -36,6 +36,32 @@ constexpr char kFromPlistlib[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </plist>
 )";
 
+// What we write of ListOfEveryForm(), which Python's plistlib reads as the same value.
+constexpr char kForPlistlib[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+	<dict>
+		<key>a</key>
+		<array>
+			<true />
+			<integer>-1</integer>
+			<integer>65536</integer>
+			<real>1.5</real>
+			<data>AP8=</data>
+			<date>2001-01-02T00:00:00Z</date>
+		</array>
+		<key>past</key>
+		<date>0001-01-01T00:00:00Z</date>
+		<key>same</key>
+		<string>x</string>
+		<key>too</key>
+		<string>x</string>
+		<key>é</key>
+		<string>日本😀</string>
+	</dict>
+</plist>
+)";
+
 std::string Document(const std::string& element) { return "<plist>" + element + "</plist>"; }
 
 std::string XmlList(const PlistValue& value) {
@@ -46,6 +72,10 @@ std::string XmlList(const PlistValue& value) {
 
 TEST(XmlPlist, ReadsWhatAnotherWriterWrote) {
   EXPECT_THAT(ReadList(kFromPlistlib), IsPlistValue(ListOfEveryForm()));
+}
+
+TEST(XmlPlist, WritesWhatAnotherReaderReads) {
+  EXPECT_EQ(XmlList(ListOfEveryForm()), kForPlistlib);
 }
 
 TEST(XmlPlist, RoundTrips) {
