@@ -75,11 +75,11 @@ TEST_F(IosReader, LeavesOutStatusAndCommunityChatsButKeepsTheirLinks) {
 
 TEST_F(IosReader, GivesMembersTheirRolesAndBatchesTheChanges) {
   Read(R"(INSERT INTO ZWACHATSESSION (Z_PK, ZCONTACTJID, ZHIDDEN)
-          VALUES (1, '1@g.us', 0), (2, '2@g.us', 1), (3, '3@g.us', 0);
+          VALUES (1, '1@g.us', 0), (2, '2@g.us', 1), (3, '3@g.us', 0), (4, '4@g.us', 2);
           INSERT INTO ZWAGROUPINFO (ZCHATSESSION, ZCREATORJID) VALUES (1, 'c@lid'), (3, 'c@lid');
           INSERT INTO ZWAGROUPMEMBER (ZCHATSESSION, ZMEMBERJID, ZISADMIN, ZISACTIVE)
           VALUES (1, 'a@lid', 0, 1), (1, 'b@lid', 1, 1), (1, 'c@lid', 1, 1), (1, 'a@lid', 1, 1),
-                 (1, 'lid_me', 0, 1), (2, 'h@lid', 1, 1), (3, 'c@lid', 1, NULL);
+                 (1, 'lid_me', 0, 1), (2, 'h@lid', 1, 1), (3, 'c@lid', 1, NULL), (4, 'i@lid', 0, 1);
           INSERT INTO ZWAGROUPMEMBERSCHANGE (ZGROUPJID, ZCHANGEDATE, ZCHANGETYPE, ZMEMBERJIDS)
           VALUES ('1@g.us', 101.2, 1, 'c'), ('1@g.us', 100, 1, 'a'), ('3@g.us', 100.2, 1, 'x'),
                  ('1@g.us', 100.5, 1, 'b'), ('1@g.us', 101.3, 2, 'd'))");
@@ -89,7 +89,9 @@ TEST_F(IosReader, GivesMembersTheirRolesAndBatchesTheChanges) {
                                          Pair("c@lid", kRoleSuperAdmin)));
   EXPECT_THAT(model_.groups_.at("2@g.us")->members, ElementsAre(Pair("h@lid", kRoleInHiddenChat)));
   EXPECT_THAT(model_.groups_.at("3@g.us")->members, ElementsAre(Pair("c@lid", kRoleInactive)));
+  EXPECT_THAT(model_.groups_.at("4@g.us")->members, ElementsAre(Pair("i@lid", kRoleInHiddenChat)));
   EXPECT_FALSE(model_.users_.contains("h@lid"));
+  EXPECT_FALSE(model_.users_.contains("i@lid"));
 
   Lines batches;
   for (const auto& batch : group.member_infos) {

@@ -75,7 +75,8 @@ int WhatsappIosParserAlgorithm::ReadMembers(GroupsBySession& groups) {
 }
 
 void WhatsappIosParserAlgorithm::AddGroup(WhatsappGroup group) {
-  const bool is_hidden = data_manager_.chats_.at(group.jid)->hidden == 1;
+  // As everywhere, any mark hides: the writer leaves out such a chat whatever its value.
+  const bool is_hidden = data_manager_.chats_.at(group.jid)->hidden != 0;
   for (auto& [jid, role] : group.members) {
     if (is_hidden) {
       role = kRoleInHiddenChat;
