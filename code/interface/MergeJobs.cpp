@@ -15,7 +15,7 @@ int MergeIntoIos(bool is_personal, QnRestoreParams& params, RestoreProgressManag
 
 int MergeIntoAndroid(bool is_personal, QnRestoreParams& params, RestoreProgressManager& progress) {
   if (params.account == nullptr) return Fail(kErrorAccount, "The Account is Empty");
-  if (params.resource_folder == nullptr) return kErrorArgument;
+  if (params.resource_folder == nullptr) return Fail(kErrorArgument, "The resource folder is NULL");
   MergeControlToAndroid merge(params.backup_folder, params.out_folder, params.result_data,
                               params.result_len, params.resource_folder, params.account,
                               is_personal, progress);

@@ -38,27 +38,26 @@ HeldMessages::HeldMessages(AndroidData& data)
       backup_file_(data.backup_db_,
                    "SELECT file_path FROM message_media WHERE message_row_id = ?") {}
 
-int HeldMessages::Contains(const WAMessage& message, bool& is_held) {
+int HeldMessages::FindTwin(const WAMessage& message, int64_t& twin) {
   RETURN_IF_ERROR(by_fingerprint_.BuildOnce(all_, [](const ResultRow& row) {
     return Fingerprint(row["key_id"].TextView(), row["timestamp"].Int());
   }));
 
-  is_held = false;
+  twin = kNoId;
   bool twin_has_file = false;
-  const auto compare = [&](const ResultRow& held) {
-    if (!IsTwin(held, message)) return;
-    is_held = true;
-    twin_has_file |= !held["file_path"].TextView().empty();
-  };
   for (const auto& candidate :
        by_fingerprint_.Find(Fingerprint(message.key_id, message.timestamp))) {
-    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, compare));
+    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& held) {
+      if (!IsTwin(held, message)) return;
+      if (twin == kNoId) twin = candidate.row_id;
+      twin_has_file |= !held["file_path"].TextView().empty();
+    }));
   }
-  if (!is_held || twin_has_file) return kOk;
+  if (twin == kNoId || twin_has_file) return kOk;
 
   bool has_file = false;
   RETURN_IF_ERROR(HasMediaFile(message, has_file));
-  is_held = !has_file;
+  if (has_file) twin = kNoId;
   return kOk;
 }
 

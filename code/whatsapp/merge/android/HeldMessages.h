@@ -11,10 +11,10 @@ class HeldMessages {
  public:
   explicit HeldMessages(AndroidData& data);
 
-  // Whether copying a message of the backup would add nothing: its chat held one of the same key
-  // id, direction, type, text or caption, and second, and it is not the only one of them with a
-  // media file.
-  [[nodiscard]] int Contains(const WAMessage& message, bool& is_held);
+  // Finds the message beside which a copy of `message` would add nothing: one that its chat held,
+  // of the same key id, direction, type, text or caption, and second, with a media file if the
+  // phone's has one. kNoId when there is none.
+  [[nodiscard]] int FindTwin(const WAMessage& message, int64_t& twin);
 
  private:
   int HasMediaFile(const WAMessage& message, bool& has_file);

@@ -13,7 +13,8 @@
 namespace quendal {
 
 // The reading side of the merge into Android: matches the backup's rows with the transfer's, and
-// gives a new id to each that the transfer lacks. It writes to neither database.
+// gives a new id to each that the transfer lacks. It writes to neither database, but for the star
+// that the phone gives a message that the transfer holds already.
 class ParseMergeDataToAndroid {
  public:
   using WAChat = WhatsappStandardAndroid::WAChat;
@@ -74,6 +75,7 @@ class ParseMergeDataToAndroid {
   int GetMsgOfMessage(WAChat& chat);
   int FindPlaces();
   int TakeMessage(const ResultRow& row, WAChat& chat);
+  int StarTwin(int64_t twin);
 
   WhatsappStandardAndroid::AndroidData& data_;
   PreparedQuery message_query_;

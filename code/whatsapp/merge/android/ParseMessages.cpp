@@ -129,9 +129,9 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
   message.sort_id = ++data_.last_sort_id_;
   const bool is_of_copied_type = GetMsgByType(message) != kNotCopied;
 
-  bool is_held = false;
-  RETURN_IF_ERROR(held_.Contains(message, is_held));
-  if (is_held) return kOk;
+  int64_t twin = kNoId;
+  RETURN_IF_ERROR(held_.FindTwin(message, twin));
+  if (twin != kNoId) return message.starred != 0 ? StarTwin(twin) : kOk;
 
   const auto leave_out = [&](std::string_view what) {
     data_.left_out_.Add(what);
@@ -149,6 +149,13 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
   chat.sort_timestamp = message.timestamp;
   data_.InsertWAMessage(std::move(message));
   return kOk;
+}
+
+// A star does not make a message another one, but it is the user's and must not stay behind.
+int ParseMergeDataToAndroid::StarTwin(int64_t twin) {
+  return data_.transfer_db_.Execute(
+      "UPDATE message SET starred = 1 WHERE _id = ? AND ifnull(starred, 0) = 0", {twin},
+      kErrorQuery);
 }
 
 int ParseMergeDataToAndroid::CountMessagesOfOtherChats() {

@@ -42,7 +42,7 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
       (15, 3, 0, 'T1', 0, 'Hullo', 1600000000000), (16, 3, 0, 'T1', 0, 'Hello', 1600000001000),
       (17, 3, 0, 'NO FILE', 1, NULL, 5000), (18, 3, 0, 'NO FILE', 1, NULL, 5000),
       (19, 3, 0, 'FILE', 1, '', 5000), (20, 3, 0, 'GONE', 15, NULL, 5000);
-      UPDATE message SET status = _id;
+      UPDATE message SET status = _id, starred = _id IN (10, 20);
       INSERT INTO message_media (message_row_id, file_path) VALUES (17, 'a'), (19, 'b'), (20, 'c');
       INSERT INTO message_thumbnail VALUES (10, x'01'), (19, x'02'))");
 
@@ -52,6 +52,8 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
               ElementsAre("11", "12", "13", "14", "15", "16", "17"));
   EXPECT_THAT(Merged("SELECT file_path FROM message_media"), ElementsAre("NULL", "converted", "a"));
   EXPECT_THAT(Merged("SELECT * FROM message_thumbnail"), IsEmpty());
+  // The star of a message that is not copied goes to its twin.
+  EXPECT_THAT(Merged("SELECT key_id FROM message WHERE starred = 1"), ElementsAre("T1", "GONE"));
 }
 
 TEST_F(AndroidMergeTest, TakesAConvertedCaptionForTheTextOfItsMessage) {
