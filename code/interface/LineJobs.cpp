@@ -29,8 +29,9 @@ int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
   RETURN_IF_ERROR(PrepareFolders(params));
   switch (params.type) {
     case QN_IOS_TO_IOS:
-      if (params.input_data == nullptr)
+      if (params.input_data == nullptr) {
         return Fail(kErrorArgument, "Arguments is empty, input_data");
+      }
       return RestoreIOS2IOSLine(params.in_folder, params.out_folder, params.temp_folder,
                                 params.input_data, params.result_data, params.result_len);
     case QN_IOS_TO_ANDROID:
