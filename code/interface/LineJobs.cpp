@@ -29,7 +29,9 @@ int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
   RETURN_IF_ERROR(PrepareFolders(params));
   switch (params.type) {
     case QN_IOS_TO_IOS:
-      if (params.input_data == nullptr) return kErrorArgument;
+      if (params.input_data == nullptr) {
+        return Fail(kErrorArgument, "Arguments is empty, input_data");
+      }
       return RestoreIOS2IOSLine(params.in_folder, params.out_folder, params.temp_folder,
                                 params.input_data, params.result_data, params.result_len);
     case QN_IOS_TO_ANDROID:
@@ -70,7 +72,12 @@ int RestoreLine(QnRestoreParams* params) {
 
 int UpdateLineAttachmentJson(const char* input_json_path, const char* output_json_path,
                              const char* old_db_path, const char* new_db_path) {
-  if (AnyNull(input_json_path, output_json_path, old_db_path, new_db_path)) return kErrorArgument;
+  if (AnyNull(input_json_path, output_json_path, old_db_path, new_db_path)) {
+    return Fail(kErrorArgument,
+                "Arguments is empty, input_json_path:{%s}, output_json_path:{%s}, "
+                "old_db_path:{%s}, new_db_path:{%s}",
+                input_json_path, output_json_path, old_db_path, new_db_path);
+  }
   return CatchExceptions([&] {
     if (!AllExist(input_json_path, old_db_path, new_db_path)) {
       return Fail(kErrorNotFound,

@@ -80,6 +80,13 @@ TEST_F(LineAttachmentUpdate, AMapOfAnotherShapeGivesItsCode) {
   EXPECT_FALSE(CheckIsFileExist(output_));
 }
 
+TEST_F(LineAttachmentUpdate, AMissingArgumentIsNamed) {
+  const CapturedLog log;
+  EXPECT_EQ(UpdateLineAttachmentJson(input_.c_str(), output_.c_str(), nullptr, new_db_.c_str()),
+            QN_ERROR_ARGUMENT);
+  EXPECT_THAT(log.text(), testing::HasSubstr("old_db_path:{(null)}"));
+}
+
 TEST_F(LineAttachmentUpdate, AnUnreadableDatabaseFailsWithoutOutput) {
   RunSql(new_db_, "DROP TABLE chat_history");
   EXPECT_EQ(Update(kOneEntry), 1304);

@@ -148,6 +148,18 @@ TEST_F(LineIosToIos, BadInputGivesItsCodeAndNoResult) {
   EXPECT_FALSE(CheckIsFileExist(destination_.manifest_path()));
 }
 
+TEST_F(LineIosToIos, AMissingSelectionIsNamed) {
+  const CapturedLog log;
+  EXPECT_EQ(RunJob({.function = RestoreLine,
+                    .type = QN_IOS_TO_IOS,
+                    .in_folder = source_.top_folder(),
+                    .out_folder = destination_.top_folder(),
+                    .temp_folder = temp_})
+                .code,
+            kErrorArgument);
+  EXPECT_THAT(log.text(), testing::HasSubstr("Arguments is empty, input_data"));
+}
+
 TEST_F(LineIosToIos, AStoreThatIsListedButMissingFailsTheJob) {
   std::filesystem::remove(store_a_);
   const JobRun run = Transfer(Selection({Account('a')}));

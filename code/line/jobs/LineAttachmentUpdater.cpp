@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,9 +87,10 @@ int LineAttachmentUpdater::_ChoosePathKey(const Json::Value& first_entry) {
 
 int LineAttachmentUpdater::Update() {
   Json::Value kept(Json::arrayValue);
+  std::unordered_map<int, int64_t> new_ids;  // A message's thumbnail follows its file.
   for (Json::Value& entry : *list_) {
     bool keep = true;
-    RETURN_IF_ERROR(_UpdateEntry(entry, keep));
+    RETURN_IF_ERROR(_UpdateEntry(entry, new_ids, keep));
     if (keep) kept.append(std::move(entry));
   }
   LogAt(kLogInfo,
@@ -101,10 +103,15 @@ int LineAttachmentUpdater::Update() {
   return Fail(kErrorWriteJson, "File {%s} write failed!", output_json_path_);
 }
 
-int LineAttachmentUpdater::_UpdateEntry(Json::Value& entry, bool& keep) {
+int LineAttachmentUpdater::_UpdateEntry(Json::Value& entry,
+                                        std::unordered_map<int, int64_t>& new_ids, bool& keep) {
   const std::string path = JsonUtil::Text(JsonUtil::Member(entry, path_key_));
   const int old_id = _GetAttachmentID(path);
   if (old_id == 0) return kOk;
+  if (const auto known = new_ids.find(old_id); known != new_ids.end()) {
+    entry[path_key_] = WithNewId(path, old_id, known->second);
+    return kOk;
+  }
 
   std::string server_id;
   RETURN_IF_ERROR(_GetServerIdFromOldDB(old_id, server_id));
@@ -113,7 +120,9 @@ int LineAttachmentUpdater::_UpdateEntry(Json::Value& entry, bool& keep) {
 
   int64_t new_id = 0;
   RETURN_IF_ERROR(_GetAttachmentIDFromNewDB(server_id, new_id));
-  if (new_id > 0) entry[path_key_] = WithNewId(path, old_id, new_id);
+  if (new_id <= 0 || new_id == old_id) return kOk;
+  new_ids.emplace(old_id, new_id);
+  entry[path_key_] = WithNewId(path, old_id, new_id);
   return kOk;
 }
 

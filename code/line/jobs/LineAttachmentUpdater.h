@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "sqlite/Sqlite3Wrapper.h"
 
@@ -32,7 +33,8 @@ class LineAttachmentUpdater {
 
  private:
   int _ChoosePathKey(const Json::Value& first_entry);
-  int _UpdateEntry(Json::Value& entry, bool& keep);
+  // `new_ids` holds the new id of each message renumbered so far.
+  int _UpdateEntry(Json::Value& entry, std::unordered_map<int, int64_t>& new_ids, bool& keep);
 
   // Each leaves its result alone when there is no such message.
   int _GetServerIdFromOldDB(int id, std::string& server_id);

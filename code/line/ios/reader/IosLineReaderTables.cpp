@@ -1,5 +1,6 @@
 // The four tables that the iOS reader reads.
 
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -161,7 +162,11 @@ void IosLineDataParser::_UpdateChatLastMsgInfo(const LineData::Msg& msg) {
   }
 
   LineData::Chat& chat = found->second;
-  const auto last = chat.messages.find(chat.last_message_id);
+  // Rows mostly come in the order of their keys, which puts the newest message at the end.
+  auto last = chat.messages.empty() ? chat.messages.end() : std::prev(chat.messages.end());
+  if (last != chat.messages.end() && last->first != chat.last_message_id) {
+    last = chat.messages.find(chat.last_message_id);
+  }
   if (last == chat.messages.end() ||
       std::tie(last->second.created_time, last->second.id) < std::tie(msg.created_time, msg.id)) {
     chat.last_message_id = msg.id;
