@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ranges>
 
+#include "job/ProgressControl.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/MessageMetadata.h"
 #include "whatsapp/ios/VCards.h"
@@ -86,6 +87,7 @@ int WhatsappIosConvertAlgorithm::ConvertMediaItem(bool own_transaction) {
     count = media_item_msgs_.size();
     TableWriter table(db, kEntityMediaItem.table);
     return ForEachReadingAhead(media_item_msgs_, [&](const MediaItem& item) {
+      RETURN_IF_ERROR(CheckStop());
       return table.Insert([&](Row& row) { _FillMediaItem(item, row); });
     });
   }));

@@ -1,4 +1,5 @@
 #include "common/TimeUtil.h"
+#include "job/ProgressControl.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/ColumnRules.h"
 #include "whatsapp/ios/MessageColumns.h"
@@ -63,6 +64,7 @@ int WhatsappIosConvertAlgorithm::_WriteMessages() {
   const auto page = MessagesByChat(data_manager_, [](const auto& chat) { return chat.valid; });
   TableWriter table(data_manager_.dst_db_, kEntityMessage.table);
   RETURN_IF_ERROR(ForEachReadingAhead(page, [&](const MessageInChat& item) {
+    RETURN_IF_ERROR(CheckStop());
     _DealMsgOfChat(*item.chat, *item.message);
     return table.Insert([&](Row& row) { return _FillMessage(*item.chat, *item.message, row); });
   }));

@@ -2,6 +2,7 @@
 
 #include "coredata/Store.h"
 #include "whatsapp/ios/writer/StoreMetadata.h"
+#include "whatsapp/model/ContactId.h"
 
 namespace quendal {
 
@@ -18,6 +19,14 @@ int WhatsappIosConvertAlgorithm::ConvertMetadata() {
 
 int WhatsappIosConvertAlgorithm::ConvertPrimaryKey() {
   return WritePrimaryKeys(data_manager_.dst_db_, data_manager_.ios_primary_keys_);
+}
+
+std::string WhatsappIosConvertAlgorithm::_GetContactName(std::string_view jid) {
+  return std::string(ContactNameOf(jid));
+}
+
+void WhatsappIosConvertAlgorithm::_CombineFrontByte(ByteView front, Bytes& bytes) {
+  bytes.insert(bytes.begin(), front.begin(), front.end());
 }
 
 }  // namespace quendal

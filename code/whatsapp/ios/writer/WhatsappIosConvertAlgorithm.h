@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/Bytes.h"
 #include "common/StringUtil.h"
 #include "whatsapp/ios/IosMediaList.h"
 #include "whatsapp/ios/writer/GroupMemberTable.h"
@@ -39,6 +41,11 @@ class WhatsappIosConvertAlgorithm {
   // of a chat that is written already, and leaves `chat_key` alone when there is none.
   [[nodiscard]] int ConvertGroupHistoryMember();
   [[nodiscard]] int SearchChatID(std::string_view jid, int64_t& chat_key);
+
+  // Nor these. What precedes the first at sign of a contact id, empty without one; and `front`
+  // put before the bytes of `bytes`.
+  static std::string _GetContactName(std::string_view jid);
+  static void _CombineFrontByte(ByteView front, Bytes& bytes);
 
  private:
   using MediaFileInfo = MiddleData::DataManager::MediaFileInfo;

@@ -120,6 +120,11 @@ TEST_F(IosWriter, MembershipChangesAndChatKeysAreThereForThoseWhoAsk) {
   EXPECT_EQ(writer.SearchChatID("10@g.us", key), kOk);
   EXPECT_EQ(writer.SearchChatID("' OR ''='", key), kOk);
   EXPECT_EQ(key, 7);
+  EXPECT_EQ(WhatsappIosConvertAlgorithm::_GetContactName(kAda), "1");
+  EXPECT_EQ(WhatsappIosConvertAlgorithm::_GetContactName("10"), "");
+  Bytes bytes = {3};
+  WhatsappIosConvertAlgorithm::_CombineFrontByte(Bytes{1, 2}, bytes);
+  EXPECT_EQ(bytes, (Bytes{1, 2, 3}));
   model.dst_db_.CloseDB();
   EXPECT_THAT(Select(chat_db(), R"(SELECT ZCHANGETYPE, ZCHANGEDATE, ZGROUPJID, ZMEMBERJIDS
                                    FROM ZWAGROUPMEMBERSCHANGE)"),
