@@ -92,11 +92,17 @@ TEST_F(IosToIosTest, CountsTheFilesThatItPassesOver) {
   PutFile(in_ + "/" + BackupFileId(kWhatsAppDomain, "ChatStorage.sqlite-wal"), "rows");
   PutFile(in_ + "/" + BackupFileId(kWhatsAppDomain, "ContactsV2.sqlite-wal"), "");
   RunSql(in_ + "/Manifest.db", "DELETE FROM Files WHERE relativePath = 'ChatStorage.sqlite'");
+  Remove(in_ + "/" + ios_whatsapp_contact_filename);
   const CapturedLog log;
 
-  ASSERT_EQ(RunJob(JobFor(kSelection)).code, kOk);
+  const JobRun run = RunJob(JobFor(kSelection));
+  ASSERT_EQ(run.code, kOk);
+  for (const std::string& path : Column(run, "local_path")) {
+    EXPECT_TRUE(path.empty() || IsRegularFile(path)) << path;
+  }
   EXPECT_THAT(log.text(), HasSubstr("Not carried over: WAL files that are not empty: 1; "
                                     "chat databases that Manifest.db does not list: 1; "
+                                    "contact databases that are missing: 1; "
                                     "files that Manifest.db does not list: 1; missing files: 1"));
 }
 
