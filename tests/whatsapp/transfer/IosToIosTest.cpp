@@ -8,6 +8,7 @@
 #include "samples/IosBackup.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
+#include "tests/support/HostProcess.h"
 #include "tests/support/Jobs.h"
 
 namespace quendal::test {
@@ -141,6 +142,16 @@ TEST_F(IosToIosTest, SaysWhatIsWrong) {
   expect("{}", kErrorOpenDatabase, "Fail to open " + in_ + "/Manifest.db");
   Remove(out_);
   expect("{}", kErrorNotFound, "{" + out_ + "} has no WhatsApp chat database");
+}
+
+TEST_F(IosToIosTest, RunsFromTheHostProgram) {
+  Build(IosBackup::kFlat, IosBackup::kTwoLevel);
+  PutFile(folder_ / "selection.json", StrUtil::Replace(kSelection, "$", in_ + "/media"));
+  const HostRun run = RunHost({"ios-to-ios", "--in", in_, "--out", out_, "--temp", temp_,
+                               "--selection", folder_ / "selection.json"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(in_ + "/media/photo"));
+  EXPECT_THAT(run.out, HasSubstr("ContactsV2.sqlite-wal"));
 }
 
 }  // namespace
