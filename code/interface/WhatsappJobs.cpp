@@ -66,8 +66,10 @@ int ICloudToIos(QnRestoreParams& params, RestoreProgressManager& progress) {
 }
 
 int DispatchPersonal(QnRestoreParams& params, RestoreProgressManager& progress) {
-  if (params.in_folder == nullptr) return kErrorArgument;
-  if (params.out_folder == nullptr && params.type != QN_ICLOUD_TO_IOS) return kErrorArgument;
+  if (params.in_folder == nullptr) return Fail(kErrorArgument, "in_folder is missing");
+  if (params.out_folder == nullptr && params.type != QN_ICLOUD_TO_IOS) {
+    return Fail(kErrorArgument, "out_folder is missing");
+  }
   switch (params.type) {
     case QN_IOS_TO_IOS:
       return IosToIos(params, progress);

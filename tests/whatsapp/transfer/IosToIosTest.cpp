@@ -132,6 +132,14 @@ TEST_F(IosToIosTest, SaysWhatIsWrong) {
     EXPECT_EQ(run.text.has_value(), code == kErrorCreateWal);
     EXPECT_THAT(log.text(), HasSubstr(logged));
   };
+  for (const auto& [field, logged] : {std::pair(&Job::in_folder, "in_folder is missing"),
+                                      std::pair(&Job::temp_folder, "temp_folder or input_data")}) {
+    Job job = JobFor("{}");
+    (job.*field).reset();
+    const CapturedLog log;
+    EXPECT_EQ(RunJob(job).code, kErrorArgument);
+    EXPECT_THAT(log.text(), HasSubstr(logged));
+  }
   expect("{", kErrorParseJson, "Line 1");
   expect("[]", kErrorParseJson, "not a JSON object");
   Remove(temp_);
