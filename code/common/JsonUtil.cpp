@@ -69,7 +69,7 @@ const Json::Value& Member(const Json::Value& object, std::string_view name) {
 }
 
 std::string Text(const Json::Value& value) {
-  return value.isArray() || value.isObject() ? std::string() : value.asString();
+  return value.isString() || value.isNumeric() ? value.asString() : std::string();
 }
 
 int64_t Integer(const Json::Value& value) {

@@ -33,7 +33,8 @@ bool ParseJsonFile(const std::string& path, Json::Value& value, std::string& err
 [[nodiscard]] bool Dump(const Json::Value& value, const std::string& path);
 
 // Readers for JSON of any shape, where jsoncpp's own would throw. A member that is missing, or
-// asked of what is no object, is null; the text of null, an array or an object is empty.
+// asked of what is no object, is null; the text of null, a boolean, an array or an object is
+// empty.
 const Json::Value& Member(const Json::Value& object, std::string_view name);
 std::string Text(const Json::Value& value);
 

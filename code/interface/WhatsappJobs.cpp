@@ -46,7 +46,7 @@ int IosToAndroid(App app, QnRestoreParams& params, RestoreProgressManager& progr
 int IosToIos(QnRestoreParams& params, RestoreProgressManager& progress) {
   if (params.input_data_len == 0) return kOk;  // Nothing is selected.
   if (params.input_data_len < 0 || AnyNull(params.input_data, params.temp_folder)) {
-    return kErrorArgument;
+    return Fail(kErrorArgument, "temp_folder or input_data is missing");
   }
   const std::string selection(params.input_data, params.input_data_len);
   return RestoreIOS2IOSWhatsApp(params.in_folder, params.out_folder, params.temp_folder, selection,
@@ -66,8 +66,10 @@ int ICloudToIos(QnRestoreParams& params, RestoreProgressManager& progress) {
 }
 
 int DispatchPersonal(QnRestoreParams& params, RestoreProgressManager& progress) {
-  if (params.in_folder == nullptr) return kErrorArgument;
-  if (params.out_folder == nullptr && params.type != QN_ICLOUD_TO_IOS) return kErrorArgument;
+  if (params.in_folder == nullptr) return Fail(kErrorArgument, "in_folder is missing");
+  if (params.out_folder == nullptr && params.type != QN_ICLOUD_TO_IOS) {
+    return Fail(kErrorArgument, "out_folder is missing");
+  }
   switch (params.type) {
     case QN_IOS_TO_IOS:
       return IosToIos(params, progress);

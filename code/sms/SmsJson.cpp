@@ -12,8 +12,7 @@ using JsonUtil::Elements;
 using JsonUtil::Member;
 
 std::string TextAt(const Json::Value& object, std::string_view name) {
-  const Json::Value& value = Member(object, name);
-  return value.isBool() ? std::string() : JsonUtil::Text(value);
+  return JsonUtil::Text(Member(object, name));
 }
 
 int64_t IntegerAt(const Json::Value& object, std::string_view name) {

@@ -1,6 +1,8 @@
 #include "whatsapp/transfer/WhatsAppIOS2IOSRecover.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <unordered_set>
 
@@ -21,11 +23,15 @@ using JsonUtil::Member;
 struct Store {
   const char* file_id;
   const char* wal_device_path;
+  const char* unlisted;  // What the log calls it when it cannot be listed, as it is not listed
+  const char* missing;   // in Manifest.db, or is missing.
 };
 
 constexpr Store kStores[] = {
-    {ios_whatsapp_filename, "ChatStorage.sqlite-wal"},
-    {ios_whatsapp_contact_filename, "ContactsV2.sqlite-wal"},
+    {ios_whatsapp_filename, "ChatStorage.sqlite-wal",
+     "chat databases that Manifest.db does not list", "chat databases that are missing"},
+    {ios_whatsapp_contact_filename, "ContactsV2.sqlite-wal",
+     "contact databases that Manifest.db does not list", "contact databases that are missing"},
 };
 
 void AddFileAndThumbnail(const Json::Value& owner, std::vector<std::string>& files) {
@@ -71,8 +77,10 @@ void LogWhatIsLeftOut(const std::string& folder, IosBackupFolderType layout,
     if (path.empty() || !ids.insert(GetFileName(path)).second) continue;
     left_out.Add(CheckIsFileExist(path) ? "files that Manifest.db does not list" : "missing files");
   }
-  if (!ids.contains(ios_whatsapp_filename)) {
-    left_out.Add("chat databases that Manifest.db does not list");
+  for (const Store& store : kStores) {
+    if (ids.contains(store.file_id)) continue;
+    const bool exists = CheckIsFileExist(GetBackupFilePath(folder, store.file_id, layout));
+    left_out.Add(exists ? store.unlisted : store.missing);
   }
   for (const Store& store : kStores) {
     const std::string wal_id = BackupFileId(kWhatsAppDomain, store.wal_device_path);
@@ -93,10 +101,13 @@ int ListItems(const std::string& folder, IosBackupFolderType layout, const std::
   }
   std::vector<std::string> selected;
   RETURN_IF_ERROR(SelectedFiles(selection, progress, selected));
-  std::vector<std::string> files = PushMediaFileToOutPutFolder(selected);
+  // The host would fail on a file that is not there, and the contact database may not be.
+  std::vector<std::string> databases;
   for (const Store& store : kStores) {
-    files.push_back(GetBackupFilePath(folder, store.file_id, layout));
+    databases.push_back(GetBackupFilePath(folder, store.file_id, layout));
   }
+  std::vector<std::string> files = PushMediaFileToOutPutFolder(selected);
+  std::ranges::move(PushMediaFileToOutPutFolder(databases), std::back_inserter(files));
   RETURN_IF_ERROR(GetMediaManifestInfo(manifest, files, items));
   LogWhatIsLeftOut(folder, layout, selected, items);
   return kOk;

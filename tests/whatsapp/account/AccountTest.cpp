@@ -72,12 +72,19 @@ TEST_F(AccountTest, ComparesTheUserPartWithTheAndroidAccount) {
   }
 }
 
-TEST_F(AccountTest, SurvivesPreferencesThatAreCutShort) {
+TEST_F(AccountTest, SurvivesPreferencesThatAreCutShortOrDamaged) {
   const std::string path = Store("");
   for (const std::string& whole : {Xml(kJid), Binary(std::string(kJid))}) {
     for (size_t size = 0; size < whole.size(); ++size) {
       PutFile(path, whole.substr(0, size));
       EXPECT_EQ(Match("15550199"), QN_ERROR_ACCOUNT) << size;
+      // Sizes, counts and offsets that point anywhere.
+      for (const char damage : {'\x00', '\x7F', '\xFF'}) {
+        std::string damaged = whole;
+        damaged[size] = damage;
+        PutFile(path, damaged);
+        EXPECT_EQ(Match("15550199"), QN_ERROR_ACCOUNT) << size;
+      }
     }
   }
 }

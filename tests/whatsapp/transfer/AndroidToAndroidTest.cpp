@@ -9,6 +9,7 @@
 #include "samples/whatsapp/Generator.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
+#include "tests/support/HostProcess.h"
 #include "tests/support/Jobs.h"
 #include "whatsapp/older/model/DbQuery.h"
 #include "whatsapp/older/model/MWhatsAppData.h"
@@ -151,6 +152,14 @@ TEST_F(AndroidToAndroidTest, FailsWhenItsFilesCannotBeWritten) {
 
   out_ = database_ + "/out";
   ExpectFailure(kErrorCreateFolder, out_);
+}
+
+TEST_F(AndroidToAndroidTest, RunsFromTheHostProgram) {
+  RunSql(database_, InsertMedia("ann@s", "Media/WhatsApp Images/1.jpg"));
+  const HostRun run = RunHost({"android-to-android", "--in", in_, "--out", out_});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Media/WhatsApp Images/1.jpg"));
+  EXPECT_EQ(run.out, ReadFile(out_ + "/an_update.json") + "\n");
 }
 
 }  // namespace

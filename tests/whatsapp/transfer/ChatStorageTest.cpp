@@ -54,7 +54,8 @@ class ChatStorageTest : public testing::Test {
 
 TEST_F(ChatStorageTest, WritesOneRowPerOwner) {
   const Json::Value object = Parse(R"({"group_info_ent": 5, "ZCREATIONDATE": "600000000",
-      "group_picture_id": 12, "ZSTATE": {}, "info_opt": 2, "ZRECEIPTINFO": "AAE="})");
+      "group_picture_id": 12, "ZSTATE": {}, "ZCREATORJID": true, "info_opt": 2,
+      "ZRECEIPTINFO": "AAE="})");
   for (const int owner : {3, 3, 4}) {
     ASSERT_EQ(RestoreGroupInfo(db_, object, owner), kOk);
     ASSERT_EQ(RestoreMessageInfo(db_, owner == 3 ? object : Json::Value(), owner), kOk);

@@ -8,6 +8,7 @@
 #include "samples/IosBackup.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
+#include "tests/support/HostProcess.h"
 #include "tests/support/Jobs.h"
 
 namespace quendal::test {
@@ -92,11 +93,17 @@ TEST_F(IosToIosTest, CountsTheFilesThatItPassesOver) {
   PutFile(in_ + "/" + BackupFileId(kWhatsAppDomain, "ChatStorage.sqlite-wal"), "rows");
   PutFile(in_ + "/" + BackupFileId(kWhatsAppDomain, "ContactsV2.sqlite-wal"), "");
   RunSql(in_ + "/Manifest.db", "DELETE FROM Files WHERE relativePath = 'ChatStorage.sqlite'");
+  Remove(in_ + "/" + ios_whatsapp_contact_filename);
   const CapturedLog log;
 
-  ASSERT_EQ(RunJob(JobFor(kSelection)).code, kOk);
+  const JobRun run = RunJob(JobFor(kSelection));
+  ASSERT_EQ(run.code, kOk);
+  for (const std::string& path : Column(run, "local_path")) {
+    EXPECT_TRUE(path.empty() || IsRegularFile(path)) << path;
+  }
   EXPECT_THAT(log.text(), HasSubstr("Not carried over: WAL files that are not empty: 1; "
                                     "chat databases that Manifest.db does not list: 1; "
+                                    "contact databases that are missing: 1; "
                                     "files that Manifest.db does not list: 1; missing files: 1"));
 }
 
@@ -125,6 +132,14 @@ TEST_F(IosToIosTest, SaysWhatIsWrong) {
     EXPECT_EQ(run.text.has_value(), code == kErrorCreateWal);
     EXPECT_THAT(log.text(), HasSubstr(logged));
   };
+  for (const auto& [field, logged] : {std::pair(&Job::in_folder, "in_folder is missing"),
+                                      std::pair(&Job::temp_folder, "temp_folder or input_data")}) {
+    Job job = JobFor("{}");
+    (job.*field).reset();
+    const CapturedLog log;
+    EXPECT_EQ(RunJob(job).code, kErrorArgument);
+    EXPECT_THAT(log.text(), HasSubstr(logged));
+  }
   expect("{", kErrorParseJson, "Line 1");
   expect("[]", kErrorParseJson, "not a JSON object");
   Remove(temp_);
@@ -135,6 +150,16 @@ TEST_F(IosToIosTest, SaysWhatIsWrong) {
   expect("{}", kErrorOpenDatabase, "Fail to open " + in_ + "/Manifest.db");
   Remove(out_);
   expect("{}", kErrorNotFound, "{" + out_ + "} has no WhatsApp chat database");
+}
+
+TEST_F(IosToIosTest, RunsFromTheHostProgram) {
+  Build(IosBackup::kFlat, IosBackup::kTwoLevel);
+  PutFile(folder_ / "selection.json", StrUtil::Replace(kSelection, "$", in_ + "/media"));
+  const HostRun run = RunHost({"ios-to-ios", "--in", in_, "--out", out_, "--temp", temp_,
+                               "--selection", folder_ / "selection.json"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(in_ + "/media/photo"));
+  EXPECT_THAT(run.out, HasSubstr("ContactsV2.sqlite-wal"));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture) {
 
 void SaveThumbnail(ByteView picture, const std::string& path, const std::string& key_id,
                    std::string_view chat_jid) {
-  const int code = SaveBlobInfoToFile(picture, path);
+  const int code = _SaveBlobInfoToFile(picture, path);
   if (code == kErrorWrite) gWhatsAppData.thumbnail_code = code;
   if (code != kOk) return;
   MIOSMediaFileInfo& file = gWhatsAppData.thumbnail_files[key_id];
@@ -59,7 +59,7 @@ void SaveThumbnail(ByteView picture, const std::string& path, const std::string&
 }
 
 int SaveBlobInfoToFile(ByteView bytes, const std::string& path) {
-  return _SaveBlobInfoToFile(bytes, path);
+  return _SaveBlobInfoToFile(bytes, path) == kOk ? kOk : kNoThumbnail;
 }
 
 Bytes MediaKeyInfo(ByteView key) { return ToBytes(Concat(kMediaKeyHeader, AsChars(key))); }

@@ -30,7 +30,7 @@ void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture);
 void SaveThumbnail(ByteView picture, const std::string& path, const std::string& key_id,
                    std::string_view chat_jid);
 
-// 0; kNoThumbnail with a warning when the file cannot be opened; 1306 when writing it fails.
+// 0, or kNoThumbnail with a line in the log when the file cannot be opened or written.
 int SaveBlobInfoToFile(ByteView bytes, const std::string& path);
 
 // A `media_key_info`. It declares 32 bytes, whatever the size of the key.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/BytePacking.h"
+#include "common/FileUtil.h"
 #include "samples/whatsapp/AndroidAppData.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
@@ -123,6 +124,18 @@ TEST_F(AnMessageReaderTest, RecordsOnlyThePreviewThumbnailsThatItWrote) {
   EXPECT_EQ(Blob2HexStr(Read()[kGroup].at(0).media.media_info), "0a01751a0154");
   EXPECT_THAT(gWhatsAppData.thumbnail_files, ElementsAre(testing::Key("saved")));
   EXPECT_EQ(ReadFile(gWhatsAppData.thumbnail_files["saved"].local_path), "\xFF\xD8\xFF\xE0\x01");
+}
+
+TEST(AnMediaInfoTest, AThumbnailThatCannotBeOpenedOrWrittenGivesMinusOne) {
+  const TempFolder folder;
+  const std::string jpeg = "\xFF\xD8\xFF\xE0";
+  const ByteView picture = AsBytes(jpeg);
+  EXPECT_EQ(SaveBlobInfoToFile(picture, folder / "a.thumb"), 0);
+  EXPECT_EQ(SaveBlobInfoToFile(picture, folder.path()), kNoThumbnail);
+  // Opens, and then refuses every byte as a full disk does.
+  if (CheckIsFileExist("/dev/full")) {
+    EXPECT_EQ(SaveBlobInfoToFile(picture, "/dev/full"), kNoThumbnail);
+  }
 }
 
 TEST(AnMediaInfoTest, TakesPathsAndKeyFromTheSerialisedObject) {
