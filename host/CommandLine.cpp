@@ -3,9 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
+#include <system_error>
 
 namespace quendal::host {
 namespace {
@@ -17,8 +18,15 @@ constexpr const char* kValueNames[] = {"DIR", "FILE", "TEXT", "JSON_FILE"};  // 
 std::string ReadJsonFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file || !CLI::ExistingFile(path).empty()) throw CLI::FileError::Missing(path);
-  std::string text(std::istreambuf_iterator<char>(file), {});
-  if (text.size() > std::numeric_limits<int32_t>::max()) throw CLI::FileError(path + " is too big");
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw CLI::FileError(path + " could not be read");
+  if (size > std::numeric_limits<int32_t>::max()) throw CLI::FileError(path + " is too big");
+  // Read in one block: this file is built without optimisation, and a selection can be large.
+  std::string text(size, '\0');
+  if (!file.read(text.data(), static_cast<std::streamsize>(size))) {
+    throw CLI::FileError(path + " could not be read");
+  }
   return text;
 }
 
