@@ -70,7 +70,7 @@ enum QnMergeType { QN_MERGE_INTO_ANDROID = 1, QN_MERGE_INTO_IOS = 2 };
 /* Receives a progress report. `kind` is 1, except that some jobs mark their first report with 0 and
  * their last with 2. `json` holds `len` bytes and is valid during the call only:
  *
- *   { "current" : 35.0, "ratio" : 0.35, "total" : 100.0 }
+ *   {\n   "current" : 35.0,\n   "ratio" : 0.34999999999999998,\n   "total" : 100.0\n}
  *
  * "total" is 100 unless the job counts chats or messages; "ratio" is absent when "total" is 0. Some
  * jobs report once or twice for each message, so return quickly. */
