@@ -75,7 +75,7 @@ int RestoreAndroid2IosLine(const std::string& in, const std::string& out,
 
   RETURN_IF_ERROR(CheckStop());
   RETURN_IF_ERROR(RunStage(kConvertToIos, [&] { return writer.Convert(); }));
-  data.omissions.Warn();
+  data.omissions.LogSummary();
   progress.ReportPercent(100, kReportLast);
   return kOk;
 }
@@ -102,7 +102,7 @@ int RestoreIos2AndroidLine(const std::string& in, const std::string& out,
 
   RETURN_IF_ERROR(CheckStop());
   RETURN_IF_ERROR(LogIfFailed(writer.Convert(), kConvertFailed));
-  data.omissions.Warn();
+  data.omissions.LogSummary();
   progress.ReportPercent(100, kReportLast);
   return kOk;
 }
