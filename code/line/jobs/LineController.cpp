@@ -76,7 +76,7 @@ int RestoreAndroid2IosLine(const std::string& in, const std::string& out,
   RETURN_IF_ERROR(CheckStop());
   RETURN_IF_ERROR(RunStage(kConvertToIos, [&] { return writer.Convert(); }));
   data.omissions.LogSummary();
-  progress.ReportPercent(100, kReportLast);
+  progress.ReportPercent(kPercentDone, kReportLast);
   return kOk;
 }
 
@@ -103,7 +103,7 @@ int RestoreIos2AndroidLine(const std::string& in, const std::string& out,
   RETURN_IF_ERROR(CheckStop());
   RETURN_IF_ERROR(LogIfFailed(writer.Convert(), kConvertFailed));
   data.omissions.LogSummary();
-  progress.ReportPercent(100, kReportLast);
+  progress.ReportPercent(kPercentDone, kReportLast);
   return kOk;
 }
 

@@ -21,7 +21,6 @@ constexpr const char* kPathColumns[] = {"ZMEDIALOCALPATH", "ZXMPPTHUMBPATH"};
 constexpr double kPercentOpened = 5;
 constexpr double kPercentFoldersListed = 6;
 constexpr double kPercentCounted = 10;
-constexpr double kPercentDone = 100;
 
 std::string PathQuery(std::string_view selection, std::string_view column) {
   return Concat("SELECT ", selection, " FROM ZWAMEDIAITEM WHERE ", column, " IS NOT NULL");
