@@ -33,7 +33,7 @@ int ForEachObject(const Json::Value& list, const char* name, const auto& visit) 
   if (!IsOrNull(Json::arrayValue, list)) return FailWrongType(name);
   for (const Json::Value& entry : list) {
     if (!IsOrNull(Json::objectValue, entry)) return FailWrongType(name);
-    if (IsStopRequested()) return kErrorStopped;
+    RETURN_IF_ERROR(CheckStop());
     RETURN_IF_ERROR(visit(entry));
   }
   return kOk;
