@@ -49,6 +49,12 @@ bool CheckIsFile(const std::string& path) { return !IsFolder(path); }
 bool IsRegularFile(const std::string& path) { return S_ISREG(ModeOf(path)); }
 bool IsFolder(const std::string& path) { return S_ISDIR(ModeOf(path)); }
 
+int RequireFile(const std::string& path) {
+  if (IsRegularFile(path)) return kOk;
+  Log(kLogError, "File(%s) not found.", path);
+  return kErrorNotFound;
+}
+
 bool IsSameFile(const std::string& one, const std::string& other) {
   std::error_code missing;
   return fs::equivalent(one, other, missing);

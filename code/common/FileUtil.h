@@ -35,6 +35,9 @@ bool CheckIsFile(const std::string& path);
 bool IsRegularFile(const std::string& path);
 bool IsFolder(const std::string& path);
 
+// 0 when `path` is a regular file; else 1308, logging "File(path) not found.".
+[[nodiscard]] int RequireFile(const std::string& path);
+
 // Whether both exist and are one file, by whatever names.
 bool IsSameFile(const std::string& one, const std::string& other);
 

@@ -22,7 +22,31 @@ inline constexpr char kLogTag[] = "TarnwickSDK";
 
 enum LogLevel { kLogTrace = 0, kLogInfo = 1, kLogWarning = 2, kLogError = 3 };
 
+#ifdef __cpp_lib_source_location
 using SourceLocation = std::source_location;
+#else
+// For compilers whose standard library lacks std::source_location: the same members, from builtins.
+struct SourceLocation {
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                          const char* function = __builtin_FUNCTION(),
+                                          uint_least32_t line = __builtin_LINE()) noexcept {
+    SourceLocation where;
+    where.file_ = file;
+    where.function_ = function;
+    where.line_ = line;
+    return where;
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr const char* function_name() const noexcept { return function_; }
+  constexpr uint_least32_t line() const noexcept { return line_; }
+  constexpr uint_least32_t column() const noexcept { return 0; }
+
+ private:
+  const char* file_ = "";
+  const char* function_ = "";
+  uint_least32_t line_ = 0;
+};
+#endif
 
 // A text parameter that remembers where it was passed, so that a shared helper's log line can name
 // its caller.

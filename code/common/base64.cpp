@@ -19,7 +19,9 @@ constexpr uint8_t kNoDigit = 0xFF;
 constexpr auto kDigitValues = [] {
   std::array<uint8_t, 256> values;
   values.fill(kNoDigit);
-  for (uint8_t value = 0; value < base64_chars.size(); ++value) values[base64_chars[value]] = value;
+  for (size_t value = 0; value < base64_chars.size(); ++value) {
+    values[static_cast<unsigned char>(base64_chars[value])] = static_cast<uint8_t>(value);
+  }
   return values;
 }();
 

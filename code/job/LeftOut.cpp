@@ -10,6 +10,7 @@ namespace quendal {
 void LeftOut::LogSummary(SourceLocation where) const {
   if (counts_.empty()) return;
   std::vector<std::string> parts;
+  parts.reserve(counts_.size());
   for (const auto& [what, count] : counts_) {
     parts.push_back(Concat(what, ": ", std::to_string(count)));
   }

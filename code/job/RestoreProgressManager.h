@@ -6,6 +6,9 @@ namespace quendal {
 
 enum ReportKind { kReportFirst = 0, kReportProgress = 1, kReportLast = 2 };
 
+// The percent of a job that is done.
+inline constexpr int kPercentDone = 100;
+
 // The JSON text of a report: "current", "ratio" (unless `total` is 0) and "total".
 std::string ProgressToJsonStr(double total, double current);
 
@@ -19,7 +22,7 @@ class RestoreProgressManager {
 
   void Report(int kind, double total, double current) const;
   void ReportPercent(double percent, int kind = kReportProgress) const {
-    Report(kind, /*total=*/100, percent);
+    Report(kind, /*total=*/kPercentDone, percent);
   }
 
  private:

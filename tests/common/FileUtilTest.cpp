@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "common/FileUtil.h"
+#include "common/ReturnCodes.h"
 #include "tests/support/Files.h"
 
 namespace quendal::test {
@@ -42,6 +43,10 @@ TEST(FileUtil, ReportsWhatItCannotWriteOrRead) {
   EXPECT_FALSE(CopyWholeFile(folder / "missing", folder / "copy"));
   EXPECT_EQ(ReadBinaryDataFromFile(folder.path()), Bytes());
   EXPECT_THAT(log.text(), testing::HasSubstr("Fail to open " + folder.path()));
+  EXPECT_EQ(RequireFile(folder.path()), kErrorNotFound);
+  EXPECT_THAT(log.text(), testing::HasSubstr("File(" + folder.path() + ") not found."));
+  PutFile(folder / "file", "");
+  EXPECT_EQ(RequireFile(folder / "file"), kOk);
   if (CheckIsFileExist("/dev/full")) {
     EXPECT_FALSE(WriteWholeFile("/dev/full", "fails only when flushed"));
   }

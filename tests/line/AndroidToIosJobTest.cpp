@@ -164,9 +164,9 @@ TEST_F(LineAndroidToIos, OneWarningCountsWhatIsNotCarried) {
       "('u1', 1, 1, '../5'), ('u1', 33, 1, '6'), ('u1', 33, 0, '7')");
   ASSERT_EQ(RunJob(job_).code, kOk);
   EXPECT_THAT(log.text(),
-              HasSubstr("Not carried: attachments in the own chat {1}, attachments whose ids are "
-                        "unfit for a path {1}, files of videos {1}, messages of Android type 28 "
-                        "{1}, messages of no known chat {2}"));
+              HasSubstr("Not carried over: attachments in the own chat: 1; attachments whose ids "
+                        "are unfit for a path: 1; files of videos: 1; messages of Android type 28: "
+                        "1; messages of no known chat: 2"));
 }
 
 TEST_F(LineAndroidToIos, WritingIntoTheInputFolderLeavesTheSourceAlone) {

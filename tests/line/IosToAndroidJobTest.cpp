@@ -127,9 +127,9 @@ TEST_F(LineIosToAndroid, OneWarningCountsWhatIsNotCarried) {
   const CapturedLog log;
   ASSERT_EQ(RunJob(job_).code, kOk);
   EXPECT_THAT(log.text(),
-              HasSubstr("Not carried: attachments whose ids are unfit for a path {1}, files that "
-                        "the backup lacks {2}, messages of no known chat {1}, senders that have no "
-                        "user row {1}, write-ahead logs that may hold the latest changes {1}"));
+              HasSubstr("Not carried over: attachments whose ids are unfit for a path: 1; files "
+                        "that the backup lacks: 2; messages of no known chat: 1; senders that have "
+                        "no user row: 1; write-ahead logs that may hold the latest changes: 1"));
 }
 
 TEST_F(LineIosToAndroid, WritingIntoTheBackupFolderLeavesItsFilesAlone) {

@@ -31,7 +31,7 @@ TEST_F(LineIosToAndroid, CarriesChats) {
                   "u3|1|0|0|0|0|978307200000|NULL|NULL|NULL|0"));
   EXPECT_THAT(InAndroid("SELECT DISTINCT owner_mid FROM chat"), ElementsAre(kAccountMid));
   EXPECT_THAT(InAndroid("SELECT count(*) FROM chat_history"), ElementsAre("5"));
-  EXPECT_THAT(log.text(), testing::HasSubstr("messages of no known chat {2}"));
+  EXPECT_THAT(log.text(), testing::HasSubstr("messages of no known chat: 2"));
 }
 
 TEST_F(LineIosToAndroid, CarriesContactsAndGroups) {
@@ -104,7 +104,7 @@ TEST_F(LineIosToAndroid, AMessageWithAMalformedArchiveStillArrives) {
   ASSERT_EQ(RunJob(job_).code, kOk);
   EXPECT_THAT(InAndroid("SELECT from_mid, content, parameter FROM chat_history"),
               ElementsAre("u1|text|NULL"));
-  EXPECT_THAT(log.text(), testing::HasSubstr("contents of malformed archives {1}"));
+  EXPECT_THAT(log.text(), testing::HasSubstr("contents of malformed archives: 1"));
 }
 
 }  // namespace

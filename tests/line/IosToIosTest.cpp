@@ -103,8 +103,8 @@ TEST_F(LineIosToIos, ListsWhatBothBackupsHoldAndAnEmptyLogForEachSourceStore) {
   EXPECT_TRUE(run.reports.empty());
   EXPECT_THAT(log.text(),
               testing::HasSubstr(
-                  "Not carried: accounts that one of the backups lacks {2}, files that the backup "
-                  "lacks {1}, write-ahead logs that may hold the latest changes {1}"));
+                  "Not carried over: accounts that one of the backups lacks: 2; files that the "
+                  "backup lacks: 1; write-ahead logs that may hold the latest changes: 1"));
   EXPECT_EQ(Snapshot(source_.top_folder()), before);
 }
 

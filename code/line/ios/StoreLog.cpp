@@ -9,13 +9,13 @@
 namespace quendal::line {
 
 int CountUnreadLog(SQLite3Wrapper& manifest, std::string_view store, std::string_view backup_folder,
-                   IosBackupFolderType type, Omissions& omissions) {
+                   IosBackupFolderType type, LeftOut& omissions) {
   std::string log;
   RETURN_IF_ERROR(
       GetBackupFilePath(manifest, Concat(store, "-wal"), backup_folder, /*prefix=*/"", type, log));
   std::error_code missing;
   if (std::filesystem::file_size(log, missing) > 0 && !missing) {
-    omissions.Count("write-ahead logs that may hold the latest changes");
+    omissions.Add("write-ahead logs that may hold the latest changes");
   }
   return kOk;
 }

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "backup/BackupLayout.h"
-#include "line/model/Omissions.h"
+#include "job/LeftOut.h"
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal::line {
@@ -12,6 +12,6 @@ namespace quendal::line {
 // counts one that is not empty, given the store's relative path. Returns 0, 1304 or 1307.
 [[nodiscard]] int CountUnreadLog(SQLite3Wrapper& manifest, std::string_view store,
                                  std::string_view backup_folder, IosBackupFolderType type,
-                                 Omissions& omissions);
+                                 LeftOut& omissions);
 
 }  // namespace quendal::line

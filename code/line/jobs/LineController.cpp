@@ -75,8 +75,8 @@ int RestoreAndroid2IosLine(const std::string& in, const std::string& out,
 
   RETURN_IF_ERROR(CheckStop());
   RETURN_IF_ERROR(RunStage(kConvertToIos, [&] { return writer.Convert(); }));
-  data.omissions.Warn();
-  progress.ReportPercent(100, kReportLast);
+  data.omissions.LogSummary();
+  progress.ReportPercent(kPercentDone, kReportLast);
   return kOk;
 }
 
@@ -102,8 +102,8 @@ int RestoreIos2AndroidLine(const std::string& in, const std::string& out,
 
   RETURN_IF_ERROR(CheckStop());
   RETURN_IF_ERROR(LogIfFailed(writer.Convert(), kConvertFailed));
-  data.omissions.Warn();
-  progress.ReportPercent(100, kReportLast);
+  data.omissions.LogSummary();
+  progress.ReportPercent(kPercentDone, kReportLast);
   return kOk;
 }
 

@@ -33,7 +33,7 @@ int ForEachObject(const Json::Value& list, const char* name, const auto& visit) 
   if (!IsOrNull(Json::arrayValue, list)) return FailWrongType(name);
   for (const Json::Value& entry : list) {
     if (!IsOrNull(Json::objectValue, entry)) return FailWrongType(name);
-    if (IsStopRequested()) return kErrorStopped;
+    RETURN_IF_ERROR(CheckStop());
     RETURN_IF_ERROR(visit(entry));
   }
   return kOk;
@@ -75,7 +75,7 @@ class Transfer {
     RETURN_IF_ERROR(ListFiles());
     CountMissingFiles();
     const int code = ListCompanions();
-    omissions_.Warn();
+    omissions_.LogSummary();
     KeepTextToMemory(ManifestInfoToJsonText(items_), result, result_len);
     return code;
   }
@@ -115,7 +115,7 @@ class Transfer {
     const bool in_source = found != source_.store_by_account.end();
     if (in_source) source_stores_.push_back(found->second);
     if (!in_source || !destination_.store_by_account.contains(id)) {
-      omissions_.Count("accounts that one of the backups lacks");
+      omissions_.Add("accounts that one of the backups lacks");
       return kOk;
     }
 
@@ -143,7 +143,7 @@ class Transfer {
       if (!path.empty()) file_ids.insert(GetFileName(path));
     }
     for (const ManifestInfo& item : items_) file_ids.erase(GetFileName(item.local_path));
-    omissions_.Count("files that the backup lacks", file_ids.size());
+    omissions_.Add("files that the backup lacks", file_ids.size());
   }
 
   // The destination's old write-ahead log must not meet the store that replaces its own.
@@ -185,7 +185,7 @@ class Transfer {
   Paths source_stores_;
   Paths transfer_files_;
   std::vector<ManifestInfo> items_;
-  line::Omissions omissions_;
+  LeftOut omissions_;
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ bool LineData::InsertChatInfo(Chat chat) { return KeepFirst(chats, chat.chat_id,
 bool LineData::InsertUserInfo(User user) { return KeepFirst(users, user.mid, user); }
 bool LineData::InsertGroupInfo(Group group) { return KeepFirst(groups, group.id, group); }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): try_emplace moves it in.
 bool LineData::InsertMsgInfo(Msg msg) {
   const auto chat = chats.find(msg.chat_id);
   if (chat == chats.end()) return false;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "line/model/Omissions.h"
+#include "job/LeftOut.h"
 
 namespace quendal {
 
@@ -163,7 +163,7 @@ struct LineData {
   ById<Chat> chats;
   ById<User> users;
   ById<Group> groups;
-  line::Omissions omissions;
+  LeftOut omissions;
 };
 
 }  // namespace quendal

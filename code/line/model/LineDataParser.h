@@ -49,7 +49,7 @@ class LineDataParser {
 
   // Stores a message, or counts it as left out.
   void AddToChat(LineData::Msg msg) {
-    if (!data_.InsertMsgInfo(std::move(msg))) data_.omissions.Count(kMessagesOfNoChat);
+    if (!data_.InsertMsgInfo(std::move(msg))) data_.omissions.Add(kMessagesOfNoChat);
   }
   static constexpr std::string_view kMessagesOfNoChat = "messages of no known chat";
 

@@ -54,10 +54,10 @@ bool HasAttachment(const LineData::Msg& msg) {
   return msg.type == Image || msg.type == Video || msg.type == Voice || msg.type == File;
 }
 
-MessageFiles FilesOf(const LineData::Msg& msg, std::string_view account_mid, Omissions& omissions) {
+MessageFiles FilesOf(const LineData::Msg& msg, std::string_view account_mid, LeftOut& omissions) {
   if (!HasAttachment(msg)) return {};
   if (!IsOneName(msg.chat_id) || !IsOneName(msg.server_id)) {
-    omissions.Count("attachments whose ids are unfit for a path");
+    omissions.Add("attachments whose ids are unfit for a path");
     return {};
   }
   MessageFiles files{.attachment = AttachmentOf(msg, account_mid)};

@@ -46,7 +46,7 @@ bool HasAttachment(const LineData::Msg& msg);
 
 // The files of a message. Where its chat id or server id would lead a path out of its folder there
 // are none, which is counted in `omissions`.
-MessageFiles FilesOf(const LineData::Msg& msg, std::string_view account_mid, Omissions& omissions);
+MessageFiles FilesOf(const LineData::Msg& msg, std::string_view account_mid, LeftOut& omissions);
 
 }  // namespace line
 }  // namespace quendal

@@ -7,15 +7,6 @@
 #include "whatsapp/ios/SharedPreferences.h"
 
 namespace quendal {
-namespace {
-
-bool FileIsThere(const std::string& path) {
-  if (IsRegularFile(path)) return true;
-  Log(kLogError, "File(%s) not found.", path);
-  return false;
-}
-
-}  // namespace
 
 int AccountControl::CheckAccount() {
   const LogScope scope;
@@ -34,7 +25,7 @@ int AccountControl::CheckAccount() {
 int AccountControl::SearchAccountPlist(std::string& file_id) const {
   const LogScope scope;
   const std::string manifest_path = JoinPath(backup_dir, ios_manifest_filename);
-  if (!FileIsThere(manifest_path)) return kErrorNotFound;
+  RETURN_IF_ERROR(RequireFile(manifest_path));
   SQLite3Wrapper manifest;
   RETURN_IF_ERROR(manifest.OpenSource(manifest_path));
 
@@ -48,7 +39,7 @@ int AccountControl::SearchAccountPlist(std::string& file_id) const {
 std::string AccountControl::ParserAccountPlist(const std::string& file_id) const {
   const LogScope scope;
   const std::string path = GetBackupFilePath(backup_dir, file_id, kIosBackupTwoLevel);
-  return FileIsThere(path) ? OwnJidIn(path) : "";
+  return RequireFile(path) == kOk ? OwnJidIn(path) : "";
 }
 
 std::string AccountControl::GetSharedPlistName() const {

@@ -3,11 +3,6 @@
 #include "common/JsonUtil.h"
 
 namespace quendal {
-namespace {
-
-constexpr int kPercentDone = 100;
-
-}  // namespace
 
 int _GetNeedDealMessageCount(MiddleData::DataManager& model, LocatedText count_sql) {
   int64_t count = 0;

@@ -38,10 +38,7 @@ int AndroidToIosDriver::_InitSrcDatabase() {
   const LogScope scope;
   const std::string path = JoinPath(JoinPath(data_manager_.in_folder_, kWhatsAppDatabaseFolder),
                                     android_whatsapp_filename);
-  if (!IsRegularFile(path)) {
-    Log(kLogError, "File(%s) not found.", path);
-    return kErrorNotFound;
-  }
+  RETURN_IF_ERROR(RequireFile(path));
   RETURN_IF_ERROR(data_manager_.src_db_.OpenSource(path));
 
   bool& is_current = an_db_manager_.is_new_schema_;

@@ -21,7 +21,6 @@ constexpr const char* kPathColumns[] = {"ZMEDIALOCALPATH", "ZXMPPTHUMBPATH"};
 constexpr double kPercentOpened = 5;
 constexpr double kPercentFoldersListed = 6;
 constexpr double kPercentCounted = 10;
-constexpr double kPercentDone = 100;
 
 std::string PathQuery(std::string_view selection, std::string_view column) {
   return Concat("SELECT ", selection, " FROM ZWAMEDIAITEM WHERE ", column, " IS NOT NULL");
@@ -56,10 +55,7 @@ RestoreiCloud2iOSWhatsapp::RestoreiCloud2iOSWhatsapp(std::string in_folder,
 int RestoreiCloud2iOSWhatsapp::_InitObjectResource() {
   progress_manager_.ReportPercent(0);
   const std::string path = JoinPath(in_folder_, kChatDatabase);
-  if (!IsRegularFile(path)) {
-    Log(kLogError, "File(%s) not found.", path);
-    return kErrorNotFound;
-  }
+  RETURN_IF_ERROR(RequireFile(path));
   RETURN_IF_ERROR(chat_db_.OpenSource(path, "ChatStorage"));
   progress_manager_.ReportPercent(kPercentOpened);
 

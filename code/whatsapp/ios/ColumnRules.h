@@ -12,6 +12,13 @@ namespace quendal {
 // worth showing.
 std::string_view PartnerName(std::string_view jid, std::string_view name);
 
+// A chat's ZSPOTLIGHTSTATUS.
+inline constexpr int kSpotlightGroup = 1;
+inline constexpr int kSpotlightOther = -5;
+
+// The ZFLAGS of a chat outside any community.
+inline constexpr int kChatFlags = 0x110;
+
 // A message's ZMESSAGESTATUS for its Android status.
 int AnStatusToIosStatus(int64_t android_status, bool from_me, bool is_group);
 

@@ -30,6 +30,19 @@ enum Field : uint32_t {
   kEventEnd = 7,
 };
 
+// A product lies three levels deep: kProductMessage, then kOffer, then kOfferProduct.
+inline constexpr uint32_t kProductMessage = 26;
+inline constexpr uint32_t kOffer = 1;
+enum OfferField : uint32_t { kOfferProduct = 1, kOfferOwner = 2 };
+enum ProductField : uint32_t {
+  kProductId = 2,
+  kProductTitle = 3,
+  kProductDescription = 4,
+  kProductCurrency = 5,
+  kProductPrice = 6,
+  kProductImageCount = 9,
+};
+
 enum QuotedMessageField : uint32_t { kQuotedText = 1 };
 enum QuoteDetailsField : uint32_t { kQuotedType = 3, kQuotedTime = 4 };
 

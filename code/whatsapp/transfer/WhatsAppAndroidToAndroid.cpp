@@ -82,7 +82,7 @@ int WhatsAppAndroidToAndroid(const std::string& in_folder, const std::string& ou
   progress.ReportPercent(kPercentMediaListed);
   RETURN_IF_ERROR(LogCode(WriteJsonValueToFile(document, JoinPath(out_folder, kUpdateFileName))));
   WriteJsonValueToMemory(document, result, result_len);
-  progress.ReportPercent(100, kReportLast);
+  progress.ReportPercent(kPercentDone, kReportLast);
   return kOk;
 }
 

@@ -55,10 +55,10 @@ void AndroidLineDataParser::_AddMsg(const ResultRow& row) {
     _AddUser({.updated_time = msg.created_time, .mid = msg.from_mid});
   }
   if (msg.raw_type == line::kAndroidTypeNotCarried) {
-    return data_.omissions.Count("messages of Android type 28");
+    return data_.omissions.Add("messages of Android type 28");
   }
   if (msg.raw_type == line::kAndroidTypeOwnChat && line::HasAttachment(msg)) {
-    data_.omissions.Count("attachments in the own chat");  // It becomes a system message.
+    data_.omissions.Add("attachments in the own chat");  // It becomes a system message.
   }
   line::_DealSystemMsg(msg, row);
   AddToChat(std::move(msg));

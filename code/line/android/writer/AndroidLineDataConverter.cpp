@@ -83,7 +83,7 @@ int AndroidLineDaraConverter::_ListAttachments(std::ostream& map) {
     std::string local_path;
     RETURN_IF_ERROR(GetBackupFilePath(manifest, file->ios, backup_dir_, /*prefix=*/"",
                                       kIosBackupTwoLevel, local_path));
-    if (local_path.empty()) data_.omissions.Count("files that the backup lacks");
+    if (local_path.empty()) data_.omissions.Add("files that the backup lacks");
     list.Add({{"android_path", Concat(kSharedStorage, file->android)}, {"local_path", local_path}});
     map << list.Drain();
     return kOk;

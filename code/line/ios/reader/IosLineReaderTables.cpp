@@ -120,7 +120,7 @@ int IosLineDataParser::_GetMessage() {
   RETURN_IF_ERROR(line_db_.QueryInt("SELECT count(*) FROM ZMESSAGE", {}, rows));
   return line_db_.ForEachRow("select * from ZMESSAGE", [&](const ResultRow& row) {
     const std::string& chat_id = MidOf(chat_mid_by_pk_, row["ZCHAT"]);
-    if (chat_id.empty()) return data_.omissions.Count(kMessagesOfNoChat);
+    if (chat_id.empty()) return data_.omissions.Add(kMessagesOfNoChat);
 
     LineData::Msg msg = _ReadMessage(row, chat_id);
     _UpdateChatLastMsgInfo(msg);
@@ -145,10 +145,10 @@ LineData::Msg IosLineDataParser::_ReadMessage(const ResultRow& row, const std::s
       .longitude = row["ZLONGITUDE"].Real(),
   };
   if (!line::ParseParameter(row["ZCONTENTMETADATA"].BlobView(), msg)) {
-    data_.omissions.Count("contents of malformed archives");
+    data_.omissions.Add("contents of malformed archives");
   }
   if (msg.from_mid.empty() && row["ZSENDER"].Int() != 0) {
-    data_.omissions.Count("senders that have no user row");
+    data_.omissions.Add("senders that have no user row");
   }
   return msg;
 }

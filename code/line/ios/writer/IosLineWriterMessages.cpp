@@ -99,7 +99,7 @@ void IosLineDataConverter::_GenAttachmentInfo(const Msg& msg) {
 
   // iOS keeps videos in the camera roll, so the app's folder has no place for one.
   if (msg.type == LineData::MsgType::Video) {
-    data_.omissions.Count("files of videos");
+    data_.omissions.Add("files of videos");
   } else {
     add(*attachment, kIosLineDomain);
   }

@@ -149,6 +149,7 @@ void WhatsappAnParserAlgorithm::AddToPage(WhatsappMsg&& message) {
   LeftOut& left_out = model_.left_out_;
   const bool lacks_file = IsFileMedia(message.media.media_type) && message.media.file_path.empty();
   if (!model_.InsertMsgList(std::move(message))) {
+    // NOLINTNEXTLINE(bugprone-use-after-move): a message that is refused is not moved from.
     left_out.Add(model_.chats_.contains(message.chat_jid) ? "duplicate messages" : kOfUnlistedChat);
   } else if (lacks_file) {
     left_out.Add("media files whose path is unknown");

@@ -67,6 +67,7 @@ int WhatsappIosParserAlgorithm::IndexMediaItems() {
 
 // Of several items for one message the first counts.
 int WhatsappIosParserAlgorithm::_GetMediaInfo(const MessageRow& row, WhatsappMsg& message) {
+  if (!media_item_keys_) RETURN_IF_ERROR(IndexMediaItems());
   const auto item_key =
       std::ranges::lower_bound(*media_item_keys_, row.key, {}, &std::pair<int64_t, int64_t>::first);
   if (item_key == media_item_keys_->end() || item_key->first != row.key) return kOk;

@@ -49,7 +49,6 @@ int WhatsappIosParserAlgorithm::GetMsgSummary() {
 int WhatsappIosParserAlgorithm::GetMsg() {
   std::vector<MessageRow> page;
   RETURN_IF_ERROR(ReadPage(page));
-  if (!media_item_keys_) RETURN_IF_ERROR(IndexMediaItems());
 
   std::vector<std::pair<int64_t, size_t>> order;
   order.reserve(page.size());

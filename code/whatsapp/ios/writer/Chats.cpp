@@ -17,8 +17,6 @@ enum GroupType : int32_t {
 };
 
 constexpr SessionType kSessionCommunity{4};
-constexpr int kSpotlightGroup = 1;
-constexpr int kSpotlightOther = -5;
 
 int _GetZFlags(int32_t group_type) {
   switch (group_type) {
@@ -30,7 +28,7 @@ int _GetZFlags(int32_t group_type) {
     case kGeneralChatOfCommunity:
       return 0x480110;
     default:
-      return 0x110;
+      return kChatFlags;
   }
 }
 

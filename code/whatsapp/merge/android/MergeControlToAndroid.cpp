@@ -57,7 +57,7 @@ int MergeControlToAndroid::MergeAndroidDatabase() {
   RETURN_IF_ERROR(transfer_db_.Checkpoint());
   left_out_.LogSummary();
   GenerateIOSMediaJson();
-  progress_.ReportPercent(100);
+  progress_.ReportPercent(kPercentDone);
   Log(kLogInfo, "[%s](%d) End...", __func__, __LINE__);
   return kOk;
 }

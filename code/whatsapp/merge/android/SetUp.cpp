@@ -43,12 +43,6 @@ constexpr char kJidMapQuery[] =
     "SELECT j1.raw_string AS lid_raw_string, j2.raw_string AS jid_raw_string FROM jid_map jm "
     "JOIN jid j1 ON jm.lid_row_id = j1._id JOIN jid j2 ON jm.jid_row_id = j2._id";
 
-int RequireFile(const std::string& path) {
-  if (IsRegularFile(path)) return kOk;
-  Log(kLogError, "File(%s) not found.", path);
-  return kErrorNotFound;
-}
-
 // A read that fails is a failure here: taken for "no such table", it would lose the table's rows.
 int HasTable(SQLite3Wrapper& db, std::string_view name, bool& has_table) {
   has_table = false;

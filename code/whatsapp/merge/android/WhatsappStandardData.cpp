@@ -18,6 +18,7 @@ int64_t IdIn(const auto& map, const auto& key) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): try_emplace moves it in.
 bool AndroidData::InsertWAChat(WAChat chat) {
   if (chat.jid.empty()) return false;
   const auto [entry, is_new] = chats_.try_emplace(std::string(chat.jid), std::move(chat));

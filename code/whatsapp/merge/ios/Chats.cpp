@@ -20,10 +20,6 @@ constexpr char kBackupChats[] =
     "SELECT Z_PK, ZARCHIVED, ZSESSIONTYPE, ZUNREADCOUNT, ZCONTACTJID, ZPARTNERNAME "
     "FROM ZWACHATSESSION WHERE ZCONTACTJID IS NOT NULL";
 
-constexpr int kChatFlags = 272;
-constexpr int kSpotlightOfGroup = 1;
-constexpr int kSpotlightOfOthers = -5;
-
 // From either query: a column that it lacks reads as NULL.
 WAChat ChatOf(const ResultRow& row, int64_t key) {
   const int64_t session_type = row["ZSESSIONTYPE"].Int();
@@ -48,7 +44,7 @@ void SetChat(Row& row, const WAChat& chat) {
   row.Set("ZMESSAGECOUNTER", chat.message_counter);
   row.Set("ZREMOVED", 0);
   row.Set("ZSESSIONTYPE", chat.session_type);
-  row.Set("ZSPOTLIGHTSTATUS", chat.is_group ? kSpotlightOfGroup : kSpotlightOfOthers);
+  row.Set("ZSPOTLIGHTSTATUS", chat.is_group ? kSpotlightGroup : kSpotlightOther);
   row.Set("ZUNREADCOUNT", chat.unread_count);
   row.Set("ZLASTMESSAGE", chat.last_message);
   row.Set("ZLASTMESSAGEDATE", chat.last_message_date);

@@ -71,7 +71,7 @@ int MergeControlToIOS::MergeIosDatabase() {
     RETURN_IF_ERROR(CommitStores());
     left_out_.LogSummary();
     GenerateIOSMediaJson();
-    progress_.ReportPercent(100);
+    progress_.ReportPercent(kPercentDone);
     return kOk;
   });
 }

@@ -1,20 +1,13 @@
 #include "whatsapp/older/to_android/Metadata.h"
 
 #include "common/Protobuf.h"
+#include "whatsapp/ios/MessageMetadata.h"
 #include "whatsapp/ios/reader/MetadataDecoders.h"
 
 namespace quendal::older_to_android {
 namespace {
 
-enum ProductField : uint32_t {
-  kProductId = 2,
-  kProductTitle = 3,
-  kProductDescription = 4,
-  kProductCurrency = 5,
-  kProductAmount = 6,
-  kProductImageCount = 9,
-  kProductOwner = 2,  // Of the record around the product, which it follows.
-};
+using namespace metadata;
 
 // The key of kProductId and its length, 16. The fields before it are not known.
 constexpr std::string_view kProductStart = "\x12\x10";
@@ -49,9 +42,10 @@ Product DecodingBusinessCataLog(ByteView metadata) {
   const auto title = TakeBytes(fields, kProductTitle);
   const auto description = TakeBytes(fields, kProductDescription);
   const auto currency = TakeBytes(fields, kProductCurrency);
-  const auto amount = TakeVarint(fields, kProductAmount);
+  const auto amount = TakeVarint(fields, kProductPrice);
   const auto image_count = TakeVarint(fields, kProductImageCount);
-  const auto owner = TakeBytes(fields, kProductOwner);
+  // The owner, of the record around the product, follows it.
+  const auto owner = TakeBytes(fields, kOfferOwner);
   if (!id || !title || !currency || !amount || !image_count || !owner) return {};
 
   return {.id = TextOf(id),

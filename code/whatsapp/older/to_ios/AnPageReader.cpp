@@ -5,6 +5,7 @@
 
 #include "common/Protobuf.h"
 #include "whatsapp/android/reader/SideTables.h"
+#include "whatsapp/ios/MessageMetadata.h"
 #include "whatsapp/model/ContactId.h"
 #include "whatsapp/older/model/OlderNames.h"
 
@@ -50,20 +51,8 @@ void CountDropped(const MMessageInfo& message) {
                                           : "media messages without their details");
 }
 
-// In a media item's metadata, a product lies three levels deep.
-constexpr uint32_t kFieldProductMessage = 26;
-constexpr uint32_t kFieldOffer = 1;
-enum OfferField : uint32_t { kOfferProduct = 1, kOfferOwner = 2 };
-enum ProductField : uint32_t {
-  kProductId = 2,
-  kProductTitle = 3,
-  kProductDescription = 4,
-  kProductCurrency = 5,
-  kProductPrice = 6,
-  kProductImageCount = 9,
-};
-
 Bytes ProductRecord(const DbOneLineData& row) {
+  using namespace metadata;
   using protobuf::Writer;
   const Bytes product = Writer()
                             .AddText(kProductId, row["product_id"].text)
@@ -75,7 +64,7 @@ Bytes ProductRecord(const DbOneLineData& row) {
                             .Take();
   const Bytes offer =
       Writer().AddBytes(kOfferProduct, product).AddText(kOfferOwner, row["raw_string"].text).Take();
-  return Writer().AddBytes(kFieldOffer, offer).Take();
+  return Writer().AddBytes(kOffer, offer).Take();
 }
 
 // iOS shows the caption of these as the message's text.
@@ -212,7 +201,7 @@ void AnPageReader::UpdateAnMessageProduct(Bytes& metadata, int64_t row_id) {
   }
   metadata = protobuf::Writer()
                  .AddEncoded(metadata)
-                 .AddBytes(kFieldProductMessage, ProductRecord(product))
+                 .AddBytes(metadata::kProductMessage, ProductRecord(product))
                  .Take();
 }
 

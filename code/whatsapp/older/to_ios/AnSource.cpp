@@ -20,12 +20,6 @@ constexpr char kPreferencesFile[] = "apps/com.whatsapp/sp/com.whatsapp_preferenc
 constexpr double kThumbnailsFirstPercent = 5;
 constexpr double kThumbnailsPercentSpan = 23;
 
-int RequireFile(const std::string& path) {
-  if (IsRegularFile(path)) return kOk;
-  Log(kLogError, "File(%s) not found.", path);
-  return kErrorNotFound;
-}
-
 void AddParticipant(const std::string& group_jid, const std::string& member_jid, bool is_admin) {
   MWhatsAppData& model = gWhatsAppData;
   const auto [entry, is_new] = model.groups.try_emplace(group_jid, MGroupInfo{.jid = group_jid});

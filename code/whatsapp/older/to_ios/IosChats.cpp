@@ -5,6 +5,7 @@
 
 #include "common/TimeUtil.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/ios/ColumnRules.h"
 #include "whatsapp/model/ContactId.h"
 #include "whatsapp/model/WhatsappData.h"
 #include "whatsapp/older/to_ios/IosStore.h"
@@ -12,10 +13,6 @@
 
 namespace quendal {
 namespace {
-
-constexpr int kChatFlags = 0x110;
-constexpr int kSpotlightGroup = 1;
-constexpr int kSpotlightOther = -5;
 
 constexpr char kPlaceholderJid[] = "0@status";
 constexpr int kPlaceholderVersion = 2;
