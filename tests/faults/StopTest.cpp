@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kMessages = 40;
 constexpr size_t kMostRuns = 60;
+// A job may test the flag for the last time a few reports before its end.
+constexpr size_t kReportsAfterTheLastTest = 3;
 
 // Asks the job to stop from another thread, as a host's would, as soon as the job runs.
 class StopFromAnotherThread {
@@ -71,7 +73,8 @@ TEST_P(StopTest, StopsWithNoResultAndLeavesTheNextJobWhole) {
   for (size_t report = 1; report <= whole_.reports; report += stride) {
     SCOPED_TRACE(testing::Message() << "stopped at report " << report << " of " << whole_.reports);
     prepared_.Reset();
-    ExpectStoppedOrWhole(prepared_.Run(StopAtReport(report)), /*may_finish=*/report > 1);
+    ExpectStoppedOrWhole(prepared_.Run(StopAtReport(report)),
+                         /*may_finish=*/report + kReportsAfterTheLastTest > whole_.reports);
     if (HasFailure()) return;
   }
 
