@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kMessages = 40;
 constexpr size_t kMostRuns = 60;
-// A job may test the flag for the last time a few reports before its end.
-constexpr size_t kReportsAfterTheLastTest = 3;
+// A job may test the flag for the last time before the short steps that end it, which report too.
+constexpr size_t kReportsAfterTheLastTest = 4;
 
 // Asks the job to stop from another thread, as a host's would, as soon as the job runs.
 class StopFromAnotherThread {
