@@ -72,7 +72,12 @@ std::map<std::string, int64_t> PreparedScenario::Files() const {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work_)) {
     const fs::path relative = entry.path().lexically_relative(work_);
     if (!entry.is_regular_file() || IsBelowAny(relative, scenario_.sources)) continue;
-    if (IsCompanion(entry.path())) continue;
+    // The host copies a database's main file alone, so a finished job leaves no journal that
+    // holds anything.
+    if (IsCompanion(entry.path())) {
+      if (!relative.string().ends_with("-shm")) files[relative] = entry.file_size() > 0 ? 1 : 0;
+      continue;
+    }
     if (!IsDatabase(entry.path())) {
       files[relative] = 0;
       continue;

@@ -42,7 +42,8 @@ class PreparedScenario {
   Outcome Run(const std::function<void(size_t)>& on_report = {}) const;
 
   // Every file that the runs left outside the sources: the row count of each table of a database,
-  // as "file|table", and 0 for any other file. Other files may hold the folder's path.
+  // as "file|table"; 1 for a journal that holds anything; and 0 for any other file, which may hold
+  // the folder's path.
   std::map<std::string, int64_t> Files() const;
 
   // Runs the job on a fresh copy of the input and looks at all it leaves.
