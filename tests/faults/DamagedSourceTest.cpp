@@ -90,6 +90,8 @@ TEST_P(DamagedSourceTest, EndsWithACodeAndLeavesTheSourceAsItIs) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
   const std::vector<std::string> databases = prepared.SourceDatabases();
   ASSERT_FALSE(databases.empty());
+  const Outcome whole = prepared.RunAfresh();
+  ASSERT_EQ(whole.code, 0);
 
   for (const std::string& database : databases) {
     const std::string path = prepared.folder() + "/" + database;
@@ -110,6 +112,7 @@ TEST_P(DamagedSourceTest, EndsWithACodeAndLeavesTheSourceAsItIs) {
       if (HasFailure()) return;
     }
   }
+  EXPECT_EQ(prepared.RunAfresh(), whole) << "a damaged source left something behind in the process";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryJob, DamagedSourceTest, testing::ValuesIn(ScenarioNames()),

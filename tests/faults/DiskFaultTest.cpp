@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "interface/lib_quendal.h"
 #include "tests/faults/FaultyDisk.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
@@ -71,7 +72,11 @@ class DiskFaultTest : public testing::TestWithParam<std::string> {
     if (outcome.code == 0 || !has_failed) {
       outcome.files = prepared_.Files();
       EXPECT_EQ(outcome, whole_) << "a failed write ended in success, with less";
-    } else if (prepared_.scenario().is_merge) {
+    } else {
+      // Only the placeholders of a transfer between backups keep their list when one fails.
+      EXPECT_TRUE(!outcome.result || outcome.code == QN_ERROR_CREATE_WAL) << outcome.code;
+    }
+    if (outcome.code != 0 && has_failed && prepared_.scenario().is_merge) {
       // Each database commits as a whole. Once the commit is in, a failed checkpoint can only
       // leave it in the WAL; and the files of a transfer cannot commit as one.
       for (const auto& [database, content] : prepared_.MergedContent()) {
@@ -118,6 +123,7 @@ TEST_P(DiskFaultTest, EndsInAnErrorOrInTheWholeResultAtAnyWrite) {
       if (HasFailure()) return;
     }
   }
+  EXPECT_EQ(prepared_.RunAfresh(), whole_) << "a failed run left something behind in the process";
 }
 
 TEST_P(DiskFaultTest, EndsInAnErrorOrInTheWholeResultAtAnySizeOfFile) {
@@ -133,6 +139,7 @@ TEST_P(DiskFaultTest, EndsInAnErrorOrInTheWholeResultAtAnySizeOfFile) {
     ExpectErrorOrWhole(outcome, /*has_failed=*/true);
     if (HasFailure()) return;
   }
+  EXPECT_EQ(prepared_.RunAfresh(), whole_) << "a failed run left something behind in the process";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryJob, DiskFaultTest, testing::ValuesIn(ScenarioNames()), TestNameOf);
