@@ -67,8 +67,17 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
 int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
   QUENDAL_FORWARD(xRead, data, amount, offset);
 }
-int Truncate(sqlite3_file* file, sqlite3_int64 size) { QUENDAL_FORWARD(xTruncate, size); }
-int Sync(sqlite3_file* file, int flags) { QUENDAL_FORWARD(xSync, flags); }
+// Cutting a file and flushing it to the disk fail as writes do.
+int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+  if (const int code = NextWrite(Of(file)->name); code != SQLITE_OK) return code;
+  QUENDAL_FORWARD(xTruncate, size);
+}
+int Sync(sqlite3_file* file, int flags) {
+  if (const int code = NextWrite(Of(file)->name); code != SQLITE_OK) {
+    return code == SQLITE_FULL ? SQLITE_IOERR_FSYNC : code;
+  }
+  QUENDAL_FORWARD(xSync, flags);
+}
 int FileSize(sqlite3_file* file, sqlite3_int64* size) { QUENDAL_FORWARD(xFileSize, size); }
 int Lock(sqlite3_file* file, int level) { QUENDAL_FORWARD(xLock, level); }
 int Unlock(sqlite3_file* file, int level) { QUENDAL_FORWARD(xUnlock, level); }

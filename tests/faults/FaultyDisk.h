@@ -15,7 +15,7 @@ enum class DiskFault {
 };
 
 // While it lives, every connection that names no file layer of its own writes through it. One at
-// a time.
+// a time. Cutting a file short and flushing it count as writes.
 class FaultyDisk {
  public:
   FaultyDisk();
