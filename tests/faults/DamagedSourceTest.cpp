@@ -55,17 +55,32 @@ std::string SpoilColumn(const std::string& table, const std::string& column) {
          " WHEN 3 THEN CAST(x'41c328ff80e282' AS TEXT) ELSE -9223372036854775808 END";
 }
 
-std::vector<Damage> DamagesOf(const std::string& database) {
+// A property list or a JSON text, which the jobs parse. Other files they only copy.
+bool IsParsed(const std::string& path) {
+  const std::string start = ReadFile(path).substr(0, 8);
+  return start.starts_with("bplist") || start.starts_with("<?xml") || start.starts_with("{") ||
+         start.starts_with("[");
+}
+
+// What can happen to any file: flipped bytes, and a cut.
+std::vector<Damage> BytesDamagesOf(const std::string& file) {
   std::vector<Damage> damages;
-  const auto size = static_cast<std::streamoff>(fs::file_size(database));
-  for (const std::streamoff at : {std::streamoff(16), std::streamoff(100), size / 2, size - 200}) {
+  const auto size = static_cast<std::streamoff>(fs::file_size(file));
+  for (const std::streamoff at : {std::streamoff(16), std::streamoff(100), size / 2, size - 20}) {
+    if (at < 0 || at >= size) continue;
     damages.push_back({"bytes flipped at " + std::to_string(at),
                        [at](const std::string& file) { FlipBytes(file, at); }});
   }
   for (const std::streamoff length : {std::streamoff(0), std::streamoff(100), size / 2}) {
+    if (length >= size) continue;
     damages.push_back({"cut to " + std::to_string(length) + " bytes",
                        [length](const std::string& file) { fs::resize_file(file, length); }});
   }
+  return damages;
+}
+
+std::vector<Damage> DamagesOf(const std::string& database) {
+  std::vector<Damage> damages = BytesDamagesOf(database);
   for (const std::string& table :
        Select(database, "SELECT name FROM sqlite_master WHERE type = 'table'")) {
     if (table.starts_with("sqlite_")) continue;
@@ -88,15 +103,21 @@ class DamagedSourceTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(DamagedSourceTest, EndsWithACodeAndLeavesTheSourceAsItIs) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
-  const std::vector<std::string> databases = prepared.SourceDatabases();
-  ASSERT_FALSE(databases.empty());
+  const std::vector<std::string> files = prepared.SourceFiles();
   const Outcome whole = prepared.RunAfresh();
   ASSERT_EQ(whole.code, 0);
 
-  for (const std::string& database : databases) {
-    const std::string path = prepared.folder() + "/" + database;
-    for (const Damage& damage : DamagesOf(path)) {
-      SCOPED_TRACE(database + ": " + damage.description);
+  for (const std::string& file : files) {
+    const std::string path = prepared.folder() + "/" + file;
+    prepared.Reset();
+    std::vector<Damage> damages;
+    if (IsDatabase(path)) {
+      damages = DamagesOf(path);
+    } else if (IsParsed(path)) {
+      damages = BytesDamagesOf(path);
+    }
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(file + ": " + damage.description);
       prepared.Reset();
       try {
         damage.apply(path);

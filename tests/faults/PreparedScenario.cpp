@@ -113,17 +113,17 @@ std::map<std::string, std::vector<std::string>> PreparedScenario::MergedContent(
   return contents;
 }
 
-std::vector<std::string> PreparedScenario::SourceDatabases() const {
-  std::vector<std::string> databases;
+std::vector<std::string> PreparedScenario::SourceFiles() const {
+  std::vector<std::string> files;
   for (const std::string& source : scenario_.sources) {
     for (const fs::directory_entry& entry :
          fs::recursive_directory_iterator(work_ + "/" + source)) {
-      if (entry.is_regular_file() && !IsCompanion(entry.path()) && IsDatabase(entry.path())) {
-        databases.push_back(entry.path().lexically_relative(work_));
+      if (entry.is_regular_file() && !IsCompanion(entry.path())) {
+        files.push_back(entry.path().lexically_relative(work_));
       }
     }
   }
-  return databases;
+  return files;
 }
 
 std::vector<std::string> ScenarioNames(const std::function<bool(const samples::Scenario&)>& which) {

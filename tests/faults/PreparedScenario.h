@@ -55,8 +55,8 @@ class PreparedScenario {
   // The content of each database that a merge writes into, row by row.
   std::map<std::string, std::vector<std::string>> MergedContent() const;
 
-  // The SQLite databases below the sources, relative to the folder.
-  std::vector<std::string> SourceDatabases() const;
+  // The files below the sources, relative to the folder, but for the journals of databases.
+  std::vector<std::string> SourceFiles() const;
 
  private:
   samples::Scenario scenario_;
