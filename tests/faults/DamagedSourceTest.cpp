@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "sqlite/TableWriter.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
 #include "tests/support/Database.h"
@@ -38,11 +39,9 @@ void FlipBytes(const std::string& database, std::streamoff at) {
   file.write(bytes, file.gcount() > 0 ? file.gcount() : kLength);
 }
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
-
 // One statement that gives the rows of a column, in turn, each kind of bad cell.
 std::string SpoilColumn(const std::string& table, const std::string& column) {
-  const std::string c = Quoted(column);
+  const std::string c = QuoteIdentifier(column);
   const std::string wrong_type = "CASE typeof(" + c +
                                  ") WHEN 'integer' THEN 'x7' WHEN 'real' THEN 'x7' "
                                  "WHEN 'text' THEN x'00ff10' ELSE 42 END";
@@ -50,9 +49,9 @@ std::string SpoilColumn(const std::string& table, const std::string& column) {
                            ") WHEN 'integer' THEN 9223372036854775807 WHEN 'real' THEN 1e308 "
                            "WHEN 'blob' THEN zeroblob(1000000) ELSE printf('%.*c', 1000000, 'x') "
                            "END";
-  return "UPDATE OR IGNORE " + Quoted(table) + " SET " + c + " = CASE rowid % 5 WHEN 0 THEN NULL" +
-         " WHEN 1 THEN " + wrong_type + " WHEN 2 THEN " + huge +
-         " WHEN 3 THEN CAST(x'41c328ff80e282' AS TEXT) ELSE -9223372036854775808 END";
+  return "UPDATE OR IGNORE " + QuoteIdentifier(table) + " SET " + c +
+         " = CASE rowid % 5 WHEN 0 THEN NULL" + " WHEN 1 THEN " + wrong_type + " WHEN 2 THEN " +
+         huge + " WHEN 3 THEN CAST(x'41c328ff80e282' AS TEXT) ELSE -9223372036854775808 END";
 }
 
 // A property list or a JSON text, which the jobs parse. Other files they only copy.
@@ -85,12 +84,12 @@ std::vector<Damage> DamagesOf(const std::string& database) {
        Select(database, "SELECT name FROM sqlite_master WHERE type = 'table'")) {
     if (table.starts_with("sqlite_")) continue;
     damages.push_back({"no table " + table, [table](const std::string& file) {
-                         RunSql(file, "DROP TABLE " + Quoted(table));
+                         RunSql(file, "DROP TABLE " + QuoteIdentifier(table));
                        }});
     // Columns of a table without rows have nothing to spoil.
-    if (SelectInt(database, "SELECT COUNT(*) FROM " + Quoted(table)) == 0) continue;
+    if (SelectInt(database, "SELECT COUNT(*) FROM " + QuoteIdentifier(table)) == 0) continue;
     for (const std::string& column :
-         Select(database, "SELECT name FROM pragma_table_info(" + Quoted(table) + ")")) {
+         Select(database, "SELECT name FROM pragma_table_info(" + QuoteIdentifier(table) + ")")) {
       damages.push_back({"bad cells in " + table + "." + column, [=](const std::string& file) {
                            RunSql(file, SpoilColumn(table, column));
                          }});

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "sqlite/TableWriter.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
 #include "tests/support/Jobs.h"
@@ -30,8 +31,6 @@ bool IsCompanion(const fs::path& file) {
 std::vector<std::string> Tables(const std::string& database) {
   return Select(database, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
 }
-
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
 
@@ -84,7 +83,7 @@ std::map<std::string, int64_t> PreparedScenario::Files() const {
     }
     for (const std::string& table : Tables(entry.path())) {
       files[relative.string() + "|" + table] =
-          SelectInt(entry.path(), "SELECT COUNT(*) FROM " + Quoted(table));
+          SelectInt(entry.path(), "SELECT COUNT(*) FROM " + QuoteIdentifier(table));
     }
   }
   return files;
@@ -105,7 +104,7 @@ std::map<std::string, std::vector<std::string>> PreparedScenario::MergedContent(
     RunSql(database, "SELECT COUNT(*) FROM sqlite_master");
     for (const std::string& table : Tables(database)) {
       content.push_back(table);
-      for (std::string& row : Select(database, "SELECT * FROM " + Quoted(table))) {
+      for (std::string& row : Select(database, "SELECT * FROM " + QuoteIdentifier(table))) {
         content.push_back(std::move(row));
       }
     }
