@@ -2,6 +2,7 @@
 // file, a missing table, and cells of the wrong type, NULL, huge or not UTF-8. A job may succeed
 // or fail, but it ends with a code and leaves its sources as they are.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,8 +40,10 @@ void FlipBytes(const std::string& database, std::streamoff at) {
   file.write(bytes, file.gcount() > 0 ? file.gcount() : kLength);
 }
 
-// One statement that gives the rows of a column, in turn, each kind of bad cell.
-std::string SpoilColumn(const std::string& table, const std::string& column) {
+// One statement that gives the rows of a column, in turn, each kind of bad cell: NULL, the wrong
+// type, huge, not UTF-8, the least integer, and a path that leads out of its folder.
+std::string SpoilColumn(const std::string& table, const std::string& column,
+                        const std::string& escape) {
   const std::string c = QuoteIdentifier(column);
   const std::string wrong_type = "CASE typeof(" + c +
                                  ") WHEN 'integer' THEN 'x7' WHEN 'real' THEN 'x7' "
@@ -50,8 +53,9 @@ std::string SpoilColumn(const std::string& table, const std::string& column) {
                            "WHEN 'blob' THEN zeroblob(1000000) ELSE printf('%.*c', 1000000, 'x') "
                            "END";
   return "UPDATE OR IGNORE " + QuoteIdentifier(table) + " SET " + c +
-         " = CASE rowid % 5 WHEN 0 THEN NULL" + " WHEN 1 THEN " + wrong_type + " WHEN 2 THEN " +
-         huge + " WHEN 3 THEN CAST(x'41c328ff80e282' AS TEXT) ELSE -9223372036854775808 END";
+         " = CASE rowid % 6 WHEN 0 THEN NULL WHEN 1 THEN " + wrong_type + " WHEN 2 THEN " + huge +
+         " WHEN 3 THEN CAST(x'41c328ff80e282' AS TEXT) WHEN 4 THEN -9223372036854775808 ELSE '" +
+         escape + "' END";
 }
 
 // A property list or a JSON text, which the jobs parse. Other files they only copy.
@@ -78,7 +82,7 @@ std::vector<Damage> BytesDamagesOf(const std::string& file) {
   return damages;
 }
 
-std::vector<Damage> DamagesOf(const std::string& database) {
+std::vector<Damage> DamagesOf(const std::string& database, const std::string& escape) {
   std::vector<Damage> damages = BytesDamagesOf(database);
   for (const std::string& table :
        Select(database, "SELECT name FROM sqlite_master WHERE type = 'table'")) {
@@ -91,7 +95,7 @@ std::vector<Damage> DamagesOf(const std::string& database) {
     for (const std::string& column :
          Select(database, "SELECT name FROM pragma_table_info(" + QuoteIdentifier(table) + ")")) {
       damages.push_back({"bad cells in " + table + "." + column, [=](const std::string& file) {
-                           RunSql(file, SpoilColumn(table, column));
+                           RunSql(file, SpoilColumn(table, column, escape));
                          }});
     }
   }
@@ -111,7 +115,7 @@ TEST_P(DamagedSourceTest, EndsWithACodeAndLeavesTheSourceAsItIs) {
     prepared.Reset();
     std::vector<Damage> damages;
     if (IsDatabase(path)) {
-      damages = DamagesOf(path);
+      damages = DamagesOf(path, prepared.EscapeBeside());
     } else if (IsParsed(path)) {
       damages = BytesDamagesOf(path);
     }
@@ -129,6 +133,7 @@ TEST_P(DamagedSourceTest, EndsWithACodeAndLeavesTheSourceAsItIs) {
         EXPECT_FALSE(outcome.result) << outcome.code;
       }
       EXPECT_EQ(prepared.Sources(), sources);
+      EXPECT_THAT(prepared.Strays(), testing::IsEmpty()) << "a path led out of its folder";
       if (HasFailure()) return;
     }
   }

@@ -49,6 +49,21 @@ PreparedScenario::PreparedScenario(samples::Scenario scenario, int messages,
   fs::copy(work_, pristine_, fs::copy_options::recursive);
 }
 
+std::string PreparedScenario::EscapeBeside() const {
+  constexpr int kDeepest = 12;
+  std::string path;
+  for (int level = 0; level < kDeepest; ++level) path += "../";
+  return path + temp_.path().substr(1) + "/escaped";
+}
+
+std::vector<std::string> PreparedScenario::Strays() const {
+  std::vector<std::string> strays;
+  for (const fs::directory_entry& entry : fs::directory_iterator(temp_.path())) {
+    if (entry.path() != pristine_ && entry.path() != work_) strays.push_back(entry.path());
+  }
+  return strays;
+}
+
 void PreparedScenario::Reset() const {
   fs::remove_all(work_);
   fs::copy(pristine_, work_, fs::copy_options::recursive);

@@ -34,6 +34,12 @@ class PreparedScenario {
   const samples::Scenario& scenario() const { return scenario_; }
   const std::string& folder() const { return work_; }
 
+  // A path that leads from any folder below this one's to a place beside it.
+  std::string EscapeBeside() const;
+
+  // What the runs left beside the folder.
+  std::vector<std::string> Strays() const;
+
   // Puts the prepared input back, as it was before any run.
   void Reset() const;
 
