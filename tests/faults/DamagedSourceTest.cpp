@@ -128,9 +128,11 @@ TEST_P(DamagedSourceTest, EndsWithACodeAndLeavesTheSourceAsItIs) {
         continue;  // A trigger that calls what only the phone defines, say.
       }
       const auto sources = prepared.Sources();
+      const CapturedLog log;
       const Outcome outcome = prepared.Run();
       if (outcome.code != 0) {
         EXPECT_FALSE(outcome.result) << outcome.code;
+        EXPECT_THAT(log.text(), testing::HasSubstr(kErrorLogLine)) << "the log does not say why";
       }
       EXPECT_EQ(prepared.Sources(), sources);
       EXPECT_THAT(prepared.Strays(), testing::IsEmpty()) << "a path led out of its folder";

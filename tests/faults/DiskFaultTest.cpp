@@ -1,5 +1,6 @@
 // Every job on a disk that fills up or fails: at each write in turn, and at each size of file.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -12,6 +13,7 @@
 #include "tests/faults/FaultyDisk.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
+#include "tests/support/Files.h"
 
 namespace quendal::test {
 namespace {
@@ -114,12 +116,16 @@ TEST_P(DiskFaultTest, EndsInAnErrorOrInTheWholeResultAtAnyWrite) {
       SCOPED_TRACE(testing::Message() << (fault == DiskFault::kFull ? "disk full" : "I/O error")
                                       << " from write " << write);
       prepared_.Reset();
+      const CapturedLog log;
       disk.FailWrite(write, fault);
       const Outcome outcome = prepared_.Run();
       const bool has_failed = disk.has_failed();
       SCOPED_TRACE("in " + disk.failed_file());
       disk.FailWrite(0, fault);
       ExpectErrorOrWhole(outcome, has_failed);
+      if (outcome.code != 0) {
+        EXPECT_THAT(log.text(), testing::HasSubstr(kErrorLogLine)) << "the log does not say why";
+      }
       if (HasFailure()) return;
     }
   }

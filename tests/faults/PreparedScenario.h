@@ -15,6 +15,9 @@
 
 namespace quendal::test {
 
+// What a log line at the level of an error holds, after the log's tag.
+inline constexpr char kErrorLogLine[] = "] [3] ";
+
 // What a host and its user see of a run.
 struct Outcome {
   int code = 0;
