@@ -89,7 +89,7 @@ class DiskFaultTest : public testing::TestWithParam<std::string> {
     EXPECT_EQ(prepared_.Sources(), sources_);
   }
 
-  // The size of the largest file that the job writes.
+  // The size of the largest file in the folder after a whole run: no limit beyond it can fail.
   uintmax_t LargestFile() const {
     uintmax_t largest = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prepared_.folder())) {
