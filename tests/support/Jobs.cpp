@@ -49,11 +49,13 @@ JobRun RunJob(const Job& job, const std::function<void(size_t)>& on_report) {
   return run;
 }
 
-JobRun RunJobAndStopAt(const Job& job, size_t report) {
-  return RunJob(job, [&](size_t number) {
+std::function<void(size_t)> StopAtReport(size_t report) {
+  return [report](size_t number) {
     int32_t running = kJobRunning;
     if (number == report) JobState().compare_exchange_strong(running, kJobStopRequested);
-  });
+  };
 }
+
+JobRun RunJobAndStopAt(const Job& job, size_t report) { return RunJob(job, StopAtReport(report)); }
 
 }  // namespace quendal::test

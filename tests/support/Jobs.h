@@ -37,7 +37,10 @@ struct JobRun {
 // or result that is not JSON fails the test.
 JobRun RunJob(const Job& job, const std::function<void(size_t)>& on_report = {});
 
-// Runs a job and asks it to stop during that report, as StopRestoreData would.
+// For RunJob: asks the job to stop during that report, as StopRestoreData would from the host's
+// other thread. It cannot be called here: it waits until the job has returned.
+std::function<void(size_t)> StopAtReport(size_t report);
+
 JobRun RunJobAndStopAt(const Job& job, size_t report);
 
 }  // namespace quendal::test
