@@ -148,9 +148,10 @@ TEST(PlistAccessors, WriteThroughWrappersOfWhatTheyRead) {
   PlistDictionary members = {{"calls", PlistArray{PlistDictionary(), 1LL}}};
   auto calls = CPListDictionary(&members, /*owns=*/false).ReadArray("calls");
   ASSERT_NE(calls, nullptr);
-  calls->ReadDictionary(0)->WriteInt32("missed", 1);
+  const auto first = calls->ReadDictionary(0);
   calls->WriteDictionary(1)->WriteBool("video", true);
   calls->WriteArray(5)->WriteString(0, "");
+  first->WriteInt32("missed", 1);  // After the array grew.
   calls.reset();
   EXPECT_THAT(members,
               IsPlistValue(PlistDictionary{{"calls", PlistArray{PlistDictionary{{"missed", 1LL}},
