@@ -1,5 +1,6 @@
 #include "plist/plist_XOS.h"
 
+#include <boost/locale/encoding_utf.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +8,6 @@
 #include <limits>
 #include <optional>
 
-#include "common/Unicode.h"
 #include "plist/Plist.h"
 #include "plist/PlistFile.h"
 #include "plist/StringConverter.h"
@@ -64,13 +64,13 @@ int EncodeForCaller(const auto* container, Encoder encode, char*& buffer) {
   return static_cast<int>(bytes.size());
 }
 
-// The text that `value` holds in any of its forms, as UTF-8.
+// The text that `value` holds in any of its forms, as UTF-8. Utf16ToUtf8 would cut it at a NUL.
 std::optional<std::string> TextOf(const PlistValue* value) {
   std::optional<std::string> text;
   if (value != nullptr) {
     Plist::Visit<std::string, const char*, std::u16string>(*value, [&]<class T>(const T& held) {
       if constexpr (std::is_same_v<T, std::u16string>) {
-        text = Utf16ToUtf8(held);
+        text = boost::locale::conv::utf_to_utf<char>(held);
       } else if constexpr (std::is_same_v<T, const char*>) {
         text = held != nullptr ? held : "";
       } else {
@@ -97,13 +97,9 @@ std::string DatetimeText(const std::tm& calendar) {
 }
 
 Plist::Date DateOfCalendar(const std::tm& calendar, bool utc) {
-  return {calendar.tm_mon + 1,
-          calendar.tm_mday,
-          calendar.tm_year + kTmBaseYear,
-          calendar.tm_hour,
-          calendar.tm_min,
-          calendar.tm_sec,
-          utc};
+  const int year = calendar.tm_year + kTmBaseYear;
+  return Plist::Date(calendar.tm_mon + 1, calendar.tm_mday, year, calendar.tm_hour, calendar.tm_min,
+                     calendar.tm_sec, utc);
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ TEST(PlistAccessors, ReadEveryFormOfANumberOrAText) {
       {PlistData{'7'}, {}, {}},
       {"7", {}, "7"},
       {u"Zoë 日本😀"s, {}, "Zoë 日本😀"},
+      {u"a\0b\0"s, {}, "a\0b"s},
       {"a\0b\0\0"s, {}, "a\0b"s},
   };
   for (const Case& expected : cases) {
