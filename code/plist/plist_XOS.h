@@ -41,9 +41,10 @@ class CPListContainer {
   void plist_from_bin(const char* bytes, int length);
   void plist_from_xml(const char* bytes, int length) { plist_from_bin(bytes, length); }
 
+  // Writes the binary form, as SavePList does.
   bool Save(const char* path) const;
   // Sets `buffer` to the encoded list and a NUL, for the caller to free(), and returns the length.
-  // 0, with no buffer, when the list cannot be put in that form.
+  // 0, with no buffer, when the list cannot be put in that form or its length in an int.
   int plist_to_bin(char*& buffer) const;
   int plist_to_xml(char*& buffer) const;
 
