@@ -35,6 +35,10 @@ bool Equal(const char* a, const char* b) {
   return a == b || (a != nullptr && b != nullptr && std::strcmp(a, b) == 0);
 }
 
+bool Equal(const Plist::ExactDate& a, const Plist::ExactDate& b) {
+  return a.apple_seconds == b.apple_seconds;
+}
+
 bool Equal(const PlistArray& a, const PlistArray& b) {
   return std::ranges::equal(a, b, CompareObj);
 }
@@ -146,9 +150,10 @@ PlistUid NsKeyedArchiver::Store(PlistValue object) {
 bool CompareObj(const PlistValue& a, const PlistValue& b) {
   if (a.type() != b.type()) return false;
   bool equal = false;
+  const auto compare = [&]<class T>(const T& held) { equal = Equal(held, *As<T>(&b)); };
   Plist::Visit<std::string, const char*, PlistUid, PlistDictionary, PlistArray, std::u16string,
-               bool, long long, long, int, short, double, float, PlistData, Plist::Date>(
-      a, [&]<class T>(const T& held) { equal = Equal(held, *As<T>(&b)); });
+               bool, long long, long, int, short, double, float, PlistData, Plist::Date,
+               Plist::ExactDate>(a, compare);
   return equal;
 }
 

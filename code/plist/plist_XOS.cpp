@@ -1,11 +1,12 @@
 #include "plist/plist_XOS.h"
 
+#include <boost/locale/encoding_utf.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iomanip>
+#include <limits>
 #include <optional>
-#include <sstream>
 
 #include "plist/Plist.h"
 #include "plist/PlistFile.h"
@@ -17,9 +18,11 @@ namespace {
 using Plist::As;
 
 constexpr char kDatetimeFormat[] = "%Y-%m-%d %H:%M:%S";
+constexpr int kTmBaseYear = 1900;
 
 PlistValue* FindIn(PlistDictionary& dictionary, const std::string& key) {
-  return dictionary.contains(key) ? &dictionary.at(key) : nullptr;
+  const auto member = dictionary.find(key);
+  return member != dictionary.end() ? &member->second : nullptr;
 }
 PlistValue* FindIn(PlistArray& array, int64_t index) {
   return index >= 0 && index < std::ssize(array) ? &array[index] : nullptr;
@@ -54,10 +57,28 @@ int EncodeForCaller(const auto* container, Encoder encode, char*& buffer) {
   } catch (const Plist::Error&) {
     return 0;
   }
+  if (bytes.size() > std::numeric_limits<int>::max()) return 0;
   buffer = static_cast<char*>(std::calloc(bytes.size() + 1, sizeof(char)));
   if (buffer == nullptr) return 0;
   std::memcpy(buffer, bytes.data(), bytes.size());
   return static_cast<int>(bytes.size());
+}
+
+// The text that `value` holds in any of its forms, as UTF-8. Utf16ToUtf8 would cut it at a NUL.
+std::optional<std::string> TextOf(const PlistValue* value) {
+  std::optional<std::string> text;
+  if (value != nullptr) {
+    Plist::Visit<std::string, const char*, std::u16string>(*value, [&]<class T>(const T& held) {
+      if constexpr (std::is_same_v<T, std::u16string>) {
+        text = boost::locale::conv::utf_to_utf<char>(held);
+      } else if constexpr (std::is_same_v<T, const char*>) {
+        text = held != nullptr ? held : "";
+      } else {
+        text = held;
+      }
+    });
+  }
+  return text;
 }
 
 std::optional<std::tm> LocalCalendar(const Plist::Date& date) {
@@ -66,10 +87,19 @@ std::optional<std::tm> LocalCalendar(const Plist::Date& date) {
   return localtime_r(&time, &calendar) != nullptr ? std::optional(calendar) : std::nullopt;
 }
 
-Plist::Date DateAt(std::time_t time) {
-  Plist::Date date;
-  date.setTimeFromAppleEpoch(static_cast<double>(time - kIosEpochOffset));
-  return date;
+// As kDatetimeFormat lays it out, with the year in four digits even before 1000.
+std::string DatetimeText(const std::tm& calendar) {
+  char text[6 * sizeof "-2147483648"];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", calendar.tm_year + kTmBaseYear,
+                calendar.tm_mon + 1, calendar.tm_mday, calendar.tm_hour, calendar.tm_min,
+                calendar.tm_sec);
+  return text;
+}
+
+Plist::Date DateOfCalendar(const std::tm& calendar, bool utc) {
+  const int year = calendar.tm_year + kTmBaseYear;
+  return Plist::Date(calendar.tm_mon + 1, calendar.tm_mday, year, calendar.tm_hour, calendar.tm_min,
+                     calendar.tm_sec, utc);
 }
 
 }  // namespace
@@ -148,10 +178,10 @@ bool CPListContainer<Container, Key>::ReadBool(Key key, bool& value) const {
 
 template <class Container, class Key>
 bool CPListContainer<Container, Key>::ReadString(Key key, std::string& text) const {
-  const auto* held = As<std::string>(Find(key));
-  text = held != nullptr ? *held : "";
+  std::optional<std::string> held = TextOf(Find(key));
+  text = held ? std::move(*held) : "";
   while (text.ends_with('\0')) text.pop_back();
-  return held != nullptr;
+  return held.has_value();
 }
 
 template <class Container, class Key>
@@ -166,18 +196,16 @@ bool CPListContainer<Container, Key>::ReadDatetime(Key key, std::string& text) c
   text.clear();
   const auto* date = As<Plist::Date>(Find(key));
   const std::optional<std::tm> calendar = date != nullptr ? LocalCalendar(*date) : std::nullopt;
-  if (!calendar) return false;
-  std::ostringstream formatted;
-  formatted << std::put_time(&*calendar, kDatetimeFormat);
-  text = formatted.str();
-  return true;
+  if (calendar) text = DatetimeText(*calendar);
+  return calendar.has_value();
 }
 
 template <class Container, class Key>
 bool CPListContainer<Container, Key>::ReadKeyedArchiverUID(Key key, unsigned int& uid) const {
   const auto* held = As<PlistUid>(Find(key));
-  if (held != nullptr) uid = static_cast<unsigned int>(*held);
-  return held != nullptr;
+  if (held == nullptr || *held > std::numeric_limits<unsigned int>::max()) return false;
+  uid = static_cast<unsigned int>(*held);
+  return true;
 }
 
 template <class Container, class Key>
@@ -196,14 +224,13 @@ bool CPListContainer<Container, Key>::WriteDatetime(Key key, const std::string& 
   std::tm calendar{};
   const char* const end = strptime(text.c_str(), kDatetimeFormat, &calendar);
   if (end == nullptr || *end != '\0') return false;
-  calendar.tm_isdst = -1;  // Whatever applied on that day.
-  return Write(key, DateAt(std::mktime(&calendar)));
+  return Write(key, DateOfCalendar(calendar, /*utc=*/false));
 }
 
 template <class Container, class Key>
 bool CPListContainer<Container, Key>::WriteCurrentTime(Key key) {
-  std::optional<std::tm> now = LocalCalendar(Plist::Date());
-  return now && Write(key, DateAt(timegm(&*now)));
+  const std::optional<std::tm> now = LocalCalendar(Plist::Date());
+  return now && Write(key, DateOfCalendar(*now, /*utc=*/true));
 }
 
 template <class Container, class Key>

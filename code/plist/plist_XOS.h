@@ -7,6 +7,7 @@
 
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,9 +41,10 @@ class CPListContainer {
   void plist_from_bin(const char* bytes, int length);
   void plist_from_xml(const char* bytes, int length) { plist_from_bin(bytes, length); }
 
+  // Writes the binary form, as SavePList does.
   bool Save(const char* path) const;
   // Sets `buffer` to the encoded list and a NUL, for the caller to free(), and returns the length.
-  // 0, with no buffer, when the list cannot be put in that form.
+  // 0, with no buffer, when the list cannot be put in that form or its length in an int.
   int plist_to_bin(char*& buffer) const;
   int plist_to_xml(char*& buffer) const;
 
@@ -53,19 +55,21 @@ class CPListContainer {
   bool Delete(Key key);
 
   // False when the value is missing or of another type; a text is then empty and any other output
-  // unchanged. Integers and reals convert to any number asked for, even at a loss.
+  // unchanged. Numbers and texts are read in any form the value model has: integers and reals
+  // convert to any number asked for, even at a loss, and UTF-16 text reads as UTF-8.
   bool ReadBool(Key key, bool& value) const;
   bool ReadInt8(Key key, signed char& value) const { return ReadNumber(key, value); }
   bool ReadInt16(Key key, short& value) const { return ReadNumber(key, value); }
   bool ReadInt32(Key key, int& value) const { return ReadNumber(key, value); }
-  bool ReadInt64(Key key, auto& value) const { return ReadNumber(key, value); }
-  bool ReadLong(Key key, auto& value) const { return ReadNumber(key, value); }
+  bool ReadInt64(Key key, std::integral auto& value) const { return ReadNumber(key, value); }
+  bool ReadLong(Key key, std::integral auto& value) const { return ReadNumber(key, value); }
   bool ReadFloat(Key key, float& value) const { return ReadNumber(key, value); }
   bool ReadDouble(Key key, double& value) const { return ReadNumber(key, value); }
   bool ReadString(Key key, std::string& text) const;
   bool ReadData(Key key, std::string& bytes) const;
   // "2024-03-09 17:05:00", in local time.
   bool ReadDatetime(Key key, std::string& text) const;
+  // False, too, for a UID beyond 32 bits: cut short, it would name another object.
   bool ReadKeyedArchiverUID(Key key, unsigned int& uid) const;
 
   // A write replaces the value that is there or else adds one: to an array, at its end.
@@ -110,18 +114,14 @@ class CPListContainer {
   template <class Number>
   bool ReadNumber(Key key, Number& number) const {
     const PlistValue* const value = Find(key);
-    if (const auto* integer = Plist::As<PlistInteger>(value)) {
-      number = static_cast<Number>(*integer);
-      return true;
-    }
-    const auto* real = Plist::As<double>(value);
-    if (real == nullptr) return false;
-    if constexpr (std::is_integral_v<Number>) {
-      number = static_cast<Number>(TruncateToInt64(*real));
-    } else {
-      number = static_cast<Number>(*real);
-    }
-    return true;
+    return value != nullptr &&
+           Plist::Visit<PlistInteger, double, int, long, short, float>(*value, [&](auto held) {
+             if constexpr (std::is_integral_v<Number> && std::is_floating_point_v<decltype(held)>) {
+               number = static_cast<Number>(TruncateToInt64(held));
+             } else {
+               number = static_cast<Number>(held);
+             }
+           });
   }
 
   // A nested container shares the ownership of its root.

@@ -97,7 +97,9 @@ TEST(KeyedArchive, TellsValuesApartByTypeAndContent) {
                                PlistDictionary{{"a", 2}},
                                PlistDictionary{{"b", 1}},
                                UtcMidnight(2001, 1, 1),
-                               UtcMidnight(2001, 1, 2)};
+                               UtcMidnight(2001, 1, 2),
+                               Plist::ExactDate{0.5},
+                               Plist::ExactDate{1.5}};
   for (size_t i = 0; i < distinct.size(); ++i) {
     for (size_t j = 0; j < distinct.size(); ++j) {
       EXPECT_EQ(PlistUtil::CompareObj(distinct[i], distinct[j]), i == j) << i << " and " << j;
