@@ -1,5 +1,7 @@
 #include "bench/Measure.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -26,6 +28,9 @@ Cost PrepareAndRun(const Scenario& scenario, const TempFolder& folder, int messa
     scenario.prepare(folder.path(), messages);
     return 0.0;
   });
+  // The input lies on the disk before a host calls the job, so its writing must not fall into the
+  // job's time; nor, below, the job's writing into the copy's.
+  sync();
   return RunInChild([&] {
     samples::JobCall call(scenario.job(folder.path()), [](int, const char*, int) {});
     return Time("the job", [&] { return call.Run(); });
@@ -37,6 +42,7 @@ double TimeRowCopy(const Scenario& scenario, const TempFolder& folder) {
   for (const std::string& database : scenario.databases) {
     const TempFolder scratch;
     const auto copy = [&] { return CopyRows(folder / database, scratch / "copy"); };
+    sync();
     seconds += RunInChild([&] { return Time("the row copy of " + database, copy); }).seconds;
   }
   return seconds;
