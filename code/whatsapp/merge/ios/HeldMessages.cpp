@@ -14,7 +14,9 @@ bool IsTwin(const ResultRow& held, const WAMessage& message) {
   return held["ZCHATSESSION"].Int() == message.chat &&
          held["ZSTANZAID"].TextView() == message.stanza_id &&
          (held["ZISFROMME"].Int() == 1) == message.is_from_me &&
-         held["ZMESSAGETYPE"].Int() == message.type && held["ZTEXT"].TextView() == message.text &&
+         held["ZMESSAGETYPE"].Int() == message.type &&
+         held["ZGROUPEVENTTYPE"].Int() == message.group_event_type &&
+         held["ZTEXT"].TextView() == message.text &&
          SecondOf(held["ZMESSAGEDATE"].AsReal()) == SecondOf(message.date);
 }
 
@@ -25,8 +27,8 @@ HeldMessages::HeldMessages(StorePair& store)
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
       one_(store.transfer,
-           "SELECT ZCHATSESSION, ZSTANZAID, ZISFROMME, ZMESSAGETYPE, ZTEXT, ZMESSAGEDATE "
-           "FROM ZWAMESSAGE WHERE Z_PK = ?"),
+           "SELECT ZCHATSESSION, ZSTANZAID, ZISFROMME, ZMESSAGETYPE, ZGROUPEVENTTYPE, ZTEXT, "
+           "ZMESSAGEDATE FROM ZWAMESSAGE WHERE Z_PK = ?"),
       backup_files_(store.backup),
       transfer_files_(store.transfer) {}
 
@@ -43,12 +45,14 @@ int HeldMessages::Load() {
 int HeldMessages::FindTwin(const WAMessage& message, int64_t& twin) {
   twin = kNoKey;
   for (const auto& candidate : by_fingerprint_.Find(Fingerprint(message.stanza_id, message.date))) {
+    if (taken_.contains(candidate.row_id)) continue;
     bool is_twin = false;
     RETURN_IF_ERROR(one_.FirstRow({candidate.row_id},
                                   [&](const ResultRow& held) { is_twin = IsTwin(held, message); }));
     if (is_twin) RETURN_IF_ERROR(KeepsFile(message, candidate.row_id, is_twin));
     if (!is_twin) continue;
     twin = candidate.row_id;
+    taken_.insert(twin);
     break;
   }
   return kOk;

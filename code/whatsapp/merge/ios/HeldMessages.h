@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "sqlite/RowIndex.h"
@@ -25,8 +26,8 @@ class HeldMessages {
   const ChatEnd& EndOf(int64_t chat) { return chat_ends_[chat]; }
 
   // Finds the message beside which a copy of `message` would add nothing: one of the same chat,
-  // stanza id, direction, type, text and second, with a media file if the phone's has one. kNoKey
-  // when there is none.
+  // stanza id, direction, type, group event, text and second, with a media file if the phone's
+  // has one, and not yet the twin of another. kNoKey when there is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, int64_t& twin);
 
  private:
@@ -46,6 +47,7 @@ class HeldMessages {
   PreparedQuery all_;
   PreparedQuery one_;
   RowIndex by_fingerprint_;
+  std::unordered_set<int64_t> taken_;  // Each held message stands for one of the phone's at most.
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
   FileOwners backup_files_;
   FileOwners transfer_files_;

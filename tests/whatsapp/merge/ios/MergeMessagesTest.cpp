@@ -62,14 +62,28 @@ TEST_F(IosMergeMessages, AreSkippedOnlyWhenNothingDiffers) {
       UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE - 0.1 WHERE Z_PK = 5;
       UPDATE ZWAMESSAGE SET ZCHATSESSION = 1 WHERE Z_PK = 6;
       INSERT INTO ZWAMEDIAITEM (ZMESSAGE, ZMEDIALOCALPATH) VALUES (7, 'Media/a.jpg'), (8, '');
-      UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE + 0.9 WHERE Z_PK = 9)");
+      UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE + 0.9 WHERE Z_PK = 8)");
   Merge();
   EXPECT_THAT(Merged(std::string("SELECT ZFLAGS, ZSORT - (SELECT ZSORT FROM ZWAMESSAGE), "
                                  "ZLASTSESSION") +
                      kCopied + " AND ZCHATSESSION = 1"),
-              ElementsAre("1|1|NULL", "2|2|NULL", "3|3|NULL", "4|4|NULL", "5|5|NULL", "7|6|1"));
+              ElementsAre("1|1|NULL", "2|2|NULL", "3|3|NULL", "4|4|NULL", "5|5|NULL", "7|6|NULL",
+                          "9|7|1"));
   EXPECT_THAT(Merged(std::string("SELECT ZFLAGS") + kCopied + " AND ZCHATSESSION = 4"),
               ElementsAre("6"));
+}
+
+TEST_F(IosMergeMessages, AreTheTwinOfOneGroupEventAtMost) {
+  const samples::whatsapp::Message event{.chat = 3, .key_id = "E", .sender = kBo};
+  Write(Phone({event, event, event}));
+  const std::string events =
+      "UPDATE ZWAMESSAGE SET ZSTANZAID = NULL, ZTEXT = NULL, ZMESSAGETYPE = 6, "
+      "ZMESSAGEDATE = 600000000.5";
+  RunSql(phone_, events + ", ZGROUPEVENTTYPE = min(Z_PK, 2)");
+  RunSql(transfer_, events + ", ZGROUPEVENTTYPE = 1 WHERE ZSTANZAID = 'T2'");
+  Merge();
+  EXPECT_THAT(Merged("SELECT ZGROUPEVENTTYPE FROM ZWAMESSAGE WHERE ZCHATSESSION = 3 ORDER BY Z_PK"),
+              ElementsAre("1", "2", "2"));
 }
 
 TEST_F(IosMergeMessages, KeepTheStarOfEitherTwin) {
