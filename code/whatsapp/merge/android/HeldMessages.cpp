@@ -23,7 +23,9 @@ bool IsTwin(const ResultRow& held, const WAMessage& message) {
   return held["chat_row_id"].Int() == message.chat_row_id &&
          held["key_id"].TextView() == message.key_id &&
          (held["from_me"].Int() == 1) == message.from_me &&
-         held["message_type"].Int() == message.message_type && HasText(held, message.text_data) &&
+         held["message_type"].Int() == message.message_type &&
+         held["action_type"].Int() == message.action_type &&
+         held["sender"].TextView() == message.sender_jid && HasText(held, message.text_data) &&
          SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
 }
 
@@ -32,9 +34,12 @@ bool IsTwin(const ResultRow& held, const WAMessage& message) {
 HeldMessages::HeldMessages(AndroidData& data)
     : all_(data.transfer_db_, "SELECT _id, key_id, timestamp FROM message"),
       one_(data.transfer_db_,
-           "SELECT m.chat_row_id, key_id, from_me, message_type, text_data, timestamp, file_path, "
-           "media_caption FROM message m LEFT JOIN message_media ON message_row_id = _id "
-           "WHERE _id = ?"),
+           "SELECT m.chat_row_id, key_id, from_me, message_type, text_data, m.timestamp, "
+           "file_path, media_caption, ifnull(action_type, 0) AS action_type, "
+           "j.raw_string AS sender FROM message m "
+           "LEFT JOIN message_media mm ON mm.message_row_id = m._id "
+           "LEFT JOIN message_system ms ON ms.message_row_id = m._id "
+           "LEFT JOIN jid j ON j._id = m.sender_jid_row_id WHERE m._id = ?"),
       backup_file_(data.backup_db_,
                    "SELECT file_path FROM message_media WHERE message_row_id = ?") {}
 
@@ -47,17 +52,21 @@ int HeldMessages::FindTwin(const WAMessage& message, int64_t& twin) {
   bool twin_has_file = false;
   for (const auto& candidate :
        by_fingerprint_.Find(Fingerprint(message.key_id, message.timestamp))) {
+    if (taken_.contains(candidate.row_id)) continue;
     RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& held) {
       if (!IsTwin(held, message)) return;
-      if (twin == kNoId) twin = candidate.row_id;
-      twin_has_file |= !held["file_path"].TextView().empty();
+      const bool has_file = !held["file_path"].TextView().empty();
+      if (twin == kNoId || has_file) twin = candidate.row_id;
+      twin_has_file = has_file;
     }));
+    if (twin_has_file) break;
   }
-  if (twin == kNoId || twin_has_file) return kOk;
-
-  bool has_file = false;
-  RETURN_IF_ERROR(HasMediaFile(message, has_file));
-  if (has_file) twin = kNoId;
+  if (twin != kNoId && !twin_has_file) {
+    bool has_file = false;
+    RETURN_IF_ERROR(HasMediaFile(message, has_file));
+    if (has_file) twin = kNoId;
+  }
+  if (twin != kNoId) taken_.insert(twin);
   return kOk;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "sqlite/RowIndex.h"
 #include "whatsapp/merge/android/WhatsappStandardData.h"
 
@@ -12,8 +14,8 @@ class HeldMessages {
   explicit HeldMessages(AndroidData& data);
 
   // Finds the message beside which a copy of `message` would add nothing: one that its chat held,
-  // of the same key id, direction, type, text or caption, and second, with a media file if the
-  // phone's has one. kNoId when there is none.
+  // of the same key id, direction, type, action, sender, text or caption, and second, with a media
+  // file if the phone's has one, and not yet the twin of another. kNoId when there is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, int64_t& twin);
 
  private:
@@ -23,6 +25,7 @@ class HeldMessages {
   PreparedQuery one_;
   PreparedQuery backup_file_;
   RowIndex by_fingerprint_;
+  std::unordered_set<int64_t> taken_;  // Each held message stands for one of the phone's at most.
 };
 
 }  // namespace quendal::WhatsappStandardAndroid

@@ -25,7 +25,15 @@ constexpr char kBackupChatQuery[] =
 constexpr int64_t kMergedJidTypes[] = {kJidTypeUser,  kJidTypeGroup,  kJidTypeBroadcast,
                                        kJidTypeOwner, kJidTypeDevice, kJidTypeLinkedId};
 
-bool IsMergedType(int64_t type) { return std::ranges::count(kMergedJidTypes, type) != 0; }
+bool IsMergedType(std::optional<int64_t> type) {
+  return type && std::ranges::count(kMergedJidTypes, *type) != 0;
+}
+
+// Read as it will be written, so that a jid that one run appends is the same to the next.
+std::optional<int64_t> TypeOf(const ResultRow& jid) {
+  const Value type = jid["type"];
+  return type.IsInt() ? std::optional(type.Int()) : std::nullopt;
+}
 
 const WAMemberInfo* JidForNewChat(const AndroidData& data, std::string_view raw_string) {
   const WAMemberInfo* jid = data.FindUserInfo(raw_string);
@@ -54,7 +62,7 @@ int ParseMergeDataToAndroid::GetJid() {
 int ParseMergeDataToAndroid::SearchTransferJid() {
   return Search(data_.transfer_db_, "Transfer jid", kJidQuery, [&](const ResultRow& row) {
     data_.InsertWAMemberInfo({.new_id = row["_id"].Int(),
-                              .type = row["type"].Int(),
+                              .type = TypeOf(row),
                               .raw_string = row["raw_string"].Text()});
   });
 }
@@ -62,9 +70,9 @@ int ParseMergeDataToAndroid::SearchTransferJid() {
 int ParseMergeDataToAndroid::SearchBackupJid() {
   return Search(data_.backup_db_, "Backup jid", kJidQuery, [&](const ResultRow& row) {
     WAMemberInfo jid{.old_id = row["_id"].Int(),
-                     .type = row["type"].Int(),
+                     .type = TypeOf(row),
                      .raw_string = row["raw_string"].Text()};
-    if (row["type"].IsInt() && IsMergedType(jid.type)) {
+    if (IsMergedType(jid.type)) {
       data_.MatchOrAppendJid(std::move(jid));
     } else {
       data_.DeferJid(std::move(jid));

@@ -13,10 +13,11 @@ using namespace WhatsappStandardAndroid;
 constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id FROM message";
 
 constexpr char kMessageQuery[] =
-    "SELECT _id, from_me, key_id, sender_jid_row_id, status, broadcast, recipient_count, origin, "
+    "SELECT m._id, from_me, key_id, sender_jid_row_id, status, broadcast, recipient_count, origin, "
     "timestamp, message_type, text_data, starred, lookup_tables, "
-    "ifnull(action_type, 0) as action_type "
-    "FROM message as m LEFT JOIN message_system as ms ON m._id = ms.message_row_id WHERE _id = ?";
+    "ifnull(action_type, 0) as action_type, j.raw_string AS sender "
+    "FROM message as m LEFT JOIN message_system as ms ON m._id = ms.message_row_id "
+    "LEFT JOIN jid j ON j._id = m.sender_jid_row_id WHERE m._id = ?";
 
 // The app's placeholder row has the chat -1.
 constexpr char kCountQuery[] =
@@ -85,7 +86,8 @@ WAMessage MessageOf(const ResultRow& row) {
           .timestamp = row["timestamp"].Int(),
           .from_me = row["from_me"].Int() == 1,
           .text_data = row["text_data"].Text(),
-          .key_id = row["key_id"].Text()};
+          .key_id = row["key_id"].Text(),
+          .sender_jid = row["sender"].Text()};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,8 +27,8 @@ inline constexpr int64_t kNoId = 0;
 struct WAMemberInfo {
   int64_t new_id = kNoId;
   int64_t old_id = kNoId;
-  int64_t type = 0;
-  bool is_new = false;  // Still to be written.
+  std::optional<int64_t> type;  // None where the row's `type` holds no integer, and is written so.
+  bool is_new = false;          // Still to be written.
   std::string raw_string;
 };
 
@@ -92,6 +93,7 @@ struct WAMessage {
   bool from_me = false;
   std::string text_data;
   std::string key_id;
+  std::string sender_jid;              // The text of the phone's sender, to tell twins apart.
   std::bitset<kKindQuoted + 1> kinds;  // By MsgType.
 };
 

@@ -68,6 +68,27 @@ TEST_F(AndroidMergeTest, TakesAConvertedCaptionForTheTextOfItsMessage) {
   EXPECT_THAT(Merged("SELECT text_data FROM message WHERE _id > 3"), ElementsAre("Sunrise"));
 }
 
+TEST_F(AndroidMergeTest, TakesAHeldMessageForTheTwinOfOnePhoneMessageAtMost) {
+  Write();
+  RunSql(transfer_, kAddMessages + "VALUES (3, 2, 0, 'E', 7, NULL, 5000);" +
+                        "UPDATE message SET sender_jid_row_id = " + Id(kBo) + " WHERE _id = 3;" +
+                        "INSERT INTO message_system VALUES (3, 12)");
+  RunSql(phone_, kAddMessages + R"(VALUES (10, 4, 0, 'E', 7, NULL, 5000),
+      (11, 4, 0, 'E', 7, NULL, 5100), (12, 4, 0, 'E', 7, NULL, 5200), (13, 4, 0, 'E', 7, NULL, 5300),
+      (14, 3, 0, 'T1', 0, 'Hello', 1600000000000), (15, 3, 0, 'T1', 0, 'Hello', 1600000000000);
+      INSERT INTO message_system VALUES (10, 12), (11, 13), (12, 12), (13, 12);
+      UPDATE message SET sender_jid_row_id = iif(_id = 12, )" +
+                     Id(kAda) + ", " + Id(kBo) + ") WHERE _id BETWEEN 10 AND 13");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT key_id, action_type, " + Jid("sender_jid_row_id") +
+                     " FROM message LEFT JOIN message_system ON message_row_id = _id ORDER BY _id"),
+              ElementsAre("T1|NULL|NULL", "T2|NULL|" + std::string(kBo), "E|12|" + std::string(kBo),
+                          "E|13|" + std::string(kBo), "E|12|" + std::string(kAda),
+                          "E|12|" + std::string(kBo), "T1|NULL|NULL"));
+}
+
 TEST_F(AndroidMergeTest, CopiesTheKnownTypesEachWithItsOwnSideTables) {
   Write();
   RunSql(phone_, R"(

@@ -48,19 +48,23 @@ TEST_F(AndroidMergeTest, GathersAllOfAContactsChatsIntoOneInTheirCommonOrder) {
 TEST_F(AndroidMergeTest, CarriesAJidOfAnyTypeForARowThatNeedsItButAddsNoChatForIt) {
   Write();
   RunSql(phone_, kAddJids + R"(VALUES (20, 26, 'sender@bot'), (21, 21, 'member@newsletter'),
-      (22, 19, 'caller@lid'), (23, 5, 'status@broadcast'), (24, 0, 'hidden@s.whatsapp.net');
+      (22, 19, 'caller@lid'), (23, 5, 'status@broadcast'), (24, 0, 'hidden@s.whatsapp.net'),
+      (25, NULL, 'untyped@s.whatsapp.net');
       INSERT INTO group_participant_user (group_jid_row_id, user_jid_row_id) VALUES (4, 21);
       INSERT INTO call_log (jid_row_id, call_creator_device_jid_row_id) VALUES (3, 22);)" +
-                     kAddChats + "VALUES (5, 21, 0), (6, 23, 0), (7, 24, 1);" + kAddMessages +
+                     kAddChats + "VALUES (5, 21, 0), (6, 23, 0), (7, 24, 1), (8, 25, 0);" +
+                     kAddMessages +
                      R"(VALUES (3, 1, 'bot', 0, 20), (3, 2, 'nobody', 0, 99), (5, 3, 'news', 0, 0),
-                               (6, 4, 'status', 0, 0), (7, 5, 'hidden', 0, 0))");
+                               (6, 4, 'status', 0, 0), (7, 5, 'hidden', 0, 0),
+                               (4, 6, 'untyped', 0, 25), (8, 7, 'alone', 0, 0))");
 
   Merge();
 
-  EXPECT_THAT(Merged("SELECT raw_string FROM jid WHERE type IN (5, 19, 21, 26)"),
-              UnorderedElementsAre("sender@bot", "member@newsletter", "caller@lid"));
+  EXPECT_THAT(Merged("SELECT raw_string FROM jid WHERE type IN (5, 19, 21, 26) OR type IS NULL"),
+              UnorderedElementsAre("sender@bot", "member@newsletter", "caller@lid",
+                                   "untyped@s.whatsapp.net"));
   EXPECT_THAT(Merged("SELECT key_id, " + Jid("sender_jid_row_id") + " FROM message WHERE _id > 2"),
-              ElementsAre("bot|sender@bot"));
+              ElementsAre("untyped|untyped@s.whatsapp.net", "bot|sender@bot"));
   EXPECT_THAT(Merged("SELECT " + Jid("jid_row_id") +
                      ", hidden, created_timestamp, "
                      "last_message_row_id FROM chat WHERE _id > 3"),
