@@ -30,6 +30,7 @@ std::vector<Participant> ParticipantsOf(const WhatsappGroup& group, std::string_
 std::vector<Participant> AllParticipants(const MiddleData::DataManager& model) {
   std::vector<Participant> all;
   for (const auto& [jid, group] : model.groups_) {
+    if (IsHiddenChat(model, jid)) continue;
     const std::vector<Participant> participants = ParticipantsOf(*group, model.own_jid_);
     all.insert(all.end(), participants.begin(), participants.end());
   }

@@ -27,6 +27,7 @@ std::map<int64_t, int64_t> RepeatedLabels(const DataManager& model) {
 std::set<Link> Links(const DataManager& model, const std::map<int64_t, int64_t>& repeated) {
   std::set<Link> links;
   for (const auto& [jid, keys] : model.chat_labels_) {
+    if (IsHiddenChat(model, jid)) continue;
     for (const int64_t key : keys) {
       links.emplace(jid, repeated.contains(key) ? repeated.at(key) : key);
     }

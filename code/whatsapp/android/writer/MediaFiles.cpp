@@ -27,9 +27,11 @@ int WhatsappAnConvertAlgorithm::ConvertMsg() {
   const auto page = MessagesByChat(model_, [](const WhatsappChat&) { return true; });
   RETURN_IF_ERROR(ForEachReadingAhead(page, [&](const MessageInChat& item) {
     WhatsappMsg& message = *item.message;
-    if (IsMissedCall(message)) {
+    // The file of a message that gets no row would land in the phone's media folders all the same.
+    const bool is_written = item.chat->hidden == 0;
+    if (is_written && IsMissedCall(message)) {
       missed_calls.push_back(&message);
-    } else if (HasMediaFile(message)) {
+    } else if (is_written && HasMediaFile(message) && !message.key_id.empty()) {
       RETURN_IF_ERROR(_DealMediaPath(message));
     }
     return CountMessage();

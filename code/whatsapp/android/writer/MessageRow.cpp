@@ -208,6 +208,11 @@ bool IsMissedCall(const WhatsappMsg& message) {
   return message.kind == kMsgMissedVoiceCall || message.kind == kMsgMissedVideoCall;
 }
 
+bool IsHiddenChat(const MiddleData::DataManager& model, std::string_view jid) {
+  const auto chat = model.GetChatInfo(jid, /*log_missing=*/false);
+  return chat != nullptr && chat->hidden != 0;
+}
+
 PreviewRank PreviewRankOf(const MessageRow& row) {
   if (row.message_type == kTypeText && !row.text.empty()) return PreviewRank::kText;
   const bool is_shown_event =

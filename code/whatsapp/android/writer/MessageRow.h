@@ -53,6 +53,10 @@ bool HasMediaFile(const WhatsappMsg& message);
 // Such a message goes to `missed_call_logs`, and has no row.
 bool IsMissedCall(const WhatsappMsg& message);
 
+// A hidden chat is not written, and neither are its members, its labels and its messages' files
+// and missed calls. Its calls are. A jid without a chat is not hidden.
+bool IsHiddenChat(const MiddleData::DataManager& model, std::string_view jid);
+
 // The message that a chat list shows for a chat is the newest of those that rank highest here.
 enum class PreviewRank { kOther, kSystemEvent, kText };
 PreviewRank PreviewRankOf(const MessageRow& row);

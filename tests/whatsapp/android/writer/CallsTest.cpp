@@ -85,5 +85,31 @@ TEST_F(AndroidCalls, AMissedCallIsFiledUnderItsOwnKey) {
               ElementsAre("2|a@lid|2", "2|b@lid|2"));
 }
 
+class AndroidHiddenChat : public AndroidWriterTest {
+ protected:
+  AndroidHiddenChat() : AndroidWriterTest({{"Paid", 4, {0, 1}}}) {}
+};
+
+TEST_F(AndroidHiddenChat, LeavesNoFileAndNoRowButItsCall) {
+  Hide(kTeamChat);
+  AddWithFile({.chat = kTeamChat, .type = kIosImage, .member = kBo}, "hidden.jpg");
+  Add({.chat = kTeamChat, .type = kIosNotice, .event = 4, .text = "caller;a@lid"});
+  Add({.chat = kTeamChat, .type = kIosCall, .member = kBo, .metadata = IosCall{}});
+  AddWithFile({.type = kIosImage, .key_id = ""}, "keyless.jpg");
+  Add({.type = kIosNotice, .event = 1});
+  const JobRun run = Convert();
+
+  EXPECT_TRUE(run.json["media_restore"].isNull()) << run.text.value_or("");
+  EXPECT_THAT(Rows("SELECT message_row_id FROM missed_call_logs"), ElementsAre("5"));
+  EXPECT_THAT(Rows("SELECT * FROM missed_call_log_participant"), testing::IsEmpty());
+  EXPECT_THAT(Rows("SELECT DISTINCT " + UserOf("group_jid_row_id") + " FROM group_participant_user"),
+              ElementsAre("0"));
+  EXPECT_THAT(Rows("SELECT jid FROM labeled_jids UNION ALL "
+                   "SELECT raw_string FROM labeled_jid JOIN jid ON jid._id = jid_row_id"),
+              ElementsAre(kAna, kAna));
+  EXPECT_THAT(Rows("SELECT call_id, " + UserOf("group_jid_row_id") + " FROM call_log"),
+              ElementsAre("call:K3|-"));
+}
+
 }  // namespace
 }  // namespace quendal::test

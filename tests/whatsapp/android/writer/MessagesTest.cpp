@@ -163,7 +163,7 @@ TEST_F(AndroidMessages, AReplyCarriesACopyOfTheMessageItQuotes) {
               ElementsAre("3|2|2|0|" + cy + "|Q|1578307202000|0|0|question|NULL|0"));
 }
 
-TEST_F(AndroidMessages, AcrossPagesEveryQuoteIsFoundAndAHiddenChatIsMetOnce) {
+TEST_F(AndroidMessages, AcrossPagesEveryQuoteIsFoundAndAHiddenChatLeavesNoFile) {
   Hide(kTeamChat);
   AddWithFile({.chat = kTeamChat, .type = kIosImage, .member = kCy}, "hidden.jpg");
   Add({.text = "early reply", .metadata = QuoteOf("LATE")});
@@ -182,7 +182,7 @@ TEST_F(AndroidMessages, AcrossPagesEveryQuoteIsFoundAndAHiddenChatIsMetOnce) {
   EXPECT_THAT(
       Rows("SELECT count(*) FROM message_quoted WHERE key_id = 'K' || (message_row_id - 1)"),
       ElementsAre("1500"));
-  EXPECT_EQ(run.json["media_restore"].size(), 1);
+  EXPECT_TRUE(run.json["media_restore"].isNull());
   EXPECT_TRUE(std::ranges::is_sorted(run.Progress()));
 }
 
