@@ -1,6 +1,7 @@
 // The first pass over a page, and the list of the media files that it finds.
 
 #include "common/FileUtil.h"
+#include "common/TimeUtil.h"
 #include "whatsapp/android/DevicePath.h"
 #include "whatsapp/android/writer/WhatsappAnConvertAlgorithm.h"
 #include "whatsapp/model/LeftOutReasons.h"
@@ -12,11 +13,17 @@ namespace {
 // What the paths of the chat database are relative to, in the app's part of the backup.
 constexpr char kMessageFolder[] = "Message/";
 
-IosMediaFile FileOf(const WhatsappMsg& message) {
+// Android files pictures and voice notes by the month of their message. One without a date is
+// written at the start of iOS's time, and its file goes with it.
+std::string MonthOf(const WhatsappMsg& message) {
+  return message.datetime.empty() ? LocalYearMonth(0) : message.datetime;
+}
+
+IosMediaFile FileOf(const WhatsappMsg& message, std::string_view month) {
   return {.type = message.media.media_type,
           .local_path = message.media.media_local_path,
           .hash = message.media.vcard_name,
-          .month = message.datetime,
+          .month = month,
           .sent = message.from_me != 0};
 }
 
@@ -47,11 +54,11 @@ int WhatsappAnConvertAlgorithm::GenerateAnMediaJson() {
 // Chooses the file's place on the device, and lists it if the backup has it.
 int WhatsappAnConvertAlgorithm::_DealMediaPath(WhatsappMsg& message) {
   WhatsappMedia& media = message.media;
-  media.device_path = MakeMediaDestFullpath(FileOf(message), model_.is_business_);
+  media.device_path = MakeMediaDestFullpath(FileOf(message, MonthOf(message)), model_.is_business_);
   if (media.device_path.empty()) return kOk;  // It was never downloaded.
 
   std::string file;
-  if (!message.datetime.empty() && Contains(media.media_local_path, "/")) {
+  if (Contains(media.media_local_path, "/")) {
     RETURN_IF_ERROR(FindInBackup(media.media_local_path, file));
   }
   if (CheckIsFileExist(file)) {

@@ -1,5 +1,6 @@
 #include "common/FileUtil.h"
 #include "common/Protobuf.h"
+#include "common/TimeUtil.h"
 #include "common/sha1.h"
 #include "tests/whatsapp/android/writer/AndroidWriterTest.h"
 
@@ -43,6 +44,22 @@ TEST_F(AndroidSideTables, EachMediumGetsItsTypeItsFolderAndAPlaceInTheList) {
   EXPECT_EQ(Rows(R"(SELECT message_type, file_path, media_name
                     FROM message JOIN message_media ON message_row_id = _id)"),
             rows);
+}
+
+TEST_F(AndroidSideTables, AFileOfAMessageWithoutADateGoesInTheMonthOfTheTimeItsMessageGets) {
+  const std::string local = AddWithFile({.type = kIosImage}, "undated.jpg");
+  RunSql(chat_store_, "UPDATE ZWAMESSAGE SET ZMESSAGEDATE = NULL");
+  const CapturedLog log;
+  const JobRun run = Convert();
+
+  const std::string path = "Media/WhatsApp Images/" + LocalYearMonth(0) + "/" +
+                           GetSHA1String("Media/undated.jpg") + ".jpg";
+  EXPECT_THAT(Rows("SELECT timestamp, file_path FROM message JOIN message_media "
+                   "ON message_row_id = _id"),
+              ElementsAre("978307200000|" + path));
+  EXPECT_EQ(run.json["media_restore"][0]["destination_path"], "/sdcard/WhatsApp/" + path);
+  EXPECT_EQ(run.json["media_restore"][0]["local_path"], local);
+  EXPECT_THAT(log.text(), testing::Not(testing::HasSubstr("not found in the backup")));
 }
 
 TEST_F(AndroidSideTables, AMediaRowHoldsWhatIsKnownOfTheFile) {
