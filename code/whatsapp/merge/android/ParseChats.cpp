@@ -61,17 +61,15 @@ int ParseMergeDataToAndroid::GetJid() {
 
 int ParseMergeDataToAndroid::SearchTransferJid() {
   return Search(data_.transfer_db_, "Transfer jid", kJidQuery, [&](const ResultRow& row) {
-    data_.InsertWAMemberInfo({.new_id = row["_id"].Int(),
-                              .type = TypeOf(row),
-                              .raw_string = row["raw_string"].Text()});
+    data_.InsertWAMemberInfo(
+        {.new_id = row["_id"].Int(), .type = TypeOf(row), .raw_string = row["raw_string"].Text()});
   });
 }
 
 int ParseMergeDataToAndroid::SearchBackupJid() {
   return Search(data_.backup_db_, "Backup jid", kJidQuery, [&](const ResultRow& row) {
-    WAMemberInfo jid{.old_id = row["_id"].Int(),
-                     .type = TypeOf(row),
-                     .raw_string = row["raw_string"].Text()};
+    WAMemberInfo jid{
+        .old_id = row["_id"].Int(), .type = TypeOf(row), .raw_string = row["raw_string"].Text()};
     if (IsMergedType(jid.type)) {
       data_.MatchOrAppendJid(std::move(jid));
     } else {

@@ -102,8 +102,9 @@ TEST_F(AndroidHiddenChat, LeavesNoFileAndNoRowButItsCall) {
   EXPECT_TRUE(run.json["media_restore"].isNull()) << run.text.value_or("");
   EXPECT_THAT(Rows("SELECT message_row_id FROM missed_call_logs"), ElementsAre("5"));
   EXPECT_THAT(Rows("SELECT * FROM missed_call_log_participant"), testing::IsEmpty());
-  EXPECT_THAT(Rows("SELECT DISTINCT " + UserOf("group_jid_row_id") + " FROM group_participant_user"),
-              ElementsAre("0"));
+  EXPECT_THAT(
+      Rows("SELECT DISTINCT " + UserOf("group_jid_row_id") + " FROM group_participant_user"),
+      ElementsAre("0"));
   EXPECT_THAT(Rows("SELECT jid FROM labeled_jids UNION ALL "
                    "SELECT raw_string FROM labeled_jid JOIN jid ON jid._id = jid_row_id"),
               ElementsAre(kAna, kAna));

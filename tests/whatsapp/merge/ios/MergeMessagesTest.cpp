@@ -64,11 +64,11 @@ TEST_F(IosMergeMessages, AreSkippedOnlyWhenNothingDiffers) {
       INSERT INTO ZWAMEDIAITEM (ZMESSAGE, ZMEDIALOCALPATH) VALUES (7, 'Media/a.jpg'), (8, '');
       UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE + 0.9 WHERE Z_PK = 8)");
   Merge();
-  EXPECT_THAT(Merged(std::string("SELECT ZFLAGS, ZSORT - (SELECT ZSORT FROM ZWAMESSAGE), "
-                                 "ZLASTSESSION") +
-                     kCopied + " AND ZCHATSESSION = 1"),
-              ElementsAre("1|1|NULL", "2|2|NULL", "3|3|NULL", "4|4|NULL", "5|5|NULL", "7|6|NULL",
-                          "9|7|1"));
+  EXPECT_THAT(
+      Merged(std::string("SELECT ZFLAGS, ZSORT - (SELECT ZSORT FROM ZWAMESSAGE), "
+                         "ZLASTSESSION") +
+             kCopied + " AND ZCHATSESSION = 1"),
+      ElementsAre("1|1|NULL", "2|2|NULL", "3|3|NULL", "4|4|NULL", "5|5|NULL", "7|6|NULL", "9|7|1"));
   EXPECT_THAT(Merged(std::string("SELECT ZFLAGS") + kCopied + " AND ZCHATSESSION = 4"),
               ElementsAre("6"));
 }
