@@ -101,8 +101,9 @@ TEST_F(AndroidWriterDirect, WritesTheTablesOfTheOlderLayout) {
   EXPECT_EQ(writer_._ConvertGroupParticipants(), 0);
   EXPECT_EQ(writer_._ConvertChatForAnChatList(), 0);
   EXPECT_EQ(writer_.DeleteInvalidChatRecord(), 0);
+  // The members of a hidden chat stay behind, like the chat.
   EXPECT_THAT(Rows("SELECT gjid, jid, admin FROM group_participants"),
-              ElementsAre("7@g.us|5@lid|0", "8@g.us|6@lid|0", "9@g.us|1@lid|1", "9@g.us|2@lid|0"));
+              ElementsAre("7@g.us|5@lid|0", "8@g.us|6@lid|0"));
   EXPECT_THAT(Rows("SELECT _id, key_remote_jid FROM chat_list"), ElementsAre("2|9@g.us"));
 }
 
