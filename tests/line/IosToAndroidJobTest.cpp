@@ -132,6 +132,23 @@ TEST_F(LineIosToAndroid, OneWarningCountsWhatIsNotCarried) {
                         "no user row: 1; write-ahead logs that may hold the latest changes: 1"));
 }
 
+TEST_F(LineIosToAndroid, FriendsAndOthersStaySoThereAndBack) {
+  Given(
+      "UPDATE ZUSER SET ZISFRIEND = 1;"
+      "INSERT INTO ZUSER (Z_PK, ZMID, ZISFRIEND) VALUES (2, 'u2', 0), (3, 'u3', NULL)");
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  EXPECT_THAT(InAndroid("SELECT m_id, relation FROM contacts ORDER BY 1"),
+              ElementsAre("u1|1", "u2|2", "u3|2"));
+
+  Job back = job_;
+  back.type = QN_ANDROID_TO_IOS;
+  back.in_folder = out_;
+  back.out_folder = folder_ / "back";
+  ASSERT_EQ(RunJob(back).code, kOk);
+  EXPECT_THAT(Select(folder_ / "back/Line.sqlite", "SELECT ZMID, ZISFRIEND FROM ZUSER ORDER BY 1"),
+              ElementsAre("u1|1", "u2|0", "u3|0"));
+}
+
 TEST_F(LineIosToAndroid, WritingIntoTheBackupFolderLeavesItsFilesAlone) {
   Given("INSERT INTO ZMESSAGE (ZCHAT) VALUES (1)");
   const auto before = Snapshot(in_);

@@ -30,6 +30,10 @@ inline constexpr int kAndroidChatSingle = 1;
 inline constexpr int kAndroidChatRoom = 2;
 inline constexpr int kAndroidChatGroup = 3;
 
+// contacts.relation: the app takes a value below kAndroidRelationNone for a friend.
+inline constexpr int kAndroidRelationFriend = 1;
+inline constexpr int kAndroidRelationNone = 2;
+
 // ZCHAT.ZTYPE
 inline constexpr int kIosChatSingle = 0;
 inline constexpr int kIosChatRoom = 1;
