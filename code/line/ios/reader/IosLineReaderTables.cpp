@@ -61,6 +61,7 @@ int IosLineDataParser::_GetChat() {
     const int64_t key = row["Z_PK"].Int();
     const MessageSummary& messages = summaries[key];
     chat_mid_by_pk_[key] = row["ZMID"].Text();
+    if (row["ZTYPE"].Int() == line::kIosChatSingle) one_to_one_chats_.insert(key);
     data_.InsertChatInfo({
         .is_archived = row["ZLIVE"].Int() != 0,
         .is_notification = row["ZALERT"].Int() != 0,
@@ -148,7 +149,12 @@ LineData::Msg IosLineDataParser::_ReadMessage(const ResultRow& row, const std::s
     data_.omissions.Add("contents of malformed archives");
   }
   if (msg.from_mid.empty() && row["ZSENDER"].Int() != 0) {
-    data_.omissions.Add("senders that have no user row");
+    // Only the other party can have sent it, while in a group it may have been anyone.
+    if (one_to_one_chats_.contains(row["ZCHAT"].Int())) {
+      msg.from_mid = chat_id;
+    } else {
+      data_.omissions.Add("senders that have no user row");
+    }
   }
   return msg;
 }
