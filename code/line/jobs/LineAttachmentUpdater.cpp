@@ -58,6 +58,13 @@ LineAttachmentUpdater::LineAttachmentUpdater(std::string_view input_json_path,
       query_id_stmt_(new_db_, "select id from chat_history where server_id = ?") {}
 
 int LineAttachmentUpdater::Init() {
+  // The map would take the place of what it was made from.
+  for (const std::string* input : {&input_json_path_, &old_db_path_, &new_db_path_}) {
+    if (IsSameFile(output_json_path_, *input)) {
+      return Fail(kErrorArgument, "Output json {%s} is the input file {%s}, which it would replace",
+                  output_json_path_, *input);
+    }
+  }
   if (std::string error; !JsonUtil::ParseJsonFile(input_json_path_, root_, error)) {
     return Fail(kErrorParseJson, "Json file parse failed! Error message: {%s}", error);
   }
