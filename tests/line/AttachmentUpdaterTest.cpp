@@ -60,6 +60,17 @@ TEST_F(LineAttachmentUpdate, RenumbersPathsAndRemovesOnlyEntriesWithoutAServerId
   EXPECT_EQ(Snapshot(folder_ / "in"), before);
 }
 
+TEST_F(LineAttachmentUpdate, AnIdMadeUpOnThePhoneFindsNoMessageInTheNewDatabase) {
+  RunSql(old_db_, "INSERT INTO chat_history VALUES (42, '_42'), (43, '_43')");
+  RunSql(new_db_, "INSERT INTO chat_history VALUES (42, '_42'), (44, '_43')");
+  const CapturedLog log;
+  ASSERT_EQ(
+      Update(R"([{"android_path": "m/42"}, {"android_path": "m/43"}, {"android_path": "m/12"}])"),
+      QN_OK);
+  EXPECT_EQ(ReadFile(output_), LaidOut(R"([{"android_path": "m/40"}])"));
+  EXPECT_THAT(log.text(), testing::HasSubstr("can't found server id attachment count is {2}"));
+}
+
 TEST_F(LineAttachmentUpdate, RefusesAnOutputThatIsOneOfItsInputs) {
   PutFile(input_, kOneEntry);
   const std::string hard_link = folder_ / "hard";

@@ -9,6 +9,7 @@
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "common/StringUtil.h"
+#include "line/model/LineKinds.h"
 
 namespace quendal {
 namespace {
@@ -122,7 +123,8 @@ int LineAttachmentUpdater::_UpdateEntry(Json::Value& entry,
 
   std::string server_id;
   RETURN_IF_ERROR(_GetServerIdFromOldDB(old_id, server_id));
-  keep = !server_id.empty();
+  // Made up from the row id, so in the new database it would name whatever message has that id.
+  keep = !server_id.empty() && !line::IsMadeUpServerId(server_id);
   if (!keep) return kOk;
 
   int64_t new_id = 0;

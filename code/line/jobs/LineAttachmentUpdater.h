@@ -27,7 +27,8 @@ class LineAttachmentUpdater {
   [[nodiscard]] int Init();
 
   // Writes the new map; call it once, after Init has returned 0. An entry is removed when the old
-  // database has no server id for it, and stays as it is when the new one lacks its message.
+  // database has no server id for it, or only one made up on the phone, and stays as it is when the
+  // new one lacks its message.
   // Returns 0, 1304, 1305 or 1307 (with nothing written), or 1317.
   [[nodiscard]] int Update();
 

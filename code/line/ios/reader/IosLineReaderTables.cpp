@@ -5,7 +5,6 @@
 #include <tuple>
 #include <utility>
 
-#include "common/StringUtil.h"
 #include "line/ios/reader/IosLineDataParser.h"
 #include "line/ios/reader/MessageParameter.h"
 #include "line/model/LineKinds.h"
@@ -160,8 +159,7 @@ LineData::Msg IosLineDataParser::_ReadMessage(const ResultRow& row, const std::s
 }
 
 void IosLineDataParser::_UpdateChatLastMsgInfo(const LineData::Msg& msg) {
-  // An id with an underscore was made up on the phone, for a message that the server never saw.
-  if (Contains(msg.server_id, "_")) return;
+  if (line::IsMadeUpServerId(msg.server_id)) return;
   const auto found = data_.chats.find(msg.chat_id);
   if (found == data_.chats.end()) {
     return Log(kLogError, "Chat Error : chat_id:[%s] can't find \n", msg.chat_id);
