@@ -82,6 +82,11 @@ const Case kCases[] = {
      "1|1|640.0|480.0|hi",
      "{OBS_CONTENT_INFO={animated=#true attribute={} category=original extension=gif fileSize=99 "
      "height= resized=#true width=640} _thumbnailDataIndex=#1}"},
+    // A flag keeps a JSON boolean, while a text takes it for none.
+    {"attachement_type = 1", R"(MEDIA_CONTENT_INFO|{"animated":true,"category":true})",
+     "1|1|0.0|0.0|hi",
+     "{OBS_CONTENT_INFO={animated=#true attribute={} category= extension= fileSize= height= "
+     "resized=#true width=} _thumbnailDataIndex=#1}"},
     {"attachement_type = 1",
      "MEDIA_CONTENT_INFO|[1]|DOWNLOAD_URL|d|AGENT_LINK|l|AGENT_NAME|店|AGENT_ICON|i|PREVIEW_URL|p",
      "96|1|0.0|0.0|hi",

@@ -60,6 +60,36 @@ TEST_F(LineAttachmentUpdate, RenumbersPathsAndRemovesOnlyEntriesWithoutAServerId
   EXPECT_EQ(Snapshot(folder_ / "in"), before);
 }
 
+TEST_F(LineAttachmentUpdate, AnIdMadeUpOnThePhoneFindsNoMessageInTheNewDatabase) {
+  RunSql(old_db_, "INSERT INTO chat_history VALUES (42, '_42'), (43, '_43')");
+  RunSql(new_db_, "INSERT INTO chat_history VALUES (42, '_42'), (44, '_43')");
+  const CapturedLog log;
+  ASSERT_EQ(
+      Update(R"([{"android_path": "m/42"}, {"android_path": "m/43"}, {"android_path": "m/12"}])"),
+      QN_OK);
+  EXPECT_EQ(ReadFile(output_), LaidOut(R"([{"android_path": "m/40"}])"));
+  EXPECT_THAT(log.text(), testing::HasSubstr("can't found server id attachment count is {2}"));
+}
+
+TEST_F(LineAttachmentUpdate, RefusesAnOutputThatIsOneOfItsInputs) {
+  PutFile(input_, kOneEntry);
+  const std::string hard_link = folder_ / "hard";
+  const std::string symbolic_link = folder_ / "symbolic";
+  std::filesystem::create_hard_link(old_db_, hard_link);
+  std::filesystem::create_symlink(new_db_, symbolic_link);
+  const auto before = Snapshot(folder_.path());
+  for (const std::string& output :
+       {input_, old_db_, new_db_, folder_ / "in/../map.json", hard_link, symbolic_link}) {
+    const CapturedLog log;
+    EXPECT_EQ(
+        UpdateLineAttachmentJson(input_.c_str(), output.c_str(), old_db_.c_str(), new_db_.c_str()),
+        QN_ERROR_ARGUMENT)
+        << output;
+    EXPECT_THAT(log.text(), testing::HasSubstr("Output json {" + output + "} is the input file"));
+  }
+  EXPECT_EQ(Snapshot(folder_.path()), before);
+}
+
 TEST_F(LineAttachmentUpdate, TheFirstEntryDecidesTheKey) {
   ASSERT_EQ(Update(R"([{"an_device_path": "m/12"}, {"android_path": "m/12"}])"), QN_OK);
   EXPECT_EQ(ReadFile(output_),

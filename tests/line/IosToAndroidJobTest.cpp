@@ -115,8 +115,9 @@ TEST_F(LineIosToAndroid, MapsEachFileAndLeavesOutIdsThatWouldLeadElsewhere) {
 
 TEST_F(LineIosToAndroid, OneWarningCountsWhatIsNotCarried) {
   Given(
+      "INSERT INTO ZCHAT (Z_PK, ZMID, ZTYPE) VALUES (2, 'c2', 2);"
       "INSERT INTO ZMESSAGE (ZCHAT, ZSENDER, ZCONTENTTYPE, ZID) VALUES "
-      "(1, 1, 1, '1'), (1, NULL, 3, '../2'), (1, 99, 0, '3'), (99, 1, 0, '4')");
+      "(1, 1, 1, '1'), (1, NULL, 3, '../2'), (2, 99, 0, '3'), (99, 1, 0, '4')");
   const auto add_log = [&](const char* store, const char* content) {
     PutFile(backup_.List(kIosLineGroupDomain, line::IosStorePath(kAccountMid, store) + "-wal"),
             content);
@@ -130,6 +131,35 @@ TEST_F(LineIosToAndroid, OneWarningCountsWhatIsNotCarried) {
               HasSubstr("Not carried over: attachments whose ids are unfit for a path: 1; files "
                         "that the backup lacks: 2; messages of no known chat: 1; senders that have "
                         "no user row: 1; write-ahead logs that may hold the latest changes: 1"));
+}
+
+TEST_F(LineIosToAndroid, ASenderWithoutAUserRowIsTheOtherPartyOfAOneToOneChat) {
+  Given(
+      "INSERT INTO ZCHAT (Z_PK, ZMID, ZTYPE) VALUES (2, 'c2', 2), (3, 'r3', 1), (4, 'u4', 0);"
+      "INSERT INTO ZMESSAGE (Z_PK, ZCHAT, ZSENDER) VALUES "
+      "(1, 1, 99), (2, 4, 99), (3, 2, 99), (4, 3, 99), (5, 4, NULL), (6, 2, 1)");
+  const CapturedLog log;
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  EXPECT_THAT(InAndroid("SELECT id, chat_id, ifnull(from_mid, '') FROM chat_history ORDER BY id"),
+              ElementsAre("1|u1|u1", "2|u4|u4", "3|c2|", "4|r3|", "5|u4|", "6|c2|u1"));
+  EXPECT_THAT(log.text(), HasSubstr("senders that have no user row: 2"));
+}
+
+TEST_F(LineIosToAndroid, FriendsAndOthersStaySoThereAndBack) {
+  Given(
+      "UPDATE ZUSER SET ZISFRIEND = 1;"
+      "INSERT INTO ZUSER (Z_PK, ZMID, ZISFRIEND) VALUES (2, 'u2', 0), (3, 'u3', NULL)");
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  EXPECT_THAT(InAndroid("SELECT m_id, relation FROM contacts ORDER BY 1"),
+              ElementsAre("u1|1", "u2|2", "u3|2"));
+
+  Job back = job_;
+  back.type = QN_ANDROID_TO_IOS;
+  back.in_folder = out_;
+  back.out_folder = folder_ / "back";
+  ASSERT_EQ(RunJob(back).code, kOk);
+  EXPECT_THAT(Select(folder_ / "back/Line.sqlite", "SELECT ZMID, ZISFRIEND FROM ZUSER ORDER BY 1"),
+              ElementsAre("u1|1", "u2|0", "u3|0"));
 }
 
 TEST_F(LineIosToAndroid, WritingIntoTheBackupFolderLeavesItsFilesAlone) {

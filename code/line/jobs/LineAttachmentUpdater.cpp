@@ -9,6 +9,7 @@
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "common/StringUtil.h"
+#include "line/model/LineKinds.h"
 
 namespace quendal {
 namespace {
@@ -58,6 +59,13 @@ LineAttachmentUpdater::LineAttachmentUpdater(std::string_view input_json_path,
       query_id_stmt_(new_db_, "select id from chat_history where server_id = ?") {}
 
 int LineAttachmentUpdater::Init() {
+  // The map would take the place of what it was made from.
+  for (const std::string* input : {&input_json_path_, &old_db_path_, &new_db_path_}) {
+    if (IsSameFile(output_json_path_, *input)) {
+      return Fail(kErrorArgument, "Output json {%s} is the input file {%s}, which it would replace",
+                  output_json_path_, *input);
+    }
+  }
   if (std::string error; !JsonUtil::ParseJsonFile(input_json_path_, root_, error)) {
     return Fail(kErrorParseJson, "Json file parse failed! Error message: {%s}", error);
   }
@@ -115,7 +123,8 @@ int LineAttachmentUpdater::_UpdateEntry(Json::Value& entry,
 
   std::string server_id;
   RETURN_IF_ERROR(_GetServerIdFromOldDB(old_id, server_id));
-  keep = !server_id.empty();
+  // Made up from the row id, so in the new database it would name whatever message has that id.
+  keep = !server_id.empty() && !line::IsMadeUpServerId(server_id);
   if (!keep) return kOk;
 
   int64_t new_id = 0;

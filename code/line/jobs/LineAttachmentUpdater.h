@@ -23,11 +23,12 @@ class LineAttachmentUpdater {
                         std::string_view old_db_path, std::string_view new_db_path);
 
   // Loads the map, a list of entries or an object with a "list", and opens the databases. Returns
-  // 0, 1300, 1302, 1318 or 1319.
+  // 0, 1300, 1302, 1318 or 1319, or 1303 when the output is the map or a database itself.
   [[nodiscard]] int Init();
 
   // Writes the new map; call it once, after Init has returned 0. An entry is removed when the old
-  // database has no server id for it, and stays as it is when the new one lacks its message.
+  // database has no server id for it, or only one made up on the phone, and stays as it is when the
+  // new one lacks its message.
   // Returns 0, 1304, 1305 or 1307 (with nothing written), or 1317.
   [[nodiscard]] int Update();
 

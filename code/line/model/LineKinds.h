@@ -30,6 +30,10 @@ inline constexpr int kAndroidChatSingle = 1;
 inline constexpr int kAndroidChatRoom = 2;
 inline constexpr int kAndroidChatGroup = 3;
 
+// contacts.relation: the app takes a value below kAndroidRelationNone for a friend.
+inline constexpr int kAndroidRelationFriend = 1;
+inline constexpr int kAndroidRelationNone = 2;
+
 // ZCHAT.ZTYPE
 inline constexpr int kIosChatSingle = 0;
 inline constexpr int kIosChatRoom = 1;
@@ -54,6 +58,11 @@ inline constexpr char kArgumentSeparator = '\x1e';
 
 // Stands in for the server id of a message that the server never saw.
 inline std::string MadeUpServerId(uint32_t id) { return '_' + std::to_string(id); }
+
+// Whether a server id was made up on a phone, by either app, so that it names no message elsewhere.
+constexpr bool IsMadeUpServerId(std::string_view server_id) {
+  return server_id.find('_') != std::string_view::npos;
+}
 
 // Both apps have the same two numbers for the status Sent.
 constexpr bool IsSentStatus(int64_t status) { return status == 2 || status == 4; }

@@ -24,9 +24,6 @@ constexpr std::string_view kAccountQueries[] = {
 
 constexpr int kAccountPercent = 6;
 
-// contacts.relation: from this value on, someone is no friend.
-constexpr int kRelationStranger = 2;
-
 }  // namespace
 
 int AndroidLineDataParser::Init() {
@@ -118,7 +115,7 @@ int AndroidLineDataParser::_GetUser() {
   int32_t row_number = 0;
   return db_.ForEachRow("select * from contacts where m_id != ''", [&](const ResultRow& row) {
     const bool stored = data_.InsertUserInfo({
-        .relation = row["relation"].Int() < kRelationStranger,
+        .relation = row["relation"].Int() < line::kAndroidRelationNone,
         .hidden = Int32(row["hidden"]),
         .contact_type = Int32(row["contact_type"]),
         .row_index = ++row_number,

@@ -118,7 +118,8 @@ int AndroidLineDaraConverter::_ConvertUser() {
     row.Set("is_unread_status_msg", 0);
     row.Set("picture_status", _ConvertUserPicStatusToAndroid(user.picture_path));
     row.Set("picture_path", user.picture_path);
-    row.Set("relation", user.is_friend);
+    row.Set("relation",
+            user.is_friend != 0 ? line::kAndroidRelationFriend : line::kAndroidRelationNone);
     row.Set("status", user.status);
     row.Set("is_first", 1);
     row.Set("capable_flags", user.capable_flags);

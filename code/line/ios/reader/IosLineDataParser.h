@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "line/model/LineDataParser.h"
 #include "sqlite/Sqlite3Wrapper.h"
@@ -47,6 +48,7 @@ class IosLineDataParser final : public LineDataParser {
   SQLite3Wrapper group_db_;
   MidByKey chat_mid_by_pk_;
   MidByKey user_mid_by_pk_;
+  std::unordered_set<int64_t> one_to_one_chats_;  // By key. The model takes rooms for such.
 };
 
 }  // namespace quendal

@@ -5,7 +5,6 @@
 #include <tuple>
 #include <utility>
 
-#include "common/StringUtil.h"
 #include "line/ios/reader/IosLineDataParser.h"
 #include "line/ios/reader/MessageParameter.h"
 #include "line/model/LineKinds.h"
@@ -61,6 +60,7 @@ int IosLineDataParser::_GetChat() {
     const int64_t key = row["Z_PK"].Int();
     const MessageSummary& messages = summaries[key];
     chat_mid_by_pk_[key] = row["ZMID"].Text();
+    if (row["ZTYPE"].Int() == line::kIosChatSingle) one_to_one_chats_.insert(key);
     data_.InsertChatInfo({
         .is_archived = row["ZLIVE"].Int() != 0,
         .is_notification = row["ZALERT"].Int() != 0,
@@ -148,14 +148,18 @@ LineData::Msg IosLineDataParser::_ReadMessage(const ResultRow& row, const std::s
     data_.omissions.Add("contents of malformed archives");
   }
   if (msg.from_mid.empty() && row["ZSENDER"].Int() != 0) {
-    data_.omissions.Add("senders that have no user row");
+    // Only the other party can have sent it, while in a group it may have been anyone.
+    if (one_to_one_chats_.contains(row["ZCHAT"].Int())) {
+      msg.from_mid = chat_id;
+    } else {
+      data_.omissions.Add("senders that have no user row");
+    }
   }
   return msg;
 }
 
 void IosLineDataParser::_UpdateChatLastMsgInfo(const LineData::Msg& msg) {
-  // An id with an underscore was made up on the phone, for a message that the server never saw.
-  if (Contains(msg.server_id, "_")) return;
+  if (line::IsMadeUpServerId(msg.server_id)) return;
   const auto found = data_.chats.find(msg.chat_id);
   if (found == data_.chats.end()) {
     return Log(kLogError, "Chat Error : chat_id:[%s] can't find \n", msg.chat_id);

@@ -58,7 +58,10 @@ PlistDictionary ImageContentInfo(const LineData::Msg& msg) {
   for (const char* key : {"category", "extension", "fileSize", "width", "height"}) {
     info[key] = MemberText(json, key);
   }
-  info["animated"] = ToLowerAscii(MemberText(json, "animated")) == "true";
+  // A flag, which the app writes as a JSON boolean and some versions as a text.
+  const Json::Value& animated = JsonUtil::Member(json, "animated");
+  info["animated"] =
+      animated.isBool() ? animated.asBool() : ToLowerAscii(JsonUtil::Text(animated)) == "true";
   info["resized"] = true;
   info["attribute"] = PlistUtil::NsDictionary({});
   return PlistUtil::NsDictionary(info);
