@@ -70,7 +70,9 @@ void IosBackup::LeaveInWal(std::string_view domain, std::string_view relative_pa
   std::filesystem::copy_file(path, whole, std::filesystem::copy_options::overwrite_existing);
 
   SQLite3Wrapper db;
-  const auto require = [&](int code) { Require(code == kOk, Concat(path, ": ", db.ErrorMessage())); };
+  const auto require = [&](int code) {
+    Require(code == kOk, Concat(path, ": ", db.ErrorMessage()));
+  };
   require(db.OpenTarget(path, SQLite3Wrapper::kFail));
   for (const TableRows& rows : newest) {
     require(db.Execute(Concat("DELETE FROM ", rows.table, " WHERE ", rows.where)));

@@ -37,7 +37,8 @@ class IosBackup {
   // The path for a file id, its subfolder created. Nothing is listed.
   std::string PathOf(std::string_view file_id);
 
-  // Leaves `newest`, rows of the database listed already as `relative_path` in `domain`, only in its
+  // Leaves `newest`, rows of the database listed already as `relative_path` in `domain`, only in
+  // its
   // "-wal", as a phone leaves it that had not checkpointed: the main file holds the rest, and the
   // log, listed as "<relative path>-wal" under its own id, brings the database back to what it
   // was. Nothing else is left beside either file.

@@ -10,8 +10,8 @@ constexpr std::string_view kWalSuffix = "-wal";
 }  // namespace
 
 std::string FindBackupWal(std::string_view folder, DeviceFile database) {
-  return GetBackupFilePath(folder,
-                           BackupFileId(database.domain, Concat(database.relative_path, kWalSuffix)));
+  return GetBackupFilePath(
+      folder, BackupFileId(database.domain, Concat(database.relative_path, kWalSuffix)));
 }
 
 int FindBackupWal(ManifestIndex& manifest, std::string_view relative_path, std::string_view folder,

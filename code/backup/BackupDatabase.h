@@ -1,5 +1,5 @@
-// The databases of an iOS backup. A backup keeps a database's "-wal" as a file of its own, under the
-// id of "<relative path>-wal" and with a Manifest.db row of its own, and a phone that had not
+// The databases of an iOS backup. A backup keeps a database's "-wal" as a file of its own, under
+// the id of "<relative path>-wal" and with a Manifest.db row of its own, and a phone that had not
 // checkpointed holds its newest rows there. These find that log, so that a job reads the two
 // together with SQLite3Wrapper::OpenSourceWithWal: nothing is copied, nothing is written into the
 // backup. Each finder leaves the path empty when the backup keeps no log.

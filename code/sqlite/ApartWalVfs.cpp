@@ -88,8 +88,8 @@ bool IsLogName(const char* name) {
 }
 
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* out_flags) {
-  const char* log = (flags & SQLITE_OPEN_WAL) ? sqlite3_uri_parameter(name, kApartWalParameter)
-                                              : nullptr;
+  const char* log =
+      (flags & SQLITE_OPEN_WAL) ? sqlite3_uri_parameter(name, kApartWalParameter) : nullptr;
   if (log == nullptr) return Base(vfs)->xOpen(Base(vfs), name, file, flags, out_flags);
 
   file->pMethods = nullptr;  // Until it is open, SQLite must not close it.

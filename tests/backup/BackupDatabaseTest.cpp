@@ -11,6 +11,10 @@ namespace quendal::test {
 namespace {
 
 using samples::IosBackup;
+using testing::AnyOf;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
 
 constexpr std::string_view kSchema[] = {"CREATE TABLE note (id INTEGER PRIMARY KEY, text TEXT)"};
 constexpr DeviceFile kNotes = {kHomeDomain, "Library/Notes/notes.sqlite"};
@@ -45,6 +49,9 @@ TEST(BackupDatabase, ReadsTheLogThatTheBackupKeepsApartAndChangesNothing) {
     IosBackup backup(top / "a b&c=d%25e?f#g", layout);
     const std::string database = WriteNotes(backup);
     const auto before = Snapshot(top.path());
+    for (const auto& [entry, digest] : before) {
+      EXPECT_THAT(entry, Not(AnyOf(EndsWith("-wal"), EndsWith("-shm"), HasSubstr("whole"))));
+    }
 
     const std::string wal = FindBackupWal(backup.folder(), kNotes);
     ASSERT_FALSE(ReadFile(wal).empty());

@@ -64,7 +64,8 @@ class IosToAndroid : public testing::Test {
     history_ = std::move(history);
     source_ = WriteIosBackupWithWal(history_, in_, kNewest, layout);
     if (history_.is_business) job_.function = RestoreWhatsAppBusiness;
-    const std::string folder = layout == IosBackup::kSnapshot ? JoinPath(in_, kSnapshotFolder) : in_;
+    const std::string folder =
+        layout == IosBackup::kSnapshot ? JoinPath(in_, kSnapshotFolder) : in_;
     wal_ = FindBackupWal(folder, {EditionOf(history_.is_business).domain, kIosChatStorePath});
     ASSERT_FALSE(ReadFile(wal_).empty());
   }
