@@ -1,10 +1,12 @@
 #include "samples/IosBackup.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
 
 namespace quendal::samples {
 namespace {
@@ -18,6 +20,12 @@ constexpr char kSchema[] = R"(
 
 void Require(bool done, const std::string& path) {
   if (!done) throw std::runtime_error("cannot write " + path);
+}
+
+void RemoveWithJournals(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::remove(path + suffix);
+  }
 }
 
 }  // namespace
@@ -53,6 +61,44 @@ std::string IosBackup::PathOf(std::string_view file_id) {
   std::string path = GetBackupFilePath(folder_, file_id, type_);
   Mkdir(GetParentPath(path));
   return path;
+}
+
+void IosBackup::LeaveInWal(std::string_view domain, std::string_view relative_path,
+                           std::span<const TableRows> newest) {
+  const std::string path = PathOf(BackupFileId(domain, relative_path));
+  const std::string whole = path + ".whole";
+  std::filesystem::copy_file(path, whole, std::filesystem::copy_options::overwrite_existing);
+
+  SQLite3Wrapper db;
+  const auto require = [&](int code) {
+    Require(code == kOk, Concat(path, ": ", db.ErrorMessage()));
+  };
+  require(db.OpenTarget(path, SQLite3Wrapper::kFail));
+  for (const TableRows& rows : newest) {
+    require(db.Execute(Concat("DELETE FROM ", rows.table, " WHERE ", rows.where)));
+  }
+  require(db.Checkpoint());
+  require(db.CloseDB() == SQLITE_OK ? kOk : kErrorExecute);
+
+  // In exclusive mode the log's index stays in memory, so no "-shm" is left, and the log stays
+  // as it is when the connection closes.
+  require(db.OpenTarget(path, SQLite3Wrapper::kFail));
+  sqlite3_db_config(db.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  require(db.Execute("PRAGMA locking_mode = EXCLUSIVE; PRAGMA wal_autocheckpoint = 0"));
+  require(db.Execute("ATTACH ? AS whole", {whole}));
+  require(db.InTransaction([&] {
+    for (const TableRows& rows : newest) {
+      RETURN_IF_ERROR(db.Execute(Concat("INSERT INTO main.", rows.table, " SELECT * FROM whole.",
+                                        rows.table, " WHERE ", rows.where)));
+    }
+    return kOk;
+  }));
+  require(db.Execute("DETACH whole"));
+  require(db.CloseDB() == SQLITE_OK ? kOk : kErrorExecute);
+  RemoveWithJournals(whole);
+
+  const std::string wal = Concat(relative_path, "-wal");
+  std::filesystem::rename(path + "-wal", List(domain, wal));
 }
 
 void IosBackup::InBulk(const std::function<void()>& add_files) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,12 @@
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal::samples {
+
+// Rows of a table, by an SQL condition on them.
+struct TableRows {
+  std::string table;
+  std::string where;
+};
 
 // Builds an invented iOS backup: files under their ids, and a Manifest.db that lists them. The
 // backup is complete after every call. A failure throws.
@@ -29,6 +36,14 @@ class IosBackup {
 
   // The path for a file id, its subfolder created. Nothing is listed.
   std::string PathOf(std::string_view file_id);
+
+  // Leaves `newest`, rows of the database listed already as `relative_path` in `domain`, only in
+  // its
+  // "-wal", as a phone leaves it that had not checkpointed: the main file holds the rest, and the
+  // log, listed as "<relative path>-wal" under its own id, brings the database back to what it
+  // was. Nothing else is left beside either file.
+  void LeaveInWal(std::string_view domain, std::string_view relative_path,
+                  std::span<const TableRows> newest);
 
   // Runs `add_files` in one transaction, which is quicker for thousands of them.
   void InBulk(const std::function<void()>& add_files);

@@ -11,10 +11,20 @@ namespace {
 constexpr Budget kBudget = {.row_copies = 5, .mebibytes = 500};
 constexpr Budget kOlderBudget = {.row_copies = 8, .mebibytes = 500};
 
+// A variant leaves the newest tenth of the messages in the backup's "-wal", as a phone that had not
+// checkpointed.
+enum Source { kCheckpointed, kNewestInWal };
+constexpr size_t kWalShare = 10;
+
 Scenario IosToAndroid(std::string name, int (*function)(QnRestoreParams*), bool is_business,
-                      Budget budget) {
+                      Budget budget, Source source = kCheckpointed) {
   const auto prepare = [=](const std::string& folder, int messages) {
-    WriteIosBackup(Generate(whatsapp::ShapeOf(messages, is_business)), folder + "/in");
+    const whatsapp::History history = Generate(whatsapp::ShapeOf(messages, is_business));
+    if (source == kNewestInWal) {
+      WriteIosBackupWithWal(history, folder + "/in", history.messages.size() / kWalShare);
+    } else {
+      WriteIosBackup(history, folder + "/in");
+    }
     Mkdir(folder + "/out");
   };
   const auto job = [=](const std::string& folder) {
@@ -40,6 +50,10 @@ Scenarios IosToAndroidScenarios() {
       IosToAndroid("ios-to-android", RestoreWhatsApp, /*is_business=*/false, kBudget),
       IosToAndroid("ios-to-android-business", RestoreWhatsAppBusiness, /*is_business=*/true,
                    kBudget),
+      IosToAndroid("ios-to-android-wal", RestoreWhatsApp, /*is_business=*/false, kBudget,
+                   kNewestInWal),
+      IosToAndroid("ios-to-android-business-wal", RestoreWhatsAppBusiness, /*is_business=*/true,
+                   kBudget, kNewestInWal),
   };
 }
 

@@ -19,6 +19,10 @@ inline constexpr char kHomeDomain[] = "HomeDomain";
 // Library/SMS/sms.db
 inline constexpr char ios_sms_filename[] = "3d0d7e5fb2ce288813306e4d4636395e047a3d28";
 
+// The relative paths of the WhatsApp stores, in the domain of either edition.
+inline constexpr char kIosChatStorePath[] = "ChatStorage.sqlite";
+inline constexpr char kIosLabelStorePath[] = "Labels.sqlite";
+
 // WhatsApp.
 inline constexpr char kWhatsAppGroup[] = "group.net.whatsapp.WhatsApp.shared";
 inline constexpr char kWhatsAppDomain[] = "AppDomainGroup-group.net.whatsapp.WhatsApp.shared";

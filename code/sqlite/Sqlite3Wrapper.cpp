@@ -1,8 +1,11 @@
 #include "sqlite/Sqlite3Wrapper.h"
 
+#include <cctype>
 #include <filesystem>
 #include <utility>
 
+#include "common/StringUtil.h"
+#include "sqlite/ApartWalVfs.h"
 #include "sqlite/SqliteUtil.h"
 
 namespace quendal {
@@ -31,11 +34,31 @@ std::string FileUri(std::string_view path, std::string_view parameters) {
   return uri.append(parameters);
 }
 
+// A URI parameter's value, with every byte that could end it or be decoded percent-encoded.
+std::string UriValue(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string value;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+      value += static_cast<char>(c);
+    } else {
+      value.append({'%', kHex[c >> 4], kHex[c & 0xF]});
+    }
+  }
+  return value;
+}
+
+bool HoldsData(std::string_view path) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(path, error);
+  return !error && size > 0;
+}
+
 // SQLite looks for a database's journals beside the file that a link leads to.
 bool HasJournal(std::string_view database, const char* suffix) {
   std::error_code error;
-  const uintmax_t size = fs::file_size(fs::canonical(database, error).concat(suffix), error);
-  return !error && size > 0;
+  const fs::path path = fs::canonical(database, error).concat(suffix);
+  return !error && HoldsData(path.native());
 }
 
 }  // namespace
@@ -47,9 +70,22 @@ int SQLite3Wrapper::OpenSource(LocatedText file, std::string_view role) {
     const char* parameters = HasJournal(file.text, "-journal") ? "?mode=ro" : "?immutable=1";
     return Open(file, parameters, SQLITE_OPEN_READONLY, role);
   }
-  // In exclusive mode the WAL's index is kept in memory instead of in "-shm". A read-only file
-  // cannot take the exclusive lock, hence the file layer without locks.
-  RETURN_IF_ERROR(Open(file, "?mode=ro&vfs=unix-none", SQLITE_OPEN_READONLY, role));
+  return OpenInExclusiveMode(file, "?mode=ro&vfs=unix-none", role);
+}
+
+int SQLite3Wrapper::OpenSourceWithWal(LocatedText file, std::string_view wal,
+                                      std::string_view role) {
+  if (wal.empty() || !HoldsData(wal)) return OpenSource(file, role);
+  const std::string parameters =
+      Concat("?mode=ro&vfs=", ApartWalVfs(), "&", kApartWalParameter, "=", UriValue(wal));
+  return OpenInExclusiveMode(file, parameters, role);
+}
+
+// In exclusive mode the WAL's index is kept in memory instead of in "-shm". A read-only file cannot
+// take the exclusive lock, hence a file layer without locks. Closing must not checkpoint.
+int SQLite3Wrapper::OpenInExclusiveMode(LocatedText file, std::string_view parameters,
+                                        std::string_view role) {
+  RETURN_IF_ERROR(Open(file, parameters, SQLITE_OPEN_READONLY, role));
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return Execute({"PRAGMA locking_mode = EXCLUSIVE", file.where});
 }

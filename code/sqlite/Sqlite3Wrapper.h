@@ -34,6 +34,12 @@ class SQLite3Wrapper {
   // which may be empty.
   [[nodiscard]] int OpenSource(LocatedText file, std::string_view role = "Src");
 
+  // The same for a database whose "-wal" is the file at `wal`, which may lie anywhere: SQLite reads
+  // the two together, as it would the pair side by side, and changes neither. Without a `wal`
+  // that holds data, this is OpenSource. SQLite passes over a log that is not valid.
+  [[nodiscard]] int OpenSourceWithWal(LocatedText file, std::string_view wal,
+                                      std::string_view role = "Src");
+
   // Opens a database to be written. 1300 when that fails.
   [[nodiscard]] int OpenTarget(LocatedText file, IfMissing if_missing = kCreate,
                                std::string_view role = "Dst");
@@ -129,6 +135,7 @@ class SQLite3Wrapper {
   friend class TableWriter;
 
   int Open(LocatedText file, std::string_view parameters, int flags, std::string_view role);
+  int OpenInExclusiveMode(LocatedText file, std::string_view parameters, std::string_view role);
   int FailPrepare(LocatedText sql) const;
   int FailExecute(int code, LocatedText sql) const;
 };

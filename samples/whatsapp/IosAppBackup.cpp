@@ -1,8 +1,10 @@
 #include "samples/whatsapp/IosAppBackup.h"
 
+#include <algorithm>
 #include <set>
 
 #include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
 #include "samples/Database.h"
 #include "samples/whatsapp/IosChatStore.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
@@ -60,18 +62,49 @@ std::string WriteIosBackup(const History& history, IosBackup& backup) {
 
   backup.AddFile(domain, "Library/Preferences/" + group + ".plist", Preferences());
   if (history.is_business) {
-    WriteDatabase(backup.List(domain, "Labels.sqlite"), LabelStoreSchema(),
+    WriteDatabase(backup.List(domain, kIosLabelStorePath), LabelStoreSchema(),
                   [&](SQLite3Wrapper& db) { return WriteLabels(db, history); });
   }
 
   const auto add_media = [&](const std::string& path, std::string_view bytes) {
     backup.AddFile(domain, "Message/" + path, bytes);
   };
-  const std::string chat_store = backup.List(domain, "ChatStorage.sqlite");
+  const std::string chat_store = backup.List(domain, kIosChatStorePath);
   backup.InBulk([&] {
     WriteDatabase(chat_store, ChatStoreSchema(),
                   [&](SQLite3Wrapper& db) { return FillChatStore(db, history, add_media); });
   });
+  return chat_store;
+}
+
+std::vector<TableRows> NewestMessages(const History& history, size_t count) {
+  const size_t first = history.messages.size() - std::min(count, history.messages.size());
+  std::vector<bool> older(history.chats.size(), false);
+  for (size_t i = 0; i < first; ++i) older.at(history.messages[i].chat) = true;
+  std::string chats;
+  for (size_t chat = 0; chat < older.size(); ++chat) {
+    if (!older[chat]) chats += Concat(chats.empty() ? "" : ", ", std::to_string(RowIdAt(chat)));
+  }
+  const std::string after = " > " + std::to_string(RowIdAt(first) - 1);
+  return {{std::string(kEntityMessage.table), Concat("Z_PK", after)},
+          {std::string(kEntityMediaItem.table), Concat("ZMESSAGE", after)},
+          {std::string(kEntityChatSession.table), Concat("Z_PK IN (", chats, ")")}};
+}
+
+std::vector<TableRows> NewestLabel(const History& history) {
+  if (history.labels.empty()) return {};
+  const std::string label = std::to_string(RowIdAt(history.labels.size() - 1));
+  return {{std::string(kEntityLabel.table), Concat("Z_PK = ", label)},
+          {"Z_1PROXIES", Concat("Z_1LABELS = ", label)}};
+}
+
+std::string WriteIosBackupWithWal(const History& history, const std::string& folder, size_t count,
+                                  IosBackup::Layout layout) {
+  IosBackup backup(folder, layout);
+  std::string chat_store = WriteIosBackup(history, backup);
+  const std::string domain = EditionOf(history.is_business).domain;
+  backup.LeaveInWal(domain, kIosChatStorePath, NewestMessages(history, count));
+  if (history.is_business) backup.LeaveInWal(domain, kIosLabelStorePath, NewestLabel(history));
   return chat_store;
 }
 

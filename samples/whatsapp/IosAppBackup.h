@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "samples/IosBackup.h"
 #include "samples/whatsapp/History.h"
@@ -15,5 +16,17 @@ namespace quendal::samples::whatsapp {
 std::string WriteIosBackup(const History& history, IosBackup& backup);
 std::string WriteIosBackup(const History& history, const std::string& folder,
                            IosBackup::Layout layout = IosBackup::kTwoLevel);
+
+// What IosBackup::LeaveInWal takes for the newest `count` messages of the chat store: the messages,
+// their media items, and the chats that only they belong to.
+std::vector<TableRows> NewestMessages(const History& history, size_t count);
+
+// The same for the newest label of the label store, and its links to chats.
+std::vector<TableRows> NewestLabel(const History& history);
+
+// Writes the backup and leaves in the "-wal" of each store what the two above give: the newest
+// `count` messages, and the newest label.
+std::string WriteIosBackupWithWal(const History& history, const std::string& folder, size_t count,
+                                  IosBackup::Layout layout = IosBackup::kTwoLevel);
 
 }  // namespace quendal::samples::whatsapp

@@ -1,6 +1,6 @@
 #include "whatsapp/convert/RestoreiOS2AnWhatsapp.h"
 
-#include "backup/BackupLayout.h"
+#include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "whatsapp/android/MsgstoreSchema.h"
@@ -96,7 +96,8 @@ int IosToAndroidDriver::_InitSrcDatabase() {
 
   data_manager_.in_folder_ = backup->folder;
   data_manager_.ios_backup_folder_type_ = backup->type;
-  RETURN_IF_ERROR(data_manager_.src_db_.OpenSource(backup->database));
+  RETURN_IF_ERROR(OpenBackupDatabase(data_manager_.src_db_, backup->database, backup->folder,
+                                     {data_manager_.edition().domain, kIosChatStorePath}));
   if (backup->manifest.empty()) {
     LogAt(kLogWarning, "No %s in {%s}: no media file can be found", ios_manifest_filename,
           backup_folder_);

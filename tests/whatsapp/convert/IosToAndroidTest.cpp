@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "samples/whatsapp/Content.h"
@@ -10,6 +11,7 @@
 #include "tests/support/HostProcess.h"
 #include "tests/support/Jobs.h"
 #include "tests/support/Transcript.h"
+#include "whatsapp/model/Edition.h"
 
 namespace quendal::test {
 namespace {
@@ -21,12 +23,51 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
+constexpr size_t kNewest = 25;
+
+// The newest messages become texts in a chat of their own, which only they belong to.
+History WithNewestChat(History history) {
+  history.chats.push_back({"4917600000077@s.whatsapp.net"});
+  const size_t chat = history.chats.size() - 1;
+  const size_t first = history.messages.size() - kNewest;
+  const Messages all = history.messages;
+  history.messages = Messages(all.size(), [=](size_t i) {
+    Message message = all[i];
+    if (i < first) return message;
+    return Message{.chat = chat,
+                   .key_id = message.key_id,
+                   .text = "Newest " + std::to_string(i),
+                   .time = message.time,
+                   .from_me = message.from_me};
+  });
+  return history;
+}
+
+// The history as the main file holds it when the log is passed over.
+History WithoutNewest(History history) {
+  const Messages all = history.messages;
+  history.messages = Messages(all.size() - kNewest, [=](size_t i) { return all[i]; });
+  return history;
+}
+
 class IosToAndroid : public testing::Test {
  protected:
   void Prepare(History history, IosBackup::Layout layout = IosBackup::kTwoLevel) {
     history_ = std::move(history);
     source_ = WriteIosBackup(history_, in_, layout);
     if (history_.is_business) job_.function = RestoreWhatsAppBusiness;
+  }
+
+  // As a phone leaves its stores when it has not checkpointed: the newest messages and label only
+  // in the backup's own "-wal" of each.
+  void PrepareWithWal(History history, IosBackup::Layout layout = IosBackup::kTwoLevel) {
+    history_ = std::move(history);
+    source_ = WriteIosBackupWithWal(history_, in_, kNewest, layout);
+    if (history_.is_business) job_.function = RestoreWhatsAppBusiness;
+    const std::string folder =
+        layout == IosBackup::kSnapshot ? JoinPath(in_, kSnapshotFolder) : in_;
+    wal_ = FindBackupWal(folder, {EditionOf(history_.is_business).domain, kIosChatStorePath});
+    ASSERT_FALSE(ReadFile(wal_).empty());
   }
 
   void ClearTarget() {
@@ -96,6 +137,7 @@ class IosToAndroid : public testing::Test {
   const std::string target_ = out_ + "/msgstore.db";
   History history_;
   std::string source_;
+  std::string wal_;
   Job job_ = {.function = RestoreWhatsApp,
               .type = QN_IOS_TO_ANDROID,
               .resource_folder = samples::ResourceFolder(),
@@ -137,6 +179,50 @@ INSTANTIATE_TEST_SUITE_P(EachLayout, IosToAndroidFrom,
                          testing::Values(std::tuple(IosBackup::kFlat, false),
                                          std::tuple(IosBackup::kTwoLevel, true),
                                          std::tuple(IosBackup::kSnapshot, true)));
+
+TEST_P(IosToAndroidFrom, ReadsTheNewestRowsFromTheBackupsOwnWal) {
+  const auto [layout, is_business] = GetParam();
+  PrepareWithWal(WithNewestChat(Generate({.is_business = is_business})), layout);
+  const auto before = Snapshot(in_);
+
+  const CapturedLog log;
+  ASSERT_EQ(RunJob(job_).code, 0);
+  EXPECT_EQ(Snapshot(in_), before);
+  EXPECT_THAT(log.text(), testing::Not(HasSubstr("Not carried over")));
+  ExpectEveryMessage();
+  EXPECT_EQ(Count("chat"), history_.chats.size());
+  if (is_business) {
+    EXPECT_THAT(Select(target_,
+                       "SELECT label_name, count(*) FROM labels l JOIN labeled_jid "
+                       "ON label_id = l._id GROUP BY l._id"),
+                ElementsAre("New customer|3", "Payé|2", "Follow up ⏰|2"));
+  }
+}
+
+TEST_F(IosToAndroid, PassesOverADamagedWalAndLeavesItAlone) {
+  const std::vector<std::pair<const char*, std::function<std::string(std::string)>>> kDamages = {
+      {"wrong header", [](std::string log) { return log.replace(0, 4, "WAL!"); }},
+      {"cut short", [](std::string log) { return log.substr(0, log.size() / 2); }},
+      {"random bytes",
+       [](std::string log) {
+         for (size_t i = 0; i < log.size(); ++i) log[i] = static_cast<char>(i * 7919 % 251);
+         return log;
+       }},
+  };
+  for (const auto& [damage, damaged] : kDamages) {
+    SCOPED_TRACE(damage);
+    Remove(in_);
+    ClearTarget();
+    PrepareWithWal(WithNewestChat(Generate()));
+    PutFile(wal_, damaged(ReadFile(wal_)));
+    const auto before = Snapshot(in_);
+
+    ASSERT_EQ(RunJob(job_).code, 0);
+    EXPECT_EQ(Snapshot(in_), before);
+    EXPECT_TRUE(
+        SameMessages(ReadAndroidTranscript(target_), TranscriptOf(WithoutNewest(history_))));
+  }
+}
 
 TEST_F(IosToAndroid, GoesOnOverSeveralPages) {
   Prepare(Generate({.messages = 0, .chats = 2}));

@@ -1,7 +1,7 @@
 // The iOS reader: the labels of WhatsApp Business. A label is linked to a proxy, and a proxy names
 // a chat of the other database by its Core Data URI.
 
-#include "backup/BackupLayout.h"
+#include "backup/BackupDatabase.h"
 #include "common/RestoreCommon.h"
 #include "whatsapp/ios/LabelStoreSchema.h"
 #include "whatsapp/ios/reader/WhatsappIosParserAlgorithm.h"
@@ -21,7 +21,10 @@ int WhatsappIosParserAlgorithm::GetIosBusinessLable() {
   SQLite3Wrapper db;
   const std::string path =
       GetBackupFilePath(data_manager_.in_folder_, ios_whatsapp_business_label_db);
-  if (!path.empty()) RETURN_IF_ERROR(db.OpenSource(path, "lable"));
+  if (!path.empty()) {
+    const DeviceFile store{data_manager_.edition().domain, kIosLabelStorePath};
+    RETURN_IF_ERROR(OpenBackupDatabase(db, path, data_manager_.in_folder_, store, "lable"));
+  }
 
   JidsByKey chats_by_proxy;
   RETURN_IF_ERROR(ReadLabels(db));

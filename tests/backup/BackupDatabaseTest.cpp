@@ -1,0 +1,94 @@
+#include <gmock/gmock.h>
+
+#include "backup/BackupDatabase.h"
+#include "common/RestoreCommon.h"
+#include "samples/Database.h"
+#include "samples/IosBackup.h"
+#include "tests/support/Database.h"
+#include "tests/support/Files.h"
+
+namespace quendal::test {
+namespace {
+
+using samples::IosBackup;
+using testing::AnyOf;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::string_view kSchema[] = {"CREATE TABLE note (id INTEGER PRIMARY KEY, text TEXT)"};
+constexpr DeviceFile kNotes = {kHomeDomain, "Library/Notes/notes.sqlite"};
+constexpr int kNotesCount = 10;
+constexpr int kInMainFile = 7;
+
+int64_t CountNotes(SQLite3Wrapper& db) {
+  int64_t count = -1;
+  EXPECT_EQ(db.QueryInt("SELECT count(*) FROM note", {}, count), kOk);
+  return count;
+}
+
+// A backup, in a folder whose name means something in a URI, whose newest notes lie only in the
+// log that it keeps apart.
+std::string WriteNotes(IosBackup& backup) {
+  const std::string database = backup.List(kNotes.domain, kNotes.relative_path);
+  samples::WriteDatabase(database, kSchema, [](SQLite3Wrapper& db) {
+    for (int i = 1; i <= kNotesCount; ++i) {
+      RETURN_IF_ERROR(db.Execute("INSERT INTO note VALUES (?, 'Note')", {i}));
+    }
+    return kOk;
+  });
+  const samples::TableRows newest[] = {{"note", "id > " + std::to_string(kInMainFile)}};
+  backup.LeaveInWal(kNotes.domain, kNotes.relative_path, newest);
+  return database;
+}
+
+TEST(BackupDatabase, ReadsTheLogThatTheBackupKeepsApartAndChangesNothing) {
+  for (const auto layout : {IosBackup::kFlat, IosBackup::kTwoLevel, IosBackup::kSnapshot}) {
+    SCOPED_TRACE(layout);
+    const TempFolder top;
+    IosBackup backup(top / "a b&c=d%25e?f#g", layout);
+    const std::string database = WriteNotes(backup);
+    const auto before = Snapshot(top.path());
+    for (const auto& [entry, digest] : before) {
+      EXPECT_THAT(entry, Not(AnyOf(EndsWith("-wal"), EndsWith("-shm"), HasSubstr("whole"))));
+    }
+
+    const std::string wal = FindBackupWal(backup.folder(), kNotes);
+    ASSERT_FALSE(ReadFile(wal).empty());
+    SQLite3Wrapper manifest;
+    ASSERT_EQ(manifest.OpenSource(backup.manifest_path()), kOk);
+    std::string listed;
+    ASSERT_EQ(FindBackupWal(manifest, kNotes.relative_path, backup.folder(), backup.type(), listed),
+              kOk);
+    EXPECT_EQ(listed, wal);
+
+    // Two connections at once, each with its own view.
+    SQLite3Wrapper whole, main_file;
+    ASSERT_EQ(OpenBackupDatabase(whole, database, backup.folder(), kNotes), kOk);
+    ASSERT_EQ(main_file.OpenSourceWithWal(database, ""), kOk);
+    EXPECT_EQ(CountNotes(whole), kNotesCount);
+    EXPECT_EQ(CountNotes(main_file), kInMainFile);
+    EXPECT_EQ(Snapshot(top.path()), before);
+    whole.CloseDB();
+    main_file.CloseDB();
+    EXPECT_EQ(Snapshot(top.path()), before);
+  }
+}
+
+TEST(BackupDatabase, WithoutALogThatHoldsDataReadsTheMainFileAlone) {
+  const TempFolder top;
+  IosBackup backup(top.path());
+  const std::string database = WriteNotes(backup);
+  EXPECT_EQ(FindBackupWal(backup.folder(), {kNotes.domain, "Library/Notes/other.sqlite"}), "");
+
+  PutFile(FindBackupWal(backup.folder(), kNotes), "");
+  const auto before = Snapshot(top.path());
+  SQLite3Wrapper db;
+  ASSERT_EQ(OpenBackupDatabase(db, database, backup.folder(), kNotes), kOk);
+  EXPECT_EQ(CountNotes(db), kInMainFile);
+  db.CloseDB();
+  EXPECT_EQ(Snapshot(top.path()), before);
+}
+
+}  // namespace
+}  // namespace quendal::test
