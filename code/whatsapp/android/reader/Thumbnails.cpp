@@ -8,8 +8,6 @@
 namespace quendal {
 namespace {
 
-constexpr std::string_view kThumbnailExtension = ".thumb";
-
 // iOS names its media by UUIDs, and a thumbnail by that much of its medium's name.
 constexpr size_t kUuidLength = 36;
 

@@ -11,6 +11,8 @@
 
 namespace quendal {
 
+inline constexpr std::string_view kThumbnailExtension = ".thumb";
+
 // What _SaveBlobInfoToFile returns, with a warning in the log, for a file it cannot open.
 inline constexpr int kFileNotOpened = -1;
 

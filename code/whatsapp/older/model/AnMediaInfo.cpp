@@ -16,8 +16,6 @@ constexpr std::string_view kOtherMediaPathStart = "Media/GBWhatsApp";
 
 constexpr std::string_view kMediaKeyHeader = "\x0A\x20";
 
-constexpr std::string_view kThumbnailExtension = ".thumb";
-
 bool IsPlainFileName(std::string_view name) {
   return !Contains(name, "/") && name != "." && name != "..";
 }

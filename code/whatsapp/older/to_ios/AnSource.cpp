@@ -53,7 +53,7 @@ int SaveThumbnails(SQLite3Wrapper& db, std::string_view table, LocatedText sql, 
     RETURN_IF_ERROR(CheckStopQuietly());
     const ByteView picture = row["thumbnail"].BlobView();
     if (!picture.empty() && !row["key_id"].IsNull()) {
-      const std::string name = std::to_string(position) + ".thumb";
+      const std::string name = Concat(std::to_string(position), kThumbnailExtension);
       SaveThumbnail(picture, JoinPath(gWhatsAppData.output_folder, name),
                     {.chat_jid = chat_of(row),
                      .from_me = DirectionOfThumbnail(row[from_me]),
