@@ -9,17 +9,19 @@ namespace {
 constexpr double kFirstPercent = 2;
 constexpr double kPercentSpan = 23;
 
-// `sql` gives `count` rows with `thumbnail` and `key_id`; `chat_of(row)` gives the chat's id.
+// `sql` gives `count` rows with `thumbnail` and `key_id`; `chat_of(row)` gives the chat's id, and
+// `from_me` names the column of the message's direction.
 int Export(MiddleData::DataManager& model, const RestoreProgressManager& progress, int64_t count,
-           LocatedText sql, const auto& chat_of) {
+           LocatedText sql, const auto& chat_of, Column from_me) {
   int64_t saved = 0;
   return model.src_db_.ForEachRow(sql, [&](const ResultRow& row) {
     RETURN_IF_ERROR(CheckStop(sql.where));
     const ByteView picture = row["thumbnail"].BlobView();
-    const std::string_view key_id = row["key_id"].TextView();
-    const std::string_view chat_jid = chat_of(row);
-    if (!picture.empty() && !key_id.empty() && !chat_jid.empty()) {
-      RETURN_IF_ERROR(SaveThumbnail(model, picture, std::to_string(saved++), key_id, chat_jid));
+    const MessageIdentity message = {.chat_jid = chat_of(row),
+                                     .from_me = DirectionOfThumbnail(row[from_me]),
+                                     .key_id = row["key_id"].TextView()};
+    if (!picture.empty() && !message.key_id.empty() && !message.chat_jid.empty()) {
+      RETURN_IF_ERROR(SaveThumbnail(model, picture, std::to_string(saved++), message));
     }
     progress.ReportPercent(kFirstPercent + kPercentSpan * saved / count);
     return kOk;
@@ -44,17 +46,18 @@ int _GetAnMsgThumb(MiddleData::DataManager& model, const RestoreProgressManager&
     return chat != model.an_jids_.end() ? std::string_view(chat->second) : std::string_view();
   };
   return Export(model, progress, count,
-                "SELECT t.thumbnail, m.key_id, m.chat_row_id "
+                "SELECT t.thumbnail, m.key_id, m.chat_row_id, m.from_me "
                 "FROM message_thumbnail t LEFT JOIN message m ON m._id = t.message_row_id",
-                chat_of);
+                chat_of, "from_me");
 }
 
 int _GetAnMsgThumbs(MiddleData::DataManager& model, const RestoreProgressManager& progress) {
   const LogScope scope;
   int64_t count = 0;
   RETURN_IF_ERROR(model.src_db_.QueryInt("SELECT count(*) FROM message_thumbnails", {}, count));
-  return Export(model, progress, count, "SELECT * FROM message_thumbnails",
-                [](const ResultRow& row) { return row["key_remote_jid"].TextView(); });
+  return Export(
+      model, progress, count, "SELECT * FROM message_thumbnails",
+      [](const ResultRow& row) { return row["key_remote_jid"].TextView(); }, "key_from_me");
 }
 
 }  // namespace quendal

@@ -35,6 +35,8 @@ constexpr PageStep kPage[] = {
 };
 
 constexpr Step<Writer> kFinish[] = {
+    {&Writer::LinkBroadcastCopies, "Link broadcast copies failed.", kNoReport,
+     "LinkBroadcastCopies"},
     {&Writer::ConvertChat, "Convert Chat failed.", 75, "ConvertChat"},
     {&Writer::ConvertGroup, "Convert Group failed.", 80, "ConvertGroup"},
     {&Writer::ConvertMetadata, "Convert Metadata failed.", 85, "ConvertMetadata"},

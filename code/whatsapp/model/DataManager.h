@@ -20,6 +20,7 @@
 #include "sqlite/Sqlite3Wrapper.h"
 #include "whatsapp/model/ContactId.h"
 #include "whatsapp/model/Edition.h"
+#include "whatsapp/model/ThumbnailTable.h"
 #include "whatsapp/model/WhatsappData.h"
 
 namespace quendal {
@@ -119,7 +120,7 @@ class DataManager {
   // Towards iOS.
   uint32_t media_item_count_ = 0;
   std::unordered_map<int64_t, std::string> an_jids_;  // Contact ids by Android chat row id.
-  StringMap<MediaFileInfo> media_files_;              // Thumbnails by message key id.
+  ThumbnailTable<MediaFileInfo> media_files_;
   SQLite3Wrapper label_db_;
   SQLite3Wrapper call_db_;
   PrimaryKeys ios_primary_keys_;

@@ -175,6 +175,53 @@ TEST_F(AndroidToIos, GoesOnWithoutAThumbnailItCannotOpenButNotAfterOneItCannotWr
   EXPECT_EQ(Convert().code, kErrorWrite);
 }
 
+// The copies of a broadcast share their key id, each in the chat of its recipient.
+TEST_F(AndroidToIos, GivesEachCopyOfABroadcastItsOwnThumbnail) {
+  int round = 0;
+  for (const Layout layout : {Layout::kCurrent, Layout::kOlder}) {
+    for (const bool is_business : {false, true}) {
+      in_ = folder_.Folder("in" + std::to_string(++round));
+      out_ = folder_.Folder("out" + std::to_string(round));
+      Message copy = Picture("K");
+      copy.chat = 1;
+      Given(
+          {.chats = {{kAda}, {kBen}}, .messages = {Picture("K"), copy}, .is_business = is_business},
+          layout,
+          layout == Layout::kCurrent
+              ? "UPDATE message_thumbnail SET thumbnail = CAST('of ' || (SELECT raw_string "
+                "FROM message m JOIN chat c ON c._id = m.chat_row_id JOIN jid ON jid._id = "
+                "c.jid_row_id WHERE m._id = message_row_id) AS BLOB)"
+              : "UPDATE message_thumbnails SET thumbnail = CAST('of ' || key_remote_jid AS BLOB)");
+      const JobRun run = Convert();
+      ASSERT_EQ(run.code, kOk);
+      ExpectThumbnailsOfTheirOwnChats(run, 2, [](const std::string& chat) { return "of " + chat; });
+    }
+  }
+}
+
+TEST_F(AndroidToIos, GivesEachCopyOfABroadcastItsOwnPreviewPicture) {
+  for (const bool is_business : {false, true}) {
+    in_ = folder_.Folder(is_business ? "in-business" : "in");
+    out_ = folder_.Folder(is_business ? "out-business" : "out");
+    Given({.chats = {{kAda}, {kBen}},
+           .messages = {{.key_id = "K", .text = "a"}, {.chat = 1, .key_id = "K", .text = "a"}},
+           .is_business = is_business},
+          Layout::kOlder,
+          "UPDATE messages SET media_name = 'Page', "
+          "thumb_image = CAST(x'FFD8FFE0' || key_remote_jid AS BLOB)");
+    const JobRun run = Convert();
+    ASSERT_EQ(run.code, kOk);
+    const auto picture_of = [](const std::string& chat) { return "\xFF\xD8\xFF\xE0" + chat; };
+    ExpectThumbnailsOfTheirOwnChats(run, 2, picture_of);
+    EXPECT_EQ(ReadFile(out_ + "/K.thumb"), picture_of(kAda));
+    EXPECT_EQ(ReadFile(out_ + "/K-2.thumb"), picture_of(kBen));
+    EXPECT_THAT(Stored("SELECT count(*) FROM ZWAMESSAGEDATAITEM d JOIN ZWAMESSAGE m ON "
+                       "m.Z_PK = d.ZMESSAGE JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM "
+                       "WHERE d.ZTHUMBNAILPATH = i.ZXMPPTHUMBPATH"),
+                ElementsAre("2"));
+  }
+}
+
 TEST_F(AndroidToIos, DeletesEmptyTextsAndTiesEachChatToItsLastMessage) {
   const int64_t time = 978'307'200;
   Given({.chats = {{kAda}, {kBen}},

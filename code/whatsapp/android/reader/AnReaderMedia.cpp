@@ -161,7 +161,7 @@ int WhatsappAnParserAlgorithm::_GetIOSMsgTextMsgMediaInfo(const WhatsappMsg& mes
                                                           ByteView thumbnail) {
   const ByteView picture = FindJpeg(thumbnail);
   if (picture.empty()) return kOk;
-  return SaveThumbnail(model_, picture, /*name=*/message.key_id, message.key_id, message.chat_jid);
+  return SavePreviewThumbnail(model_, picture, IdentityOf(message));
 }
 
 // Gives a media file its place on iOS, and moves its thumbnail beside it.
@@ -172,9 +172,8 @@ void WhatsappAnParserAlgorithm::_DealMediaPath(WhatsappMsg& message) {
   if (chat == nullptr || !chat->valid) return;
 
   media.media_local_path = MediaAnDevPathToIOSDevPath(media.file_path, message.chat_jid);
-  if (const auto thumbnail = model_.media_files_.find(message.key_id);
-      thumbnail != model_.media_files_.end()) {
-    thumbnail->second.ios_device_path = ThumbnailPathOfMedia(media.media_local_path);
+  if (auto* thumbnail = model_.media_files_.Find(IdentityOf(message))) {
+    thumbnail->ios_device_path = ThumbnailPathOfMedia(media.media_local_path);
   }
 }
 

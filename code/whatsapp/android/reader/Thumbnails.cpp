@@ -8,10 +8,26 @@
 namespace quendal {
 namespace {
 
-constexpr std::string_view kThumbnailExtension = ".thumb";
-
 // iOS names its media by UUIDs, and a thumbnail by that much of its medium's name.
 constexpr size_t kUuidLength = 36;
+
+int SaveAs(MiddleData::DataManager& model, ByteView picture, std::string_view file_name,
+           const MessageIdentity& message) {
+  if (Contains(file_name, "/") || Contains(message.chat_jid, "/") ||
+      !StaysInsideFolder(message.chat_jid)) {
+    LogAt(kLogWarning, "No thumbnail for message {%s} of chat {%s}: unfit for a path",
+          message.key_id, message.chat_jid);
+    return kOk;
+  }
+  std::string path = JoinPath(model.out_folder_, file_name);
+  const int code = _SaveBlobInfoToFile(picture, path);
+  if (code != kOk) return code == kFileNotOpened ? kOk : code;
+
+  MiddleData::DataManager::MediaFileInfo& file = model.media_files_[message];
+  file.ios_device_path = MediaAnDevPathToIOSDevPath(path, message.chat_jid);
+  file.local_path = std::move(path);
+  return kOk;
+}
 
 }  // namespace
 
@@ -27,20 +43,18 @@ int _SaveBlobInfoToFile(ByteView blob, const std::string& path) {
 }
 
 int SaveThumbnail(MiddleData::DataManager& model, ByteView picture, std::string_view name,
-                  std::string_view key_id, std::string_view chat_jid) {
-  if (Contains(name, "/") || Contains(chat_jid, "/") || !StaysInsideFolder(chat_jid)) {
-    LogAt(kLogWarning, "No thumbnail for message {%s} of chat {%s}: unfit for a path", key_id,
-          chat_jid);
-    return kOk;
-  }
-  std::string path = JoinPath(model.out_folder_, Concat(name, kThumbnailExtension));
-  const int code = _SaveBlobInfoToFile(picture, path);
-  if (code != kOk) return code == kFileNotOpened ? kOk : code;
+                  const MessageIdentity& message) {
+  return SaveAs(model, picture, Concat(name, kThumbnailExtension), message);
+}
 
-  MiddleData::DataManager::MediaFileInfo& file = model.media_files_[std::string(key_id)];
-  file.ios_device_path = MediaAnDevPathToIOSDevPath(path, chat_jid);
-  file.local_path = std::move(path);
-  return kOk;
+int SavePreviewThumbnail(MiddleData::DataManager& model, ByteView picture,
+                         const MessageIdentity& message) {
+  return SaveAs(model, picture,
+                model.media_files_.NameFor(message, message.key_id, kThumbnailExtension), message);
+}
+
+int32_t DirectionOfThumbnail(const Value& from_me) {
+  return from_me.IsNull() ? kDirectionUnknown : static_cast<int32_t>(from_me.Int() != 0);
 }
 
 std::string ThumbnailPathOfMedia(std::string_view media_path) {

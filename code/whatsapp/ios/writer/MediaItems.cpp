@@ -165,8 +165,7 @@ void WhatsappIosConvertAlgorithm::_DealMediaPath(const WhatsappMsg& message, Row
 
 auto WhatsappIosConvertAlgorithm::_FindThumbnail(const WhatsappMsg& message) const
     -> const MediaFileInfo* {
-  const auto found = data_manager_.media_files_.find(message.key_id);
-  return found != data_manager_.media_files_.end() ? &found->second : nullptr;
+  return data_manager_.media_files_.Find(IdentityOf(message));
 }
 
 }  // namespace quendal

@@ -62,6 +62,7 @@ int WhatsappIosConvertAlgorithm::_WriteMessages() {
     data_manager_.left_out_.Add("messages of rejected chats", std::ssize(chat->messages));
   }
   const auto page = MessagesByChat(data_manager_, [](const auto& chat) { return chat.valid; });
+  _NoteBroadcastKeys(page);
   TableWriter table(data_manager_.dst_db_, kEntityMessage.table);
   RETURN_IF_ERROR(ForEachReadingAhead(page, [&](const MessageInChat& item) {
     RETURN_IF_ERROR(CheckStop());
@@ -78,9 +79,6 @@ void WhatsappIosConvertAlgorithm::_DealMsgOfChat(WhatsappChat& chat, WhatsappMsg
   message.row_id = ++data_manager_.converted_msg_count_;
   chat.last_message_id = message.row_id;
   ++chat.message_counter;
-  if (chat.is_broadcast && message.in_broadcast) {
-    broadcast_msg_ids_[message.key_id] = message.row_id;
-  }
   if (message.kind == kMsgText && HasPreview(message.media)) data_item_msgs_.push_back(&message);
 }
 

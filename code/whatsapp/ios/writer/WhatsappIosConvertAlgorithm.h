@@ -10,6 +10,7 @@
 #include "whatsapp/ios/IosMediaList.h"
 #include "whatsapp/ios/writer/GroupMemberTable.h"
 #include "whatsapp/model/DataManager.h"
+#include "whatsapp/model/ReadAhead.h"
 
 namespace quendal {
 
@@ -28,7 +29,9 @@ class WhatsappIosConvertAlgorithm {
   [[nodiscard]] int ConvertMessageDataItem(bool own_transaction);
   [[nodiscard]] int ConvertMediaItem(bool own_transaction);
 
-  // The steps after the last page, in order.
+  // The steps after the last page, in order. The first points the copies of a broadcast that were
+  // written on an earlier page than their list's message to that message.
+  [[nodiscard]] int LinkBroadcastCopies();
   [[nodiscard]] int ConvertChat();
   [[nodiscard]] int ConvertGroup();
   [[nodiscard]] int ConvertMetadata();
@@ -54,6 +57,9 @@ class WhatsappIosConvertAlgorithm {
     int64_t key;
     const WhatsappMsg* message;
   };
+
+  // BroadcastCopies.cpp
+  void _NoteBroadcastKeys(const std::vector<MessageInChat>& page);
 
   // Groups.cpp
   int ConvertGroupInfo();
@@ -84,6 +90,7 @@ class WhatsappIosConvertAlgorithm {
   GroupMemberTable members_;
   bool group_member_converted_ = false;
   StringMap<int64_t> broadcast_msg_ids_;  // Keys of the messages of broadcast lists, by key id.
+  StringMap<int64_t> late_broadcast_msg_ids_;  // The same, of those written after the first page.
   IosMediaList media_files_;
 
   // What ConvertMsg leaves to the page's other steps. Both point into the model's page.

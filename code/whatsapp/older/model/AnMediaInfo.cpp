@@ -44,18 +44,23 @@ int GetIOSMsgTextMsgMediaInfo(MMessageInfo& message, ByteView thumb_image) {
 
 void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture) {
   if (gWhatsAppData.output_folder.empty() || !IsPlainFileName(message.key_id)) return;
-  SaveThumbnail(picture, JoinPath(gWhatsAppData.output_folder, message.key_id + ".thumb"),
-                message.key_id, message.key_remote_jid);
+  const MessageIdentity identity = IdentityOf(message);
+  const std::string name =
+      gWhatsAppData.thumbnail_files.NameFor(identity, message.key_id, kThumbnailExtension);
+  SaveThumbnail(picture, JoinPath(gWhatsAppData.output_folder, name), identity);
 }
 
-void SaveThumbnail(ByteView picture, const std::string& path, const std::string& key_id,
-                   std::string_view chat_jid) {
+void SaveThumbnail(ByteView picture, const std::string& path, const MessageIdentity& message) {
   const int code = _SaveBlobInfoToFile(picture, path);
   if (code == kErrorWrite) gWhatsAppData.thumbnail_code = code;
   if (code != kOk) return;
-  MIOSMediaFileInfo& file = gWhatsAppData.thumbnail_files[key_id];
+  MIOSMediaFileInfo& file = gWhatsAppData.thumbnail_files[message];
   file.local_path = path;
-  file.ios_device_path = MediaAnDevPathToIOSDevPath(path, chat_jid);
+  file.ios_device_path = MediaAnDevPathToIOSDevPath(path, message.chat_jid);
+}
+
+MessageIdentity IdentityOf(const MMessageInfo& message) {
+  return {message.key_remote_jid, message.from_me, message.key_id};
 }
 
 int SaveBlobInfoToFile(ByteView bytes, const std::string& path) {

@@ -22,13 +22,16 @@ void GetAnMediaInfoFromThumbImage(ByteView thumb_image, MMediaInfo& media);
 int GetIOSMsgTextMsgMediaInfo(MMessageInfo& message, ByteView thumb_image);
 
 // Saves the picture of a link preview in the model's output folder, if there is one, under the
-// message's key id, if that is a plain file name.
+// message's key id, if that is a plain file name. A copy of the message in another chat gets
+// "<key id>-2.thumb", and so on.
 void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture);
 
-// Writes a thumbnail to `path` and, if that succeeds, records it in the model. One that is cut
-// short sets the model's `thumbnail_code`.
-void SaveThumbnail(ByteView picture, const std::string& path, const std::string& key_id,
-                   std::string_view chat_jid);
+// Writes a thumbnail to `path` and, if that succeeds, records it in the model for its message. One
+// that is cut short sets the model's `thumbnail_code`.
+void SaveThumbnail(ByteView picture, const std::string& path, const MessageIdentity& message);
+
+// The identity under which a message's thumbnail is filed.
+MessageIdentity IdentityOf(const MMessageInfo& message);
 
 // 0, or kNoThumbnail with a line in the log when the file cannot be opened or written.
 int SaveBlobInfoToFile(ByteView bytes, const std::string& path);

@@ -13,6 +13,7 @@
 #include "common/StringUtil.h"
 #include "job/LeftOut.h"
 #include "job/RestoreProgressManager.h"
+#include "whatsapp/model/ThumbnailTable.h"
 #include "whatsapp/older/model/OlderKinds.h"
 
 namespace quendal {
@@ -119,8 +120,8 @@ struct MWhatsAppData {
   int64_t next_media_item_pk = 1;
   ByText<std::string> ios_table_sql;  // CREATE texts by table name, like the next.
   ByText<std::string> label_table_sql;
-  StringMap<MIOSMediaFileInfo> thumbnail_files;  // By message key id.
-  int thumbnail_code = 0;                        // 1306 once one of them was cut short.
+  ThumbnailTable<MIOSMediaFileInfo> thumbnail_files;
+  int thumbnail_code = 0;  // 1306 once one of them was cut short.
   std::string android_folder;
   std::string output_folder;  // While it is empty, reading writes no thumbnails.
   MContact own_contact;

@@ -53,7 +53,10 @@ class BatchLoop {
     RETURN_IF_ERROR(GetAnGroups(db_));
     ReportPercentAnToIos(kPercentAfterGroups);
     RETURN_IF_ERROR(GetAnChats(db_, chats_));
-    for (const MChatInfo& chat : chats_) chat_jids_[chat.chat_row_id] = chat.jid;
+    for (const MChatInfo& chat : chats_) {
+      chat_jids_[chat.chat_row_id] = chat.jid;
+      if (IsBroadcastJid(chat.jid)) NoteRecipientsOf(chat.jid);
+    }
     GetGroupMemberIdMap();
 
     RETURN_IF_ERROR(HasOlderLayout(db_, is_older_));
@@ -104,7 +107,7 @@ class BatchLoop {
     for (const MChatInfo& chat : chats_) {
       RETURN_IF_ERROR(CheckStopQuietly());
       ReportPercentAnToIos(kBatchesFirstPercent + kBatchesPercentSpan * step++ / steps);
-      if (TakeChat(chat, page) && IsBroadcastJid(chat.jid)) NoteRecipientsOf(chat.jid);
+      TakeChat(chat, page);
     }
     for (const std::string& jid : recipients_) TakeChat({.jid = jid}, page);
 
@@ -117,7 +120,7 @@ class BatchLoop {
   }
 
   // A recipient of a broadcast may have a copy of it but no row in `chat`, and that copy may lie in
-  // a later batch than the list's own.
+  // another batch than the list's own, earlier or later.
   void NoteRecipientsOf(const std::string& list_jid) {
     const auto list = gWhatsAppData.groups.find(list_jid);
     if (list == gWhatsAppData.groups.end()) return;

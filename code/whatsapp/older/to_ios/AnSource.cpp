@@ -6,6 +6,7 @@
 #include "common/TimeUtil.h"
 #include "whatsapp/android/AppDataFolder.h"
 #include "whatsapp/android/reader/SideTables.h"
+#include "whatsapp/android/reader/Thumbnails.h"
 #include "whatsapp/model/ContactId.h"
 #include "whatsapp/older/OlderFrame.h"
 #include "whatsapp/older/model/AnMediaInfo.h"
@@ -41,9 +42,10 @@ int ReadJids(SQLite3Wrapper& db, LocatedText sql, SqlArguments arguments, AnJidM
   return LogCode(db.ForEachRow(sql, arguments, add), sql.where);
 }
 
-// `sql` gives a row with `thumbnail` and `key_id` for each of `table`; `chat_of(row)` its chat.
-int SaveThumbnails(SQLite3Wrapper& db, std::string_view table, LocatedText sql,
-                   const auto& chat_of) {
+// `sql` gives a row with `thumbnail` and `key_id` for each of `table`; `chat_of(row)` its chat,
+// and `from_me` names the column of the message's direction.
+int SaveThumbnails(SQLite3Wrapper& db, std::string_view table, LocatedText sql, const auto& chat_of,
+                   Column from_me) {
   int64_t count = 0;
   RETURN_IF_ERROR(db.QueryInt({Concat("SELECT COUNT(*) FROM ", table), sql.where}, {}, count));
   int64_t position = 0;
@@ -51,9 +53,11 @@ int SaveThumbnails(SQLite3Wrapper& db, std::string_view table, LocatedText sql,
     RETURN_IF_ERROR(CheckStopQuietly());
     const ByteView picture = row["thumbnail"].BlobView();
     if (!picture.empty() && !row["key_id"].IsNull()) {
-      const std::string name = std::to_string(position) + ".thumb";
-      SaveThumbnail(picture, JoinPath(gWhatsAppData.output_folder, name), row["key_id"].Text(),
-                    chat_of(row));
+      const std::string name = Concat(std::to_string(position), kThumbnailExtension);
+      SaveThumbnail(picture, JoinPath(gWhatsAppData.output_folder, name),
+                    {.chat_jid = chat_of(row),
+                     .from_me = DirectionOfThumbnail(row[from_me]),
+                     .key_id = row["key_id"].TextView()});
     }
     ReportPercentAnToIos(kThumbnailsFirstPercent + kThumbnailsPercentSpan * position++ / count);
     return gWhatsAppData.thumbnail_code;
@@ -131,8 +135,7 @@ int GetAnJidMap(SQLite3Wrapper& db, AnJidMap& jids) {
 int GetAnMessagesThumb(SQLite3Wrapper& db) {
   const auto chat_of = [](const ResultRow& row) { return row["key_remote_jid"].TextView(); };
   return LogCode(SaveThumbnails(db, kAnTableNameMessageThumbnails,
-                                "SELECT thumbnail, key_id, key_remote_jid FROM message_thumbnails",
-                                chat_of));
+                                "SELECT * FROM message_thumbnails", chat_of, "key_from_me"));
 }
 
 int GetAnMessagesThumb(SQLite3Wrapper& db, const AnJidMap& chat_jids) {
@@ -140,9 +143,9 @@ int GetAnMessagesThumb(SQLite3Wrapper& db, const AnJidMap& chat_jids) {
     return JidOfRow(chat_jids, row["chat_row_id"].Int());
   };
   return LogCode(SaveThumbnails(db, kAnTableNameMessageThumbnail,
-                                "SELECT thumbnail, key_id, chat_row_id FROM message_thumbnail "
-                                "LEFT JOIN message ON _id = message_row_id",
-                                chat_of));
+                                "SELECT thumbnail, key_id, chat_row_id, from_me "
+                                "FROM message_thumbnail LEFT JOIN message ON _id = message_row_id",
+                                chat_of, "from_me"));
 }
 
 int GetAnLogUser() {

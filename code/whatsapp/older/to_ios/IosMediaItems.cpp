@@ -11,6 +11,7 @@
 #include "whatsapp/ios/VCards.h"
 #include "whatsapp/model/ContactId.h"
 #include "whatsapp/model/MediaPath.h"
+#include "whatsapp/older/model/AnMediaInfo.h"
 #include "whatsapp/older/model/AnMessageFillers.h"
 #include "whatsapp/older/to_ios/IosStore.h"
 #include "whatsapp/older/to_ios/ModelUpkeep.h"
@@ -33,8 +34,7 @@ bool NeedsMediaItem(const MMessageInfo& message) {
 }
 
 MIOSMediaFileInfo* ThumbnailOf(const MMessageInfo& message) {
-  const auto file = gWhatsAppData.thumbnail_files.find(message.key_id);
-  return file != gWhatsAppData.thumbnail_files.end() ? &file->second : nullptr;
+  return gWhatsAppData.thumbnail_files.Find(IdentityOf(message));
 }
 
 // A thumbnail's folder is that of the chat that its own row named, which may be any text.

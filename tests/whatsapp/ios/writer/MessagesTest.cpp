@@ -130,5 +130,32 @@ TEST_F(IosWriter, TheCopyOfABroadcastPointsToTheListsMessage) {
               ElementsAre("1|0@broadcast|NULL", "2|10@g.us|NULL", "3|1@s.whatsapp.net|1"));
 }
 
+// List ids are the times of their creation, and chat ids sort as texts: many numbers come first.
+TEST_F(IosWriter, TheCopyOfABroadcastPointsToTheListsMessageWhateverTheOrderOfTheirChats) {
+  constexpr char kEarlyNumber[] = "15550100001@s.whatsapp.net";
+  history_.chats = {{"1700000000@broadcast", "News", {kEarlyNumber}}, {kEarlyNumber}};
+  history_.messages = {{.chat = 0, .key_id = "A", .text = "news", .from_me = true},
+                       {.chat = 1, .key_id = "A", .text = "news", .from_me = true}};
+  Convert();
+
+  EXPECT_THAT(Messages("m.Z_PK, ZTOJID, ZPARENTMESSAGE"),
+              ElementsAre("1|15550100001@s.whatsapp.net|2", "2|1700000000@broadcast|NULL"));
+}
+
+TEST_F(IosWriter, TheCopyOfABroadcastPointsToTheListsMessageOnALaterPage) {
+  history_.messages = {{.chat = kWithAda, .key_id = "A", .text = "news", .from_me = true},
+                       {.chat = kList, .key_id = "A", .text = "news", .from_me = true}};
+  WriteSource();
+  // Rows without a time are skipped, but fill the first page behind the copy.
+  EditSource(
+      "UPDATE message SET _id = 500000 WHERE chat_row_id = 4;"
+      "WITH n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n LIMIT 100000) "
+      "INSERT INTO message (_id, chat_row_id, from_me, key_id) SELECT i, 1, 0, i FROM n");
+  Convert();
+
+  EXPECT_THAT(Messages("m.Z_PK, ZTOJID, ZPARENTMESSAGE"),
+              ElementsAre("1|1@s.whatsapp.net|2", "2|0@broadcast|NULL"));
+}
+
 }  // namespace
 }  // namespace quendal::test

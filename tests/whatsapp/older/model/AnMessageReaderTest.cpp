@@ -122,8 +122,10 @@ TEST_F(AnMessageReaderTest, RecordsOnlyThePreviewThumbnailsThatItWrote) {
     Add(key_id, "data = 'u', media_name = 'T', thumb_image = x'00FFD8FFE001'");
   }
   EXPECT_EQ(Blob2HexStr(Read()[kGroup].at(0).media.media_info), "0a01751a0154");
-  EXPECT_THAT(gWhatsAppData.thumbnail_files, ElementsAre(testing::Key("saved")));
-  EXPECT_EQ(ReadFile(gWhatsAppData.thumbnail_files["saved"].local_path), "\xFF\xD8\xFF\xE0\x01");
+  EXPECT_EQ(gWhatsAppData.thumbnail_files.size(), 1u);
+  const MIOSMediaFileInfo* saved = gWhatsAppData.thumbnail_files.Find({kGroup, 0, "saved"});
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(ReadFile(saved->local_path), "\xFF\xD8\xFF\xE0\x01");
 }
 
 TEST(AnMediaInfoTest, AThumbnailThatCannotBeOpenedOrWrittenGivesMinusOne) {

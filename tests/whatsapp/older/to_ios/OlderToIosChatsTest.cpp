@@ -100,6 +100,17 @@ TEST_F(OlderToIosChats, LinksTheCopiesOfABroadcastAcrossBatches) {
   EXPECT_THAT(log.text(), HasSubstr("Chat(cy@s.whatsapp.net) is not in the chat list"));
 }
 
+TEST_F(OlderToIosChats, CarriesACopyThatComesBatchesBeforeItsList) {
+  Given({.chats = {{kList, "List", {kAda}}, {kAda}},
+         .messages = {{.chat = 1, .key_id = "B", .text = "All", .from_me = true},
+                      {.chat = 0, .key_id = "B", .text = "All", .from_me = true}}},
+        Layout::kOlder, "DELETE FROM chat WHERE _id = 2");
+  PutBatchBefore(3);
+  Converted();
+  EXPECT_THAT(ChatsOfMessages(), ElementsAre(kAda, kList));
+  EXPECT_THAT(Messages("ZTEXT"), ElementsAre("All", "All"));
+}
+
 TEST_F(OlderToIosChats, FindsThePicturesOfEveryBatch) {
   Given(WithPhotos({{kAda}, {kList, "List", {kAda}}, {kBen}}), Layout::kOlder);
   PutBatchBefore(3);

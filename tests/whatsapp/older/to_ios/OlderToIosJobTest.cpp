@@ -89,6 +89,28 @@ TEST_P(OlderToIosEachLayout, DoesWithoutTheParticipantHash) {
   EXPECT_THAT(log.text(), Not(HasSubstr("Not carried over")));
 }
 
+// The copies of a broadcast share their key id, each in the chat of its recipient.
+TEST_P(OlderToIosEachLayout, GivesEachCopyOfABroadcastItsOwnPictures) {
+  const bool is_older = GetParam() == Layout::kOlder;
+  std::vector<Message> messages;
+  for (size_t chat : {0, 1}) {
+    messages.push_back({.chat = chat, .key_id = "K", .kind = Kind::kImage, .has_thumbnail = true});
+    if (is_older) messages.push_back({.chat = chat, .key_id = "P", .text = "a"});
+  }
+  Given({.chats = {{kAda}, {kBen}}, .messages = messages}, GetParam(),
+        is_older ? "UPDATE message_thumbnails SET thumbnail = "
+                   "CAST(x'FFD8FFE0' || key_remote_jid AS BLOB);"
+                   "UPDATE messages SET media_name = 'Page', "
+                   "thumb_image = CAST(x'FFD8FFE0' || key_remote_jid AS BLOB) WHERE key_id = 'P'"
+                 : "UPDATE message_thumbnail SET thumbnail = CAST(x'FFD8FFE0' || (SELECT "
+                   "raw_string FROM message m JOIN chat c ON c._id = m.chat_row_id JOIN jid ON "
+                   "jid._id = c.jid_row_id WHERE m._id = message_row_id) AS BLOB)");
+  const JobRun run = Converted();
+  ExpectThumbnailsOfTheirOwnChats(
+      run, messages.size(), [](const std::string& chat) { return "\xFF\xD8\xFF\xE0" + chat; });
+  EXPECT_EQ(fs::exists(out_ + "/P-2.thumb"), is_older);
+}
+
 TEST_F(OlderToIos, CountsWhatItLeavesOut) {
   const auto text = [](size_t i) { return Message{.key_id = std::to_string(i), .text = "Hi"}; };
   Given({.chats = {{kAda}}, .messages = {7, text}}, Layout::kOlder, R"(
