@@ -129,5 +129,27 @@ TEST_F(Connection, AnOptionalTableMayBeMissingButNotUnreadable) {
   }
 }
 
+TEST_F(Connection, AnOptionalReadToleratesAMissingColumnOnlyWhenAskedTo) {
+  RunSql(file_, "CREATE TABLE t (a); INSERT INTO t VALUES (1)");
+  ASSERT_EQ(db_.OpenSource(file_), kOk);
+  struct Case {
+    const char* sql;
+    PreparedQuery::Tables tables;
+    int code;
+  };
+  for (const auto& [sql, tables, code] : {
+           Case{"SELECT b FROM t", PreparedQuery::kOptional, kErrorPrepare},
+           Case{"SELECT b FROM t", PreparedQuery::kOptionalColumns, kOk},
+           Case{"SELECT b FROM missing", PreparedQuery::kOptionalColumns, kOk},
+           Case{"SELECT a FROM t WHERE", PreparedQuery::kOptional, kErrorPrepare},
+           Case{"SELECT a FROM t WHERE", PreparedQuery::kOptionalColumns, kErrorPrepare},
+       }) {
+    const test::CapturedLog log;
+    PreparedQuery query(db_, sql, tables);
+    EXPECT_EQ(query.ForEachRow({}, [](const ResultRow&) { ADD_FAILURE(); }), code) << sql;
+    EXPECT_EQ(log.text().find("Prepare failed") != std::string::npos, code != kOk) << sql;
+  }
+}
+
 }  // namespace
 }  // namespace quendal

@@ -115,7 +115,7 @@ int WhatsappAnParserAlgorithm::_LoadAnLidJidMap() {
 
 int WhatsappAnParserAlgorithm::_GetMessagesCount(std::string_view jid) {
   PreparedQuery query(source_, "SELECT count(*) FROM messages WHERE key_remote_jid = ?",
-                      PreparedQuery::kOptional);
+                      PreparedQuery::kOptionalColumns);
   int64_t count = 0;
   return !jid.empty() && query.QueryInt({jid}, count) == kOk ? static_cast<int>(count) : 0;
 }
