@@ -103,8 +103,11 @@ TEST_F(Connection, CellsReadByStorageClassOrConverted) {
     EXPECT_EQ(row["cut"].Text(), "a");
     EXPECT_EQ(row["twice"].Int(), 2);
     EXPECT_TRUE(row["absent"].IsNull());
+    EXPECT_EQ(row["stored"].Text(), "hi");  // A text stored as a blob, up to its NUL.
+    EXPECT_EQ(row["stored"].Int(), 0);
   };
-  EXPECT_EQ(db_.ForEachRow("SELECT 7 whole, '12.5x' digits, 1e300 huge, ? cut, 1 twice, 2 twice",
+  EXPECT_EQ(db_.ForEachRow("SELECT 7 whole, '12.5x' digits, 1e300 huge, ? cut, 1 twice, 2 twice, "
+                           "x'68690061' stored",
                            {std::string_view("a\0b", 3)}, check),
             kOk);
   EXPECT_EQ(rows, 1);
