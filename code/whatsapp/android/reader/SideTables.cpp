@@ -73,7 +73,8 @@ SideTables::SideTables(SQLite3Wrapper& source)
       call(Optional(
           source,
           "SELECT c.* FROM message_call_log m JOIN call_log c ON c._id = m.call_log_row_id "
-          "WHERE m.message_row_id = ?")) {}
+          "WHERE m.message_row_id = ?",
+          PreparedQuery::kOptionalColumns)) {}
 
 int SideTables::Load(SQLite3Wrapper& source, bool legacy) {
   RETURN_IF_ERROR(_GetAnMissedCall(source, *this));
