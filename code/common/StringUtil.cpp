@@ -14,19 +14,6 @@ size_t Find(std::string_view text, std::string_view part, size_t start) {
   return part.empty() ? kNotFound : text.find(part, start);
 }
 
-[[gnu::format(printf, 1, 0)]] std::string Print(const char* format, va_list arguments) {
-  va_list measured;
-  va_copy(measured, arguments);
-  const int length = std::vsnprintf(nullptr, 0, format, measured);
-  va_end(measured);
-  if (length < 0) return {};
-
-  std::string text(length, '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, arguments);
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
-
 std::string ChangeCase(std::string_view text, char from_a, char to_a) {
   std::string changed(text);
   for (char& c : changed) {
@@ -77,7 +64,7 @@ std::string Replace(std::string_view text, char from, char to, size_t start) {
 std::string String_strcat(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  std::string text = Print(format, arguments);
+  std::string text = StringPrintArguments(format, arguments);
   va_end(arguments);
   return text;
 }
@@ -97,10 +84,23 @@ std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view s
   return pieces;
 }
 
+std::string StringPrintArguments(const char* format, va_list arguments) {
+  va_list measured;
+  va_copy(measured, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, measured);
+  va_end(measured);
+  if (length < 0) return {};
+
+  std::string text(length, '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
 std::string _StringPrint(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  std::string text = Print(format, arguments);
+  std::string text = StringPrintArguments(format, arguments);
   va_end(arguments);
   return text;
 }

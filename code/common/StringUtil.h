@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <concepts>
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,6 +46,10 @@ inline constexpr auto& StringSplit = SplitNonEmpty;
 // What printf would print, of any length, up to its first NUL. Empty after an encoding error.
 [[gnu::format(printf, 1, 2)]] std::string _StringPrint(const char* format, ...);
 inline constexpr auto& StringPrintf = _StringPrint;
+
+// The same, of arguments that the caller has started and ends.
+[[gnu::format(printf, 1, 0)]] std::string StringPrintArguments(const char* format,
+                                                               va_list arguments);
 
 // The texts one after another, made with one allocation.
 std::string Concat(const auto&... texts) {

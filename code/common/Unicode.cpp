@@ -1,23 +1,118 @@
 #include "common/Unicode.h"
 
-#include <boost/locale/encoding_utf.hpp>
+#include <cstdint>
+#include <utility>
 
 namespace quendal {
 namespace {
 
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+
+bool IsSurrogate(char32_t code_point) { return code_point >= 0xD800 && code_point <= 0xDFFF; }
+
+// The code point at the start of `text` and the units it takes. A unit that does not start a valid
+// sequence stands for U+FFFD alone, so that the next one is read again.
+std::pair<char32_t, size_t> Decode(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  size_t length = 0;
+  char32_t smallest = 0;  // Below it the sequence is overlong.
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, smallest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, smallest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, smallest = 0x10000;
+  } else {
+    return {kReplacement, 1};
+  }
+  if (text.size() < length) return {kReplacement, 1};
+  char32_t code_point = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {kReplacement, 1};
+    code_point = code_point << 6 | (byte(i) & 0x3F);
+  }
+  if (code_point < smallest || code_point > kLastCodePoint || IsSurrogate(code_point)) {
+    return {kReplacement, 1};
+  }
+  return {code_point, length};
+}
+
+template <class Unit>
+requires(sizeof(Unit) == 2) std::pair<char32_t, size_t> Decode(std::basic_string_view<Unit> text) {
+  const char32_t first = static_cast<uint16_t>(text[0]);
+  if (!IsSurrogate(first)) return {first, 1};
+  if (first >= 0xDC00 || text.size() < 2) return {kReplacement, 1};
+  const char32_t second = static_cast<uint16_t>(text[1]);
+  if (second < 0xDC00 || second > 0xDFFF) return {kReplacement, 1};
+  return {0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00), 2};
+}
+
+template <class Unit>
+requires(sizeof(Unit) == 4) std::pair<char32_t, size_t> Decode(std::basic_string_view<Unit> text) {
+  const auto code_point = static_cast<char32_t>(text[0]);
+  return {code_point > kLastCodePoint || IsSurrogate(code_point) ? kReplacement : code_point, 1};
+}
+
+void Encode(char32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+    return;
+  }
+  constexpr uint8_t kLeads[] = {0, 0xC0, 0xE0, 0xF0};  // By the number of bytes that follow.
+  const int trailing = code_point < 0x800 ? 1 : code_point < 0x10000 ? 2 : 3;
+  out += static_cast<char>(kLeads[trailing] | (code_point >> (6 * trailing)));
+  for (int shift = 6 * (trailing - 1); shift >= 0; shift -= 6) {
+    out += static_cast<char>(0x80 | ((code_point >> shift) & 0x3F));
+  }
+}
+
+template <class Unit>
+requires(sizeof(Unit) == 2) void Encode(char32_t code_point, std::basic_string<Unit>& out) {
+  if (code_point < 0x10000) {
+    out += static_cast<Unit>(code_point);
+  } else {
+    out += static_cast<Unit>(0xD800 + ((code_point - 0x10000) >> 10));
+    out += static_cast<Unit>(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+  }
+}
+
+template <class Unit>
+requires(sizeof(Unit) == 4) void Encode(char32_t code_point, std::basic_string<Unit>& out) {
+  out += static_cast<Unit>(code_point);
+}
+
 template <class To, class From>
 std::basic_string<To> Convert(std::basic_string_view<From> text) {
-  text = text.substr(0, text.find(From{}));
-  return boost::locale::conv::utf_to_utf<To>(text.data(), text.data() + text.size());
+  std::basic_string<To> out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const auto [code_point, units] = Decode(text);
+    Encode(code_point, out);
+    text.remove_prefix(units);
+  }
+  return out;
+}
+
+template <class To, class From>
+std::basic_string<To> ConvertToNul(std::basic_string_view<From> text) {
+  return Convert<To>(text.substr(0, text.find(From{})));
 }
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view text) { return Convert<char16_t>(text); }
-std::string Utf16ToUtf8(std::u16string_view text) { return Convert<char>(text); }
+std::u16string Utf8ToUtf16(std::string_view text) { return ConvertToNul<char16_t>(text); }
+std::string Utf16ToUtf8(std::u16string_view text) { return ConvertToNul<char>(text); }
 
-std::wstring Utf8ToUtf16Wide(std::string_view text) { return Convert<wchar_t>(text); }
-std::string Utf16ToUtf8(std::wstring_view text) { return Convert<char>(text); }
-std::u16string to_u16string(std::wstring_view text) { return Convert<char16_t>(text); }
+std::wstring Utf8ToUtf16Wide(std::string_view text) { return ConvertToNul<wchar_t>(text); }
+std::string Utf16ToUtf8(std::wstring_view text) { return ConvertToNul<char>(text); }
+std::u16string to_u16string(std::wstring_view text) { return ConvertToNul<char16_t>(text); }
+
+std::u16string WholeUtf8ToUtf16(std::string_view text) { return Convert<char16_t>(text); }
+std::string WholeUtf16ToUtf8(std::u16string_view text) { return Convert<char>(text); }
+
+std::string ValidUtf8(std::string_view text) { return Convert<char>(text); }
 
 }  // namespace quendal

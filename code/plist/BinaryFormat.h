@@ -47,6 +47,7 @@ namespace trailer {
 inline constexpr size_t kOffsetWidth = 6;
 inline constexpr size_t kReferenceWidth = 7;
 inline constexpr size_t kObjectCount = 8;
+inline constexpr size_t kTopObject = 16;
 inline constexpr size_t kOffsetTableStart = 24;
 inline constexpr size_t kSize = 32;
 }  // namespace trailer

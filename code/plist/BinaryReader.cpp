@@ -20,9 +20,6 @@ constexpr uint64_t kBaseBudget = uint64_t{64} << 20;
 constexpr uint64_t kBudgetPerInputByte = 32;
 constexpr uint64_t kCostPerValue = 32;
 
-// Writers put the root first, and the trailer's word on it is not consulted.
-constexpr size_t kRootObject = 0;
-
 [[noreturn]] void ThrowOutOfBounds() { throw Error("Out of bounds getRange"); }
 
 ByteView getRange(ByteView bytes, uint64_t index, uint64_t size) {
@@ -139,7 +136,13 @@ class BinaryReader {
     offsets_ = {body.subspan(objects_.size()), fields[trailer::kOffsetWidth]};
     reference_width_ = fields[trailer::kReferenceWidth];
     if (offsets_.width == 0 || offsets_.bytes.size() % offsets_.width != 0) ThrowOutOfBounds();
+    const uint64_t top = ToNumber(fields.subspan(trailer::kTopObject, sizeof(uint64_t)));
+    if (top >= offsets_.size()) ThrowOutOfBounds();
+    top_object_ = static_cast<size_t>(top);
   }
+
+  // The object that the trailer names as the top of the tree; the first one in most files.
+  size_t top_object() const { return top_object_; }
 
   PlistValue Read(size_t object_number, int depth) {
     CheckDepth(depth);
@@ -214,13 +217,15 @@ class BinaryReader {
   ByteView objects_;  // With the header, so that offsets index it.
   NumberTable offsets_;
   size_t reference_width_ = 0;
+  size_t top_object_ = 0;
   uint64_t budget_;
 };
 
 }  // namespace
 
 PlistValue DecodeBinary(ByteView input) {
-  return BinaryReader(input).Read(kRootObject, kRootDepth);
+  BinaryReader reader(input);
+  return reader.Read(reader.top_object(), kRootDepth);
 }
 
 }  // namespace quendal::Plist

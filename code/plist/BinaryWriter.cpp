@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <boost/locale/encoding_utf.hpp>
 #include <climits>
 #include <concepts>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "common/BytePacking.h"
+#include "common/Unicode.h"
 #include "plist/BinaryFormat.h"
 #include "plist/Codec.h"
 
@@ -109,9 +109,8 @@ class BinaryWriter {
   }
 
   // The format has no UTF-8, and devices would misread such bytes under the ASCII marker.
-  // Utf8ToUtf16 would cut the text at a NUL.
   void Write(const std::string& text) {
-    if (!IsAscii(text)) return Write(boost::locale::conv::utf_to_utf<char16_t>(text));
+    if (!IsAscii(text)) return Write(WholeUtf8ToUtf16(text));
     WriteCount(Kind::kAscii, text.size());
     out_.insert(out_.end(), text.begin(), text.end());
   }

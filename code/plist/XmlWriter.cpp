@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/Bytes.h"
+#include "common/Unicode.h"
 #include "common/base64.h"
 #include "plist/Codec.h"
 
@@ -24,8 +25,9 @@ std::string stringFromValue(auto number) {
   return text.str();
 }
 
+// An XML document is UTF-8 throughout, so bytes that are not become U+FFFD.
 void writeXMLSimpleNode(pugi::xml_node parent, const char* name, const std::string& text) {
-  parent.append_child(name).text().set(text.c_str());
+  parent.append_child(name).text().set(ValidUtf8(text).c_str());
 }
 
 void writeXMLNode(pugi::xml_node parent, const PlistValue& value);

@@ -1,6 +1,5 @@
 #include "plist/plist_XOS.h"
 
-#include <boost/locale/encoding_utf.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/Unicode.h"
 #include "plist/Plist.h"
 #include "plist/PlistFile.h"
 #include "plist/StringConverter.h"
@@ -64,13 +64,13 @@ int EncodeForCaller(const auto* container, Encoder encode, char*& buffer) {
   return static_cast<int>(bytes.size());
 }
 
-// The text that `value` holds in any of its forms, as UTF-8. Utf16ToUtf8 would cut it at a NUL.
+// The text that `value` holds in any of its forms, as UTF-8.
 std::optional<std::string> TextOf(const PlistValue* value) {
   std::optional<std::string> text;
   if (value != nullptr) {
     Plist::Visit<std::string, const char*, std::u16string>(*value, [&]<class T>(const T& held) {
       if constexpr (std::is_same_v<T, std::u16string>) {
-        text = boost::locale::conv::utf_to_utf<char>(held);
+        text = WholeUtf16ToUtf8(held);
       } else if constexpr (std::is_same_v<T, const char*>) {
         text = held != nullptr ? held : "";
       } else {

@@ -1,5 +1,7 @@
 #include "sqlite/PreparedQuery.h"
 
+#include <string_view>
+
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal {
@@ -22,11 +24,19 @@ int PreparedQuery::Prepare() {
   if (!prepare_code_) {
     const int rc = statement_.Prepare(db_->db, db_->open_time, nullptr);
     row_ = ResultRow(statement_.stmt);
-    // A damaged or unreadable file gives other codes than a missing table, and is never optional.
-    absent_ = rc == SQLITE_ERROR && tables_ == kOptional;
+    absent_ = IsTolerated(rc);
     prepare_code_ = rc == SQLITE_OK || absent_ ? kOk : db_->FailPrepare({statement_.sql, where_});
   }
   return *prepare_code_;
+}
+
+// SQLite tells a missing table or column from other faults by its message alone. A damaged or
+// unreadable file gives other codes, and is never tolerated.
+bool PreparedQuery::IsTolerated(int rc) const {
+  if (rc != SQLITE_ERROR || tables_ == kRequired) return false;
+  const std::string_view message = db_->ErrorMessage();
+  return message.starts_with("no such table:") ||
+         (tables_ == kOptionalColumns && message.starts_with("no such column:"));
 }
 
 int PreparedQuery::Start(SqlArguments arguments) {

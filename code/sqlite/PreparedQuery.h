@@ -21,9 +21,12 @@ using SqlArguments = std::initializer_list<Value>;
 // ends the walk unless it is 0.
 class PreparedQuery {
  public:
+  // What may be missing from the database without making the read fail. Whatever else stops the
+  // statement from being prepared (a typo, a damaged file) fails it as a required read: 1304.
   enum Tables {
     kRequired,
-    kOptional,  // Not every version of the app has the table or column; without it, no rows.
+    kOptional,         // Not every version of the app has the table; without it, no rows.
+    kOptionalColumns,  // Nor every column of it, and a read without them changes nothing: no rows.
   };
 
   // The connection need not be open yet.
@@ -80,6 +83,8 @@ class PreparedQuery {
   Tables tables_;
   std::optional<int> prepare_code_;
   bool absent_ = false;  // An optional table or column is not there.
+
+  bool IsTolerated(int rc) const;
 };
 
 }  // namespace quendal

@@ -44,11 +44,15 @@ class Value {
   bool IsText() const { return type_ == SqliteValueType::kText; }
   bool IsBlob() const { return type_ == SqliteValueType::kBlob; }
 
-  // By storage class: a cell of any other class reads as zero or empty. Mind that a TIMESTAMP
-  // column stores whole seconds as an integer.
+  // By storage class: a cell of any other class reads as zero or empty, but that a text may be
+  // stored as a blob, which reads as its bytes up to the first NUL, as SQLite's own conversion
+  // gives them. Mind that a TIMESTAMP column stores whole seconds as an integer.
   int64_t Int() const { return IsInt() ? integer_ : 0; }
   double Real() const { return IsReal() ? real_ : 0.0; }
-  std::string_view TextView() const { return IsText() ? bytes_ : std::string_view(); }
+  std::string_view TextView() const {
+    if (IsText()) return bytes_;
+    return IsBlob() ? bytes_.substr(0, bytes_.find('\0')) : std::string_view();
+  }
   std::string Text() const { return std::string(TextView()); }
   ByteView BlobView() const { return IsBlob() ? AsBytes(bytes_) : ByteView(); }
   Bytes Blob() const { return ToBytes(BlobView()); }

@@ -58,10 +58,27 @@ TEST(StringUtil, FindOfKeepsToItsRange) {
   EXPECT_EQ(FindOf("a,b,c", 2, 5, 0, ','), 2u);
 }
 
-TEST(Unicode, SkipsInvalidSequencesAndStopsAtANul) {
-  EXPECT_EQ(Utf8ToUtf16("é\xFF😀"), u"é😀");
+TEST(Unicode, TurnsEachByteOfAnInvalidSequenceIntoAReplacementAndStopsAtANul) {
+  struct Case {
+    std::string_view utf8;
+    std::u16string_view utf16;
+  };
+  for (const auto& [utf8, utf16] : {
+           Case{"caf\xE9XYZ", u"caf\uFFFDXYZ"},    // a lead byte without its trail
+           Case{"ab\xE2\x82", u"ab\uFFFD\uFFFD"},  // cut at the end
+           Case{"\x80x\xBF", u"\uFFFDx\uFFFD"},    // lone continuation bytes
+           Case{"\xC0\xAF\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong
+           Case{"\xED\xA0\x80!", u"\uFFFD\uFFFD\uFFFD!"},                    // a surrogate
+           Case{"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},            // beyond U+10FFFF
+           Case{"é\xFF😀", u"é\uFFFD😀"},
+       }) {
+    EXPECT_EQ(Utf8ToUtf16(utf8), utf16) << utf8;
+  }
   EXPECT_EQ(Utf8ToUtf16(std::string_view("a\0b", 3)), u"a");
+  EXPECT_EQ(WholeUtf8ToUtf16(std::string_view("a\0\xE9", 3)), std::u16string_view(u"a\0\uFFFD", 3));
   EXPECT_EQ(Utf16ToUtf8(to_u16string(Utf8ToUtf16Wide("é😀"))), "é😀");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', 0xD800, u'b', 0xDC00}), "a\uFFFDb\uFFFD");
+  EXPECT_EQ(ValidUtf8("caf\xE9 é"), "caf\uFFFD é");
 }
 
 }  // namespace

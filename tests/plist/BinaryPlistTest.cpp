@@ -31,7 +31,7 @@ constexpr char kForPlistlib[] =
 std::string Unhex(const std::string& hex) { return boost::algorithm::unhex(hex); }
 
 // A list of these objects, given in hexadecimal, with references of one byte.
-std::string ListOf(const std::vector<std::string>& objects) {
+std::string ListOf(const std::vector<std::string>& objects, size_t top_object = 0) {
   constexpr size_t kOffsetWidth = 4;
   Bytes list = ToBytes("bplist00");
   Bytes offsets;
@@ -41,7 +41,7 @@ std::string ListOf(const std::vector<std::string>& objects) {
   }
   const size_t table_start = list.size();
   CombineByte(offsets, list);
-  for (const size_t field : {kOffsetWidth << 8 | 1, objects.size(), size_t{0}, table_start}) {
+  for (const size_t field : {kOffsetWidth << 8 | 1, objects.size(), top_object, table_start}) {
     AppendBigEndian(field, 8, list);
   }
   return std::string(AsChars(list));
@@ -141,6 +141,18 @@ TEST(BinaryPlist, ReadsFormsThatItNeverWrites) {
   }
 }
 
+TEST(BinaryPlist, StartsFromTheTopObjectThatTheTrailerNames) {
+  EXPECT_THAT(ReadList(ListOf({"5161", "a100"}, /*top_object=*/1)),
+              IsPlistValue(PlistArray{std::string("a")}));
+  EXPECT_EQ(RefusalOf(ListOf({"5161", "a100"}, /*top_object=*/2)), kOutOfBounds);
+}
+
+TEST(BinaryPlist, WritesEachByteThatIsNotUtf8AsAReplacementCharacter) {
+  const PlistDictionary written{{"k\xFF", std::string("caf\xE9XYZ")}};
+  EXPECT_THAT(ReadList(AsChars(BinaryList(written))),
+              IsPlistValue(PlistDictionary{{"k\uFFFD", std::string("caf\uFFFDXYZ")}}));
+}
+
 TEST(BinaryPlist, SaysWhatIsWrongWithAnObject) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"00"}, "Plist: null byte encountered, unsure how to parse"},
@@ -161,8 +173,10 @@ TEST(BinaryPlist, SaysWhatIsWrongWithAnObject) {
 
 TEST(BinaryPlist, RefusesATrailerThatDoesNotFit) {
   EXPECT_EQ(RefusalOf("bplist00"), kOutOfBounds);
-  // An offset width of 0, one that does not divide the table, and a table beyond the end.
-  for (const auto& [position, byte] : {std::pair(6, 0), {6, 3}, {24, 0x80}, {31, 14}}) {
+  // An offset width of 0, one that does not divide the table, a table beyond the end, and a top
+  // object beyond the table.
+  for (const auto& [position, byte] :
+       {std::pair(6, 0), {6, 3}, {24, 0x80}, {31, 14}, {23, 1}, {16, 0x80}}) {
     std::string list = ListOf({"09"});
     list[list.size() - kTrailerSize + position] = static_cast<char>(byte);
     EXPECT_EQ(RefusalOf(list), kOutOfBounds) << position;

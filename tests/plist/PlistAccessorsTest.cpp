@@ -212,7 +212,7 @@ TEST(StringConverter, TurnsWideTextIntoUtf8WhateverTheLocale) {
       {L"", ""},
       {L"Zoë 日本😀", "Zoë 日本😀"},
       {std::wstring(L"a\0b", 3), "a"},
-      {std::wstring{L'a', static_cast<wchar_t>(0xD800), L'b'}, "ab"},
+      {std::wstring{L'a', static_cast<wchar_t>(0xD800), L'b'}, "a\uFFFDb"},
   };
   const std::string locale = std::setlocale(LC_CTYPE, nullptr);
   for (const auto& [wide, utf8] : cases) EXPECT_EQ(CStringConverter::Unicode2Utf8(wide), utf8);

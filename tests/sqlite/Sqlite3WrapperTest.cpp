@@ -103,8 +103,11 @@ TEST_F(Connection, CellsReadByStorageClassOrConverted) {
     EXPECT_EQ(row["cut"].Text(), "a");
     EXPECT_EQ(row["twice"].Int(), 2);
     EXPECT_TRUE(row["absent"].IsNull());
+    EXPECT_EQ(row["stored"].Text(), "hi");  // A text stored as a blob, up to its NUL.
+    EXPECT_EQ(row["stored"].Int(), 0);
   };
-  EXPECT_EQ(db_.ForEachRow("SELECT 7 whole, '12.5x' digits, 1e300 huge, ? cut, 1 twice, 2 twice",
+  EXPECT_EQ(db_.ForEachRow("SELECT 7 whole, '12.5x' digits, 1e300 huge, ? cut, 1 twice, 2 twice, "
+                           "x'68690061' stored",
                            {std::string_view("a\0b", 3)}, check),
             kOk);
   EXPECT_EQ(rows, 1);
@@ -126,6 +129,28 @@ TEST_F(Connection, AnOptionalTableMayBeMissingButNotUnreadable) {
     PreparedQuery query(db_, "SELECT a FROM missing WHERE a = ?", PreparedQuery::kOptional);
     EXPECT_EQ(query.ForEachRow({1}, [](const ResultRow&) { ADD_FAILURE(); }), code);
     EXPECT_FALSE(query.IsAvailable());
+  }
+}
+
+TEST_F(Connection, AnOptionalReadToleratesAMissingColumnOnlyWhenAskedTo) {
+  RunSql(file_, "CREATE TABLE t (a); INSERT INTO t VALUES (1)");
+  ASSERT_EQ(db_.OpenSource(file_), kOk);
+  struct Case {
+    const char* sql;
+    PreparedQuery::Tables tables;
+    int code;
+  };
+  for (const auto& [sql, tables, code] : {
+           Case{"SELECT b FROM t", PreparedQuery::kOptional, kErrorPrepare},
+           Case{"SELECT b FROM t", PreparedQuery::kOptionalColumns, kOk},
+           Case{"SELECT b FROM missing", PreparedQuery::kOptionalColumns, kOk},
+           Case{"SELECT a FROM t WHERE", PreparedQuery::kOptional, kErrorPrepare},
+           Case{"SELECT a FROM t WHERE", PreparedQuery::kOptionalColumns, kErrorPrepare},
+       }) {
+    const test::CapturedLog log;
+    PreparedQuery query(db_, sql, tables);
+    EXPECT_EQ(query.ForEachRow({}, [](const ResultRow&) { ADD_FAILURE(); }), code) << sql;
+    EXPECT_EQ(log.text().find("Prepare failed") != std::string::npos, code != kOk) << sql;
   }
 }
 

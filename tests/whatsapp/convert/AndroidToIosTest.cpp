@@ -222,6 +222,19 @@ TEST_F(AndroidToIos, GivesEachCopyOfABroadcastItsOwnPreviewPicture) {
   }
 }
 
+TEST_F(AndroidToIos, ReadsATextStoredAsABlob) {
+  for (const auto& [layout, change] :
+       {std::pair(Layout::kCurrent, "UPDATE message SET text_data = CAST(text_data AS BLOB)"),
+        {Layout::kOlder, "UPDATE messages SET data = CAST(data AS BLOB)"}}) {
+    const std::string name = layout == Layout::kCurrent ? "current" : "older";
+    in_ = folder_.Folder(name);
+    out_ = folder_.Folder(name + " out");
+    Given(Greeting(), layout, change);
+    ASSERT_EQ(Convert().code, kOk);
+    EXPECT_THAT(Messages("ZTEXT, typeof(ZTEXT)"), ElementsAre("Hello|text"));
+  }
+}
+
 TEST_F(AndroidToIos, DeletesEmptyTextsAndTiesEachChatToItsLastMessage) {
   const int64_t time = 978'307'200;
   Given({.chats = {{kAda}, {kBen}},

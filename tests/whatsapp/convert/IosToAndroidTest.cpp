@@ -283,6 +283,15 @@ TEST_F(IosToAndroid, MarksEmptyTextsAndStoresTheLinkedIds) {
               ElementsAre("9@lid|1@s.whatsapp.net"));
 }
 
+TEST_F(IosToAndroid, ReadsATextStoredAsABlob) {
+  Prepare({.chats = {{"1@s.whatsapp.net"}}, .messages = {{.key_id = "A", .text = "Hello"}}});
+  RunSql(source_, "UPDATE ZWAMESSAGE SET ZTEXT = CAST(ZTEXT AS BLOB)");
+
+  ASSERT_EQ(RunJob(job_).code, 0);
+  EXPECT_THAT(Select(target_, "SELECT key_id, text_data FROM message WHERE key_id = 'A'"),
+              ElementsAre("A|Hello"));
+}
+
 TEST_F(IosToAndroid, TheOwnerTakesPartInACallThatTheyMade) {
   Prepare({.chats = {{"1@g.us", "Hikers", {"2@s.whatsapp.net"}}},
            .messages = {{.key_id = "A", .from_me = true, .kind = Kind::kCall}}},

@@ -1,6 +1,7 @@
 // Contact ids and the list of chats.
 
 #include <algorithm>
+#include <cstdarg>
 
 #include "common/TimeUtil.h"
 #include "whatsapp/android/reader/WhatsappAnParserAlgorithm.h"
@@ -115,7 +116,7 @@ int WhatsappAnParserAlgorithm::_LoadAnLidJidMap() {
 
 int WhatsappAnParserAlgorithm::_GetMessagesCount(std::string_view jid) {
   PreparedQuery query(source_, "SELECT count(*) FROM messages WHERE key_remote_jid = ?",
-                      PreparedQuery::kOptional);
+                      PreparedQuery::kOptionalColumns);
   int64_t count = 0;
   return !jid.empty() && query.QueryInt({jid}, count) == kOk ? static_cast<int>(count) : 0;
 }
@@ -127,6 +128,18 @@ SessionType WhatsappAnParserAlgorithm::_GetIOSSessionType(bool is_group, bool is
 
 std::string WhatsappAnParserAlgorithm::_GetContectName(std::string_view jid) {
   return std::string(ContactNameOf(jid));
+}
+
+std::string WhatsappAnParserAlgorithm::StringPrint(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::string text = StringPrintArguments(format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+std::vector<std::string> StringToSplit(std::string_view text, std::string_view separator) {
+  return SplitNonEmpty(text, separator);
 }
 
 const std::string& WhatsappAnParserAlgorithm::JidOfRow(int64_t jid_row_id) const {

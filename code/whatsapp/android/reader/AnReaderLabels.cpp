@@ -24,14 +24,15 @@ int WhatsappAnParserAlgorithm::_GetLabels() {
 
 // The older link table counts whenever it holds a link.
 int WhatsappAnParserAlgorithm::_GetLabelsProxy() {
-  PreparedQuery older(source_, "SELECT label_id, jid FROM labeled_jids", PreparedQuery::kOptional);
+  PreparedQuery older(source_, "SELECT label_id, jid FROM labeled_jids",
+                      PreparedQuery::kOptionalColumns);
   RETURN_IF_ERROR(older.ForEachRow({}, [&](const ResultRow& row) {
     model_.chat_labels_[row["jid"].Text()].insert(row["label_id"].Int());
   }));
   if (!model_.chat_labels_.empty()) return kOk;
 
   PreparedQuery current(source_, "SELECT label_id, jid_row_id FROM labeled_jid",
-                        PreparedQuery::kOptional);
+                        PreparedQuery::kOptionalColumns);
   return current.ForEachRow({}, [&](const ResultRow& row) {
     const auto jid = jid_map_.find(row["jid_row_id"].Int());
     if (jid != jid_map_.end()) model_.chat_labels_[jid->second].insert(row["label_id"].Int());

@@ -3,8 +3,9 @@
 namespace quendal {
 namespace {
 
-PreparedQuery Optional(SQLite3Wrapper& source, LocatedText sql) {
-  return PreparedQuery(source, sql, PreparedQuery::kOptional);
+PreparedQuery Optional(SQLite3Wrapper& source, LocatedText sql,
+                       PreparedQuery::Tables tables = PreparedQuery::kOptional) {
+  return PreparedQuery(source, sql, tables);
 }
 
 int _GetAnMissedCall(SQLite3Wrapper& source, SideTables& tables) {
@@ -30,7 +31,9 @@ int _GetParticipantDealObjectLists(SQLite3Wrapper& source, SideTables& tables) {
 }
 
 int _GetContacts(SQLite3Wrapper& source, SideTables& tables) {
-  return Optional(source, "SELECT message_row_id, vcard FROM message_vcard ORDER BY rowid")
+  // A contact card that cannot be read leaves the message's text as it is.
+  return Optional(source, "SELECT message_row_id, vcard FROM message_vcard ORDER BY rowid",
+                  PreparedQuery::kOptionalColumns)
       .ForEachRow({}, [&](const ResultRow& row) {
         tables.contact_cards[row["message_row_id"].Int()] += row["vcard"].TextView();
       });
@@ -65,12 +68,13 @@ SideTables::SideTables(SQLite3Wrapper& source)
           "SELECT setting_duration FROM message_ephemeral_setting WHERE message_row_id = ?")),
       event(Optional(source, "SELECT * FROM message_event WHERE message_row_id = ?")),
       location(Optional(source, "SELECT * FROM message_location WHERE message_row_id = ?")),
-      thumbnail(
-          Optional(source, "SELECT thumbnail FROM message_thumbnail WHERE message_row_id = ?")),
+      thumbnail(Optional(source, "SELECT thumbnail FROM message_thumbnail WHERE message_row_id = ?",
+                         PreparedQuery::kOptionalColumns)),
       call(Optional(
           source,
           "SELECT c.* FROM message_call_log m JOIN call_log c ON c._id = m.call_log_row_id "
-          "WHERE m.message_row_id = ?")) {}
+          "WHERE m.message_row_id = ?",
+          PreparedQuery::kOptionalColumns)) {}
 
 int SideTables::Load(SQLite3Wrapper& source, bool legacy) {
   RETURN_IF_ERROR(_GetAnMissedCall(source, *this));

@@ -46,6 +46,9 @@ class WhatsappAnParserAlgorithm {
   // What precedes the first at sign; empty without one.
   static std::string _GetContectName(std::string_view jid);
 
+  // What printf would print, as _StringPrint does. For hosts; the reader itself has no use for it.
+  [[gnu::format(printf, 1, 2)]] static std::string StringPrint(const char* format, ...);
+
  private:
   using RowReader = int (WhatsappAnParserAlgorithm::*)(const ResultRow&);
 
@@ -104,5 +107,9 @@ class WhatsappAnParserAlgorithm {
   std::string current_page_query_;                    // Made for the first page.
   int64_t last_row_id_ = INT64_MIN;                   // The next page begins after it.
 };
+
+// The pieces of `text` between the separators, without the empty ones. For hosts; the reader
+// splits with SplitNonEmpty.
+std::vector<std::string> StringToSplit(std::string_view text, std::string_view separator);
 
 }  // namespace quendal

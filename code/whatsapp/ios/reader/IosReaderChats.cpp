@@ -39,7 +39,7 @@ WhatsappIosParserAlgorithm::WhatsappIosParserAlgorithm(MiddleData::DataManager& 
     : data_manager_(data_manager),
       media_item_(data_manager.src_db_, "SELECT * FROM ZWAMEDIAITEM WHERE Z_PK = ?"),
       section_id_(data_manager.src_db_, "SELECT ZMEDIASECTIONID FROM ZWAMESSAGE WHERE Z_PK = ?",
-                  PreparedQuery::kOptional) {}
+                  PreparedQuery::kOptionalColumns) {}
 
 int WhatsappIosParserAlgorithm::GetChat() {
   return data_manager_.src_db_.ForEachRow(kChatQuery, [&](const ResultRow& row) {

@@ -100,7 +100,7 @@ int MergeControlToAndroid::ReadContactIdentifiers() {
   std::string text;
   PreparedQuery query(transfer_db_,
                       "SELECT value FROM props WHERE key = 'contact_identifier_to_chat_jid_map'",
-                      PreparedQuery::kOptional);
+                      PreparedQuery::kOptionalColumns);
   RETURN_IF_ERROR(query.FirstRow({}, [&](const ResultRow& row) { text = row.at(0).AsText(); }));
   if (text.empty()) return kOk;
 

@@ -11,7 +11,7 @@ void DbDataInfo::Assign(Value value) {
   value_type = value.type();
   int_value = value.Int();
   real_value = value.Real();
-  if (value.IsText() || !text.empty()) text = value.TextView();
+  if (value.IsText() || value.IsBlob() || !text.empty()) text = value.TextView();
   if (value.IsBlob() || !blob.empty()) {
     const ByteView bytes = value.BlobView();
     blob.assign(bytes.begin(), bytes.end());

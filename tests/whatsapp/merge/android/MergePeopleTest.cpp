@@ -114,6 +114,18 @@ TEST_F(AndroidMergeTest, KeepsTheMembersWhenThePhoneHasNoTableOfThem) {
   EXPECT_EQ(Merged("SELECT * FROM group_participant_user"), before);
 }
 
+TEST_F(AndroidMergeTest, FailsWhenThePhonesTableOfMembersLacksAColumn) {
+  Write();
+  RunSql(phone_, R"(DROP TABLE group_participant_user;
+      CREATE TABLE group_participant_user (_id INTEGER PRIMARY KEY, group_jid_row_id INTEGER,
+                                           user_jid_row_id INTEGER, rank INTEGER);
+      INSERT INTO group_participant_user (group_jid_row_id, user_jid_row_id) VALUES (4, 0))");
+  const CapturedLog log;
+
+  EXPECT_EQ(RunJob(MergeJob()).code, QN_ERROR_PREPARE);
+  EXPECT_THAT(log.text(), testing::HasSubstr("no such column: add_timestamp"));
+}
+
 TEST_F(AndroidMergeTest, MergesLabelsByNameAndMovesNewOnesOffTakenColours) {
   History converted = Converted();
   converted.is_business = true;
