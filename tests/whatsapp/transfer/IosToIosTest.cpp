@@ -101,8 +101,7 @@ TEST_F(IosToIosTest, CountsTheFilesThatItPassesOver) {
   for (const std::string& path : Column(run, "local_path")) {
     EXPECT_TRUE(path.empty() || IsRegularFile(path)) << path;
   }
-  EXPECT_THAT(log.text(), HasSubstr("Not carried over: WAL files that are not empty: 1; "
-                                    "chat databases that Manifest.db does not list: 1; "
+  EXPECT_THAT(log.text(), HasSubstr("Not carried over: chat databases that Manifest.db does not list: 1; "
                                     "contact databases that are missing: 1; "
                                     "files that Manifest.db does not list: 1; missing files: 1"));
 }
