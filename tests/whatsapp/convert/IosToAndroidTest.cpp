@@ -25,24 +25,6 @@ using testing::StartsWith;
 
 constexpr size_t kNewest = 25;
 
-// The newest messages become texts in a chat of their own, which only they belong to.
-History WithNewestChat(History history) {
-  history.chats.push_back({"4917600000077@s.whatsapp.net"});
-  const size_t chat = history.chats.size() - 1;
-  const size_t first = history.messages.size() - kNewest;
-  const Messages all = history.messages;
-  history.messages = Messages(all.size(), [=](size_t i) {
-    Message message = all[i];
-    if (i < first) return message;
-    return Message{.chat = chat,
-                   .key_id = message.key_id,
-                   .text = "Newest " + std::to_string(i),
-                   .time = message.time,
-                   .from_me = message.from_me};
-  });
-  return history;
-}
-
 // The history as the main file holds it when the log is passed over.
 History WithoutNewest(History history) {
   const Messages all = history.messages;
@@ -182,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(EachLayout, IosToAndroidFrom,
 
 TEST_P(IosToAndroidFrom, ReadsTheNewestRowsFromTheBackupsOwnWal) {
   const auto [layout, is_business] = GetParam();
-  PrepareWithWal(WithNewestChat(Generate({.is_business = is_business})), layout);
+  PrepareWithWal(WithNewestChat(Generate({.is_business = is_business}), kNewest), layout);
   const auto before = Snapshot(in_);
 
   const CapturedLog log;
@@ -213,7 +195,7 @@ TEST_F(IosToAndroid, PassesOverADamagedWalAndLeavesItAlone) {
     SCOPED_TRACE(damage);
     Remove(in_);
     ClearTarget();
-    PrepareWithWal(WithNewestChat(Generate()));
+    PrepareWithWal(WithNewestChat(Generate(), kNewest));
     PutFile(wal_, damaged(ReadFile(wal_)));
     const auto before = Snapshot(in_);
 
