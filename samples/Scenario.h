@@ -46,8 +46,8 @@ struct Scenario {
 
 using Scenarios = std::vector<Scenario>;
 
-// A variant named "...-wal" leaves the newest tenth of the messages in the backup's own "-wal" of the
-// chat store, as a phone that had not checkpointed.
+// A variant named "...-wal" leaves the newest tenth of the messages in the backup's own "-wal" of
+// the chat store, as a phone that had not checkpointed.
 enum class Source { kCheckpointed, kNewestInWal };
 inline constexpr size_t kWalShare = 10;
 

@@ -216,12 +216,11 @@ TEST_F(IosToAndroid, CountsTheCallsThatOnlyTheCallHistoryKeeps) {
                                   "SELECT quote(ZSTANZAID) || ', ' || ZMESSAGEDATE || ', ' || "
                                   "ZISFROMME FROM ZWAMESSAGE WHERE ZMESSAGETYPE = 59 LIMIT 1")
                                .at(0);
-  // (id, time, from me) of the call message, and a call of each kind below it.
-  const std::string calls = R"(
-      WITH m(id, time, from_me) AS (VALUES ()" + call + R"())
+  // A call of each kind, beside the call message m.
+  const std::string calls =
+      "CREATE TEMP TABLE m(id, time, from_me); INSERT INTO m VALUES (" + call + ");" + R"(
       INSERT INTO ZWAAGGREGATECALLEVENT (Z_PK, ZINCOMING) SELECT 1, 1 - from_me FROM m
           UNION ALL SELECT 2, from_me FROM m;
-      WITH m(id, time, from_me) AS (VALUES ()" + call + R"())
       INSERT INTO ZWACDCALLEVENT (Z1CALLEVENTS, ZCALLIDSTRING, ZDATE)
           SELECT 2, id, 0 FROM m                      -- the message's by its id
           UNION ALL SELECT 1, 'C1', time + 0.5 FROM m -- the message's by time and direction
@@ -230,9 +229,8 @@ TEST_F(IosToAndroid, CountsTheCallsThatOnlyTheCallHistoryKeeps) {
           UNION ALL SELECT NULL, NULL, 5;             -- no message near, only in the log)";
   samples::IosBackup backup(in_);
   const std::string store = backup.List(kWhatsAppDomain, kIosCallHistoryStorePath);
-  samples::WriteDatabase(store, CallStoreSchema(), [&](SQLite3Wrapper& db) {
-    return db.Execute(calls);
-  });
+  samples::WriteDatabase(store, CallStoreSchema(),
+                         [&](SQLite3Wrapper& db) { return db.Execute(calls); });
   const samples::TableRows only_in_log[] = {{"ZWACDCALLEVENT", "ZDATE = 5"}};
   backup.LeaveInWal(kWhatsAppDomain, kIosCallHistoryStorePath, only_in_log);
   const auto before = Snapshot(in_);

@@ -117,9 +117,10 @@ TEST_F(IosToIosTest, CountsTheFilesThatItPassesOver) {
   EXPECT_EQ(LocalPathOf(run, "ChatStorage.sqlite-wal"),
             Concat(temp_, "/", ios_whatsapp_filename, "-wal"))
       << "the log of a store that is not listed fits no store the new phone has";
-  EXPECT_THAT(log.text(), HasSubstr("Not carried over: chat databases that Manifest.db does not list: 1; "
-                                    "contact databases that are missing: 1; "
-                                    "files that Manifest.db does not list: 1; missing files: 1"));
+  EXPECT_THAT(log.text(),
+              HasSubstr("Not carried over: chat databases that Manifest.db does not list: 1; "
+                        "contact databases that are missing: 1; "
+                        "files that Manifest.db does not list: 1; missing files: 1"));
 }
 
 // The new phone gets the pair of files that the old one held, and reads them together.
@@ -139,7 +140,8 @@ TEST_F(IosToIosTest, ListsTheSourcesOwnWalWhereItHoldsRows) {
   for (const std::string name : {"ChatStorage.sqlite", "ChatStorage.sqlite-wal"}) {
     ASSERT_TRUE(CopyWholeFile(LocalPathOf(run, name), phone + "/" + name)) << name;
   }
-  EXPECT_TRUE(SameMessages(ReadIosTranscript(phone + "/ChatStorage.sqlite"), TranscriptOf(history)));
+  EXPECT_TRUE(
+      SameMessages(ReadIosTranscript(phone + "/ChatStorage.sqlite"), TranscriptOf(history)));
 }
 
 TEST_F(IosToIosTest, ListsTheDatabasesWithoutAnyChat) {

@@ -54,10 +54,10 @@ struct CallMessages {
 int ReadCalls(SQLite3Wrapper& store, std::vector<Call>& calls) {
   return store.ForEachRow(kCalls, [&](const ResultRow& row) {
     const Value incoming = row["ZINCOMING"];
-    calls.push_back({.id = row["ZCALLIDSTRING"].Text(),
-                     .time = row["ZDATE"].AsReal(),
-                     .from_me = incoming.IsNull() ? std::nullopt
-                                                  : std::optional(incoming.Int() == 0)});
+    calls.push_back(
+        {.id = row["ZCALLIDSTRING"].Text(),
+         .time = row["ZDATE"].AsReal(),
+         .from_me = incoming.IsNull() ? std::nullopt : std::optional(incoming.Int() == 0)});
   });
 }
 
@@ -86,8 +86,9 @@ int CountCallsWithoutMessage(SQLite3Wrapper& chats, std::string_view backup_fold
 
   CallMessages messages;
   RETURN_IF_ERROR(ReadCallMessages(chats, messages));
-  left_out.Add("calls of the call history without a call message",
-               std::ranges::count_if(calls, [&](const Call& call) { return !messages.StandFor(call); }));
+  left_out.Add(
+      "calls of the call history without a call message",
+      std::ranges::count_if(calls, [&](const Call& call) { return !messages.StandFor(call); }));
   return kOk;
 }
 

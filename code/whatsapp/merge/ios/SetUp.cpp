@@ -31,8 +31,8 @@ bool IsMissing(const std::string& path) {
 
 int OpenSideStore(StorePair& store, std::string_view backup_folder, std::string_view out_folder,
                   std::string_view file_id, DeviceFile device_file, LocatedText backup_line) {
-  RETURN_IF_ERROR(
-      store.OpenBackup(BackupPath(backup_folder, file_id), backup_folder, device_file, backup_line));
+  RETURN_IF_ERROR(store.OpenBackup(BackupPath(backup_folder, file_id), backup_folder, device_file,
+                                   backup_line));
   RETURN_IF_ERROR(store.OpenTransfer(TransferPath(out_folder, file_id)));
   return store.ReadLastKeys();
 }
@@ -47,9 +47,8 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
     backup_folder_ = backup_folder;
     out_folder_ = out_folder;
 
-    RETURN_IF_ERROR(chat_store_.OpenBackup(backup, backup_folder,
-                                           {edition_.domain, kIosChatStorePath},
-                                           "iOS Backup Full Path:[%s]"));
+    RETURN_IF_ERROR(chat_store_.OpenBackup(
+        backup, backup_folder, {edition_.domain, kIosChatStorePath}, "iOS Backup Full Path:[%s]"));
     RETURN_IF_ERROR(OpenManifest());
     RETURN_IF_ERROR(chat_store_.OpenTransfer(transfer));
     RETURN_IF_ERROR(chat_store_.ReadLastKeys());
@@ -64,10 +63,9 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
 
 int MergeControlToIOS::InitLabelsWork(std::string_view backup_folder, std::string_view out_folder) {
   return Logged([&] {
-    RETURN_IF_ERROR(OpenSideStore(label_store_, backup_folder, out_folder,
-                                  ios_whatsapp_business_label_db,
-                                  {kWhatsAppBusinessDomain, kIosLabelStorePath},
-                                  "iOS Labels Backup Full Path:[%s]"));
+    RETURN_IF_ERROR(OpenSideStore(
+        label_store_, backup_folder, out_folder, ios_whatsapp_business_label_db,
+        {kWhatsAppBusinessDomain, kIosLabelStorePath}, "iOS Labels Backup Full Path:[%s]"));
     return GetLabelsPrimaryKeyValue();
   });
 }

@@ -72,8 +72,8 @@ TEST_F(IosMergeJob, ReadsThePhonesNewestRowsFromItsBackupsOwnWal) {
     const auto merge = [&](bool in_wal) {
       StartAgain();
       is_business_ = is_business;
-      transfer_ = WriteConvertedToIos(samples::whatsapp::Generate({.is_business = is_business}),
-                                      out_);
+      transfer_ =
+          WriteConvertedToIos(samples::whatsapp::Generate({.is_business = is_business}), out_);
       if (in_wal) {
         phone_ = samples::whatsapp::WriteIosBackupWithWal(phone, backup_, kNewest);
         WritePhoneCalls();
