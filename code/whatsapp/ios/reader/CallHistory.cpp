@@ -1,7 +1,6 @@
 #include "whatsapp/ios/reader/CallHistory.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <unordered_set>
