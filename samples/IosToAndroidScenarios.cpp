@@ -11,16 +11,11 @@ namespace {
 constexpr Budget kBudget = {.row_copies = 5, .mebibytes = 500};
 constexpr Budget kOlderBudget = {.row_copies = 8, .mebibytes = 500};
 
-// A variant leaves the newest tenth of the messages in the backup's "-wal", as a phone that had not
-// checkpointed.
-enum Source { kCheckpointed, kNewestInWal };
-constexpr size_t kWalShare = 10;
-
 Scenario IosToAndroid(std::string name, int (*function)(QnRestoreParams*), bool is_business,
-                      Budget budget, Source source = kCheckpointed) {
+                      Budget budget, Source source = Source::kCheckpointed) {
   const auto prepare = [=](const std::string& folder, int messages) {
     const whatsapp::History history = Generate(whatsapp::ShapeOf(messages, is_business));
-    if (source == kNewestInWal) {
+    if (source == Source::kNewestInWal) {
       WriteIosBackupWithWal(history, folder + "/in", history.messages.size() / kWalShare);
     } else {
       WriteIosBackup(history, folder + "/in");
@@ -51,9 +46,9 @@ Scenarios IosToAndroidScenarios() {
       IosToAndroid("ios-to-android-business", RestoreWhatsAppBusiness, /*is_business=*/true,
                    kBudget),
       IosToAndroid("ios-to-android-wal", RestoreWhatsApp, /*is_business=*/false, kBudget,
-                   kNewestInWal),
+                   Source::kNewestInWal),
       IosToAndroid("ios-to-android-business-wal", RestoreWhatsAppBusiness, /*is_business=*/true,
-                   kBudget, kNewestInWal),
+                   kBudget, Source::kNewestInWal),
   };
 }
 
@@ -64,6 +59,11 @@ Scenarios OlderIosToAndroidScenarios() {
       IosToAndroid("older-ios-to-android-business",
                    CallOlderIosToAndroid<WhatsAppBusinessiOSToAndroid>, /*is_business=*/true,
                    kOlderBudget),
+      IosToAndroid("older-ios-to-android-wal", CallOlderIosToAndroid<WhatsAppiOSToAndroid>,
+                   /*is_business=*/false, kOlderBudget, Source::kNewestInWal),
+      IosToAndroid("older-ios-to-android-business-wal",
+                   CallOlderIosToAndroid<WhatsAppBusinessiOSToAndroid>, /*is_business=*/true,
+                   kOlderBudget, Source::kNewestInWal),
   };
 }
 

@@ -9,13 +9,19 @@ namespace quendal::samples {
 namespace {
 
 // Two histories of half the size each, which share half their chats and none of their messages.
-Scenario MergeIntoIos(std::string name, const Edition& edition) {
+Scenario MergeIntoIos(std::string name, const Edition& edition,
+                      Source source = Source::kCheckpointed) {
   const auto prepare = [=](const std::string& folder, int messages) {
     whatsapp::HistoryShape shape = whatsapp::ShapeOf(messages / 2, edition.is_business);
     WriteConvertedToIos(Generate(shape), folder + "/out");
     shape.first_chat = shape.chats / 2;
     shape.seed = 1;
-    WriteIosBackup(Generate(shape), folder + "/phone");
+    const whatsapp::History phone = Generate(shape);
+    if (source == Source::kNewestInWal) {
+      WriteIosBackupWithWal(phone, folder + "/phone", phone.messages.size() / kWalShare);
+    } else {
+      WriteIosBackup(phone, folder + "/phone");
+    }
   };
   const auto job = [=](const std::string& folder) {
     return whatsapp::MergeIntoIosJob(folder + "/phone", folder + "/out", edition.is_business);
@@ -38,6 +44,8 @@ Scenarios MergeIntoIosScenarios() {
   return {
       MergeIntoIos("merge-into-ios", kWhatsApp),
       MergeIntoIos("merge-into-ios-business", kWhatsAppBusiness),
+      MergeIntoIos("merge-into-ios-wal", kWhatsApp, Source::kNewestInWal),
+      MergeIntoIos("merge-into-ios-business-wal", kWhatsAppBusiness, Source::kNewestInWal),
   };
 }
 

@@ -6,6 +6,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,11 @@ struct Scenario {
 };
 
 using Scenarios = std::vector<Scenario>;
+
+// A variant named "...-wal" leaves the newest tenth of the messages in the backup's own "-wal" of
+// the chat store, as a phone that had not checkpointed.
+enum class Source { kCheckpointed, kNewestInWal };
+inline constexpr size_t kWalShare = 10;
 
 Scenarios AllScenarios();
 

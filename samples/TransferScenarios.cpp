@@ -38,10 +38,14 @@ Json::Value SelectAll(const History& history, const IosBackup& backup) {
   return selection;
 }
 
-void PrepareIos(const std::string& folder, int messages) {
+void PrepareIos(const std::string& folder, int messages, Source kind) {
   const History history = HistoryOf(messages);
   IosBackup source(folder + "/in");
   WriteIosBackup(history, source);
+  if (kind == Source::kNewestInWal) {
+    source.LeaveInWal(kWhatsAppDomain, kIosChatStorePath,
+                      NewestMessages(history, history.messages.size() / kWalShare));
+  }
   WriteIosBackup(History(), folder + "/out");
   Mkdir(folder + "/temp");
   if (!JsonUtil::Dump(SelectAll(history, source), folder + kSelectionFile)) {
@@ -76,7 +80,15 @@ Scenarios TransferScenarios() {
   return {
       {
           .name = "ios-to-ios",
-          .prepare = PrepareIos,
+          .prepare = [](const std::string& folder,
+                        int messages) { PrepareIos(folder, messages, Source::kCheckpointed); },
+          .job = IosToIos,
+          .sources = {"in", "out"},
+      },
+      {
+          .name = "ios-to-ios-wal",
+          .prepare = [](const std::string& folder,
+                        int messages) { PrepareIos(folder, messages, Source::kNewestInWal); },
           .job = IosToIos,
           .sources = {"in", "out"},
       },

@@ -22,6 +22,7 @@ inline constexpr char ios_sms_filename[] = "3d0d7e5fb2ce288813306e4d4636395e047a
 // The relative paths of the WhatsApp stores, in the domain of either edition.
 inline constexpr char kIosChatStorePath[] = "ChatStorage.sqlite";
 inline constexpr char kIosLabelStorePath[] = "Labels.sqlite";
+inline constexpr char kIosCallHistoryStorePath[] = "CallHistory.sqlite";
 
 // WhatsApp.
 inline constexpr char kWhatsAppGroup[] = "group.net.whatsapp.WhatsApp.shared";

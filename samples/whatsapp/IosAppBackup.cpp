@@ -98,6 +98,23 @@ std::vector<TableRows> NewestLabel(const History& history) {
           {"Z_1PROXIES", Concat("Z_1LABELS = ", label)}};
 }
 
+History WithNewestChat(History history, size_t count) {
+  history.chats.push_back({"4917600000077@s.whatsapp.net"});
+  const size_t chat = history.chats.size() - 1;
+  const size_t first = history.messages.size() - std::min(count, history.messages.size());
+  const Messages all = history.messages;
+  history.messages = Messages(all.size(), [=](size_t i) {
+    Message message = all[i];
+    if (i < first) return message;
+    return Message{.chat = chat,
+                   .key_id = message.key_id,
+                   .text = "Newest " + std::to_string(i),
+                   .time = message.time,
+                   .from_me = message.from_me};
+  });
+  return history;
+}
+
 std::string WriteIosBackupWithWal(const History& history, const std::string& folder, size_t count,
                                   IosBackup::Layout layout) {
   IosBackup backup(folder, layout);

@@ -24,6 +24,10 @@ std::vector<TableRows> NewestMessages(const History& history, size_t count);
 // The same for the newest label of the label store, and its links to chats.
 std::vector<TableRows> NewestLabel(const History& history);
 
+// The history with its newest `count` messages turned into texts in a chat of their own, which only
+// they belong to: what a phone that had not checkpointed holds only in its log.
+History WithNewestChat(History history, size_t count);
+
 // Writes the backup and leaves in the "-wal" of each store what the two above give: the newest
 // `count` messages, and the newest label.
 std::string WriteIosBackupWithWal(const History& history, const std::string& folder, size_t count,

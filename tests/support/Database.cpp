@@ -1,5 +1,6 @@
 #include "tests/support/Database.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "sqlite/Sqlite3Wrapper.h"
@@ -37,6 +38,17 @@ Lines Select(const std::string& database, const std::string& sql) {
   };
   Require(db.ForEachRow(sql, add_line), db, sql);
   return lines;
+}
+
+Lines EveryRow(const std::string& database) {
+  Lines every_row;
+  for (const std::string& table :
+       Select(database, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    Lines rows = Select(database, "SELECT * FROM \"" + table + "\"");
+    std::ranges::sort(rows);
+    for (const std::string& row : rows) every_row.push_back(table + "|" + row);
+  }
+  return every_row;
 }
 
 int64_t SelectInt(const std::string& database, const std::string& sql) {

@@ -16,6 +16,10 @@ void RunSql(const std::string& database, const std::string& sql);
 // The rows of a query, one line each: cells joined by "|", NULL as "NULL", a blob as "x'00ab'".
 Lines Select(const std::string& database, const std::string& sql);
 
+// Every row of every table, as "table|cells", tables by name and each table's lines sorted: what
+// two runs that should give the same database can be compared by.
+Lines EveryRow(const std::string& database);
+
 // The one number that a query gives.
 int64_t SelectInt(const std::string& database, const std::string& sql);
 

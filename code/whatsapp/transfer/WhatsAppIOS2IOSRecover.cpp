@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <span>
 #include <system_error>
 #include <unordered_set>
 
+#include "backup/BackupDatabase.h"
 #include "backup/BackupItems.h"
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
 #include "job/LeftOut.h"
 #include "job/ProgressControl.h"
 
@@ -20,17 +23,19 @@ namespace {
 using JsonUtil::Elements;
 using JsonUtil::Member;
 
+constexpr char kWalSuffix[] = "-wal";
+
 struct Store {
   const char* file_id;
-  const char* wal_device_path;
+  const char* relative_path;
   const char* unlisted;  // What the log calls it when it cannot be listed, as it is not listed
   const char* missing;   // in Manifest.db, or is missing.
 };
 
 constexpr Store kStores[] = {
-    {ios_whatsapp_filename, "ChatStorage.sqlite-wal",
-     "chat databases that Manifest.db does not list", "chat databases that are missing"},
-    {ios_whatsapp_contact_filename, "ContactsV2.sqlite-wal",
+    {ios_whatsapp_filename, kIosChatStorePath, "chat databases that Manifest.db does not list",
+     "chat databases that are missing"},
+    {ios_whatsapp_contact_filename, "ContactsV2.sqlite",
      "contact databases that Manifest.db does not list", "contact databases that are missing"},
 };
 
@@ -82,12 +87,6 @@ void LogWhatIsLeftOut(const std::string& folder, IosBackupFolderType layout,
     const bool exists = CheckIsFileExist(GetBackupFilePath(folder, store.file_id, layout));
     left_out.Add(exists ? store.unlisted : store.missing);
   }
-  for (const Store& store : kStores) {
-    const std::string wal_id = BackupFileId(kWhatsAppDomain, store.wal_device_path);
-    std::error_code absent;
-    const auto size = std::filesystem::file_size(GetBackupFilePath(folder, wal_id, layout), absent);
-    if (!absent && size > 0) left_out.Add("WAL files that are not empty");
-  }
   left_out.LogSummary();
 }
 
@@ -113,10 +112,23 @@ int ListItems(const std::string& folder, IosBackupFolderType layout, const std::
   return kOk;
 }
 
+// The source's own log of a store that is listed, when it holds data. The phone reads the two
+// together, and a log fits only the main file that it was written against, so the log of a store
+// that is not listed is not either: the target's own store would meet a stranger's log.
+std::string OwnWal(const std::string& folder, const Store& store,
+                   const std::vector<ManifestInfo>& items) {
+  const bool listed = std::ranges::any_of(items, [&](const ManifestInfo& item) {
+    return GetFileName(item.local_path) == store.file_id;
+  });
+  std::string wal = FindBackupWal(folder, {kWhatsAppDomain, store.relative_path});
+  return listed && HoldsData(wal) ? wal : "";
+}
+
 // The empty WALs lie in the temporary folder as their databases do in the target backup.
-int CreateWals(const std::string& temp_folder, IosBackupFolderType layout) {
-  for (const Store& store : kStores) {
-    const std::string database = GetBackupFilePath(temp_folder, store.file_id, layout);
+int CreateWals(const std::string& temp_folder, IosBackupFolderType layout,
+               std::span<const Store* const> stores) {
+  for (const Store* store : stores) {
+    const std::string database = GetBackupFilePath(temp_folder, store->file_id, layout);
     std::error_code shows_below;
     if (layout == kIosBackupTwoLevel) {
       std::filesystem::create_directory(GetParentPath(database), shows_below);
@@ -147,16 +159,22 @@ int Transfer(const std::string& in_folder, const std::string& out_folder,
 
   std::vector<ManifestInfo> items;
   RETURN_IF_ERROR(ListItems(source, source_layout, selection, progress, items));
+  std::vector<const Store*> empty_wals;
   for (const Store& store : kStores) {
+    std::string wal = OwnWal(source, store, items);
+    if (wal.empty()) {
+      wal = GetBackupFilePath(temp_folder, store.file_id, target_layout) + kWalSuffix;
+      empty_wals.push_back(&store);
+    }
     items.push_back({
-        .local_path = GetBackupFilePath(temp_folder, store.file_id, target_layout) + "-wal",
-        .device_path = store.wal_device_path,
+        .local_path = std::move(wal),
+        .device_path = Concat(store.relative_path, kWalSuffix),
         .domain = kWhatsAppDomain,
         .type = ManifestInfo::kFile,
     });
   }
   KeepTextToMemory(ManifestInfoToJsonText(items), result, result_len);
-  return CreateWals(temp_folder, target_layout);
+  return CreateWals(temp_folder, target_layout, empty_wals);
 }
 
 }  // namespace

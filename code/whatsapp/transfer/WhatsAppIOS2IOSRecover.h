@@ -12,8 +12,9 @@
 namespace quendal {
 
 // Leaves the "update_item" list of the selected chats' files, the source's chat and contact
-// databases, and an empty WAL for each, which it creates in `temp_folder`. When that fails (1311)
-// the result is set all the same.
+// databases, and a WAL for each: the source's own where it holds data and its database is listed,
+// else an empty one, which it creates in `temp_folder`. When that fails (1311) the result is set
+// all the same.
 [[nodiscard]] int RestoreIOS2IOSWhatsApp(const std::string& in_folder,
                                          const std::string& out_folder,
                                          const std::string& temp_folder,

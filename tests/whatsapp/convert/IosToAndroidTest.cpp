@@ -3,6 +3,7 @@
 #include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
+#include "samples/Database.h"
 #include "samples/whatsapp/Content.h"
 #include "samples/whatsapp/Generator.h"
 #include "samples/whatsapp/IosAppBackup.h"
@@ -11,6 +12,7 @@
 #include "tests/support/HostProcess.h"
 #include "tests/support/Jobs.h"
 #include "tests/support/Transcript.h"
+#include "whatsapp/ios/CallStoreSchema.h"
 #include "whatsapp/model/Edition.h"
 
 namespace quendal::test {
@@ -24,24 +26,6 @@ using testing::IsEmpty;
 using testing::StartsWith;
 
 constexpr size_t kNewest = 25;
-
-// The newest messages become texts in a chat of their own, which only they belong to.
-History WithNewestChat(History history) {
-  history.chats.push_back({"4917600000077@s.whatsapp.net"});
-  const size_t chat = history.chats.size() - 1;
-  const size_t first = history.messages.size() - kNewest;
-  const Messages all = history.messages;
-  history.messages = Messages(all.size(), [=](size_t i) {
-    Message message = all[i];
-    if (i < first) return message;
-    return Message{.chat = chat,
-                   .key_id = message.key_id,
-                   .text = "Newest " + std::to_string(i),
-                   .time = message.time,
-                   .from_me = message.from_me};
-  });
-  return history;
-}
 
 // The history as the main file holds it when the log is passed over.
 History WithoutNewest(History history) {
@@ -182,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(EachLayout, IosToAndroidFrom,
 
 TEST_P(IosToAndroidFrom, ReadsTheNewestRowsFromTheBackupsOwnWal) {
   const auto [layout, is_business] = GetParam();
-  PrepareWithWal(WithNewestChat(Generate({.is_business = is_business})), layout);
+  PrepareWithWal(WithNewestChat(Generate({.is_business = is_business}), kNewest), layout);
   const auto before = Snapshot(in_);
 
   const CapturedLog log;
@@ -213,7 +197,7 @@ TEST_F(IosToAndroid, PassesOverADamagedWalAndLeavesItAlone) {
     SCOPED_TRACE(damage);
     Remove(in_);
     ClearTarget();
-    PrepareWithWal(WithNewestChat(Generate()));
+    PrepareWithWal(WithNewestChat(Generate(), kNewest));
     PutFile(wal_, damaged(ReadFile(wal_)));
     const auto before = Snapshot(in_);
 
@@ -222,6 +206,49 @@ TEST_F(IosToAndroid, PassesOverADamagedWalAndLeavesItAlone) {
     EXPECT_TRUE(
         SameMessages(ReadAndroidTranscript(target_), TranscriptOf(WithoutNewest(history_))));
   }
+}
+
+// Calls are carried by their call messages alone, so a call that only the call history keeps is
+// counted. It has a message when both share the call id, or else the direction and the second.
+TEST_F(IosToAndroid, CountsTheCallsThatOnlyTheCallHistoryKeeps) {
+  Prepare(Generate());
+  const std::string call = Select(source_,
+                                  "SELECT quote(ZSTANZAID) || ', ' || ZMESSAGEDATE || ', ' || "
+                                  "ZISFROMME FROM ZWAMESSAGE WHERE ZMESSAGETYPE = 59 LIMIT 1")
+                               .at(0);
+  // A call of each kind, beside the call message m.
+  const std::string calls =
+      "CREATE TEMP TABLE m(id, time, from_me); INSERT INTO m VALUES (" + call + ");" + R"(
+      INSERT INTO ZWAAGGREGATECALLEVENT (Z_PK, ZINCOMING) SELECT 1, 1 - from_me FROM m
+          UNION ALL SELECT 2, from_me FROM m;
+      INSERT INTO ZWACDCALLEVENT (Z1CALLEVENTS, ZCALLIDSTRING, ZDATE)
+          SELECT 2, id, 0 FROM m                      -- the message's by its id
+          UNION ALL SELECT 1, 'C1', time + 0.5 FROM m -- the message's by time and direction
+          UNION ALL SELECT 2, 'C2', time FROM m       -- the other direction
+          UNION ALL SELECT 1, 'C3', time + 2 FROM m   -- too late
+          UNION ALL SELECT NULL, NULL, 5;             -- no message near, only in the log)";
+  samples::IosBackup backup(in_);
+  const std::string store = backup.List(kWhatsAppDomain, kIosCallHistoryStorePath);
+  samples::WriteDatabase(store, CallStoreSchema(),
+                         [&](SQLite3Wrapper& db) { return db.Execute(calls); });
+  const samples::TableRows only_in_log[] = {{"ZWACDCALLEVENT", "ZDATE = 5"}};
+  backup.LeaveInWal(kWhatsAppDomain, kIosCallHistoryStorePath, only_in_log);
+  const auto before = Snapshot(in_);
+  {
+    const CapturedLog log;
+    ASSERT_EQ(RunJob(job_).code, 0);
+    EXPECT_THAT(log.text(),
+                HasSubstr("Not carried over: calls of the call history without a call message: 3"));
+  }
+  EXPECT_EQ(Snapshot(in_), before);
+  EXPECT_EQ(Count("call_log"), CountMessages([](auto m) { return m.kind == Kind::kCall; }));
+
+  ClearTarget();
+  PutFile(store, std::string(4096, 'x'));
+  const CapturedLog log;
+  ASSERT_EQ(RunJob(job_).code, 0);
+  EXPECT_THAT(log.text(), HasSubstr("Not carried over: call histories that cannot be read: 1"));
+  ExpectEveryMessage();
 }
 
 TEST_F(IosToAndroid, GoesOnOverSeveralPages) {

@@ -1,15 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 #include "samples/IosBackup.h"
+#include "samples/whatsapp/Generator.h"
+#include "samples/whatsapp/IosAppBackup.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/Jobs.h"
+#include "tests/support/Transcript.h"
 
 namespace quendal::test {
 namespace {
@@ -49,6 +54,14 @@ class IosToIosTest : public testing::Test {
             .out_folder = out_,
             .temp_folder = temp_,
             .input_data = StrUtil::Replace(selection, "$", in_ + "/media")};
+  }
+
+  // The local path of the item for that device path, empty when none is listed.
+  static std::string LocalPathOf(const JobRun& run, std::string_view device_path) {
+    for (const Json::Value& item : run.json["update_item"]) {
+      if (item["device_path"].asString() == device_path) return item["local_path"].asString();
+    }
+    return "";
   }
 
   static Lines Column(const JobRun& run, const char* member) {
@@ -101,10 +114,34 @@ TEST_F(IosToIosTest, CountsTheFilesThatItPassesOver) {
   for (const std::string& path : Column(run, "local_path")) {
     EXPECT_TRUE(path.empty() || IsRegularFile(path)) << path;
   }
-  EXPECT_THAT(log.text(), HasSubstr("Not carried over: WAL files that are not empty: 1; "
-                                    "chat databases that Manifest.db does not list: 1; "
-                                    "contact databases that are missing: 1; "
-                                    "files that Manifest.db does not list: 1; missing files: 1"));
+  EXPECT_EQ(LocalPathOf(run, "ChatStorage.sqlite-wal"),
+            Concat(temp_, "/", ios_whatsapp_filename, "-wal"))
+      << "the log of a store that is not listed fits no store the new phone has";
+  EXPECT_THAT(log.text(),
+              HasSubstr("Not carried over: chat databases that Manifest.db does not list: 1; "
+                        "contact databases that are missing: 1; "
+                        "files that Manifest.db does not list: 1; missing files: 1"));
+}
+
+// The new phone gets the pair of files that the old one held, and reads them together.
+TEST_F(IosToIosTest, ListsTheSourcesOwnWalWhereItHoldsRows) {
+  const samples::whatsapp::History history =
+      samples::whatsapp::WithNewestChat(samples::whatsapp::Generate(), /*count=*/25);
+  samples::whatsapp::WriteIosBackup(samples::whatsapp::History(), out_);
+  samples::whatsapp::WriteIosBackupWithWal(history, in_, /*count=*/25, IosBackup::kFlat);
+  const auto source = Snapshot(in_);
+
+  const JobRun run = RunJob(JobFor("{}"));
+  ASSERT_EQ(run.code, kOk);
+  EXPECT_EQ(Snapshot(in_), source);
+  EXPECT_EQ(LocalPathOf(run, "ChatStorage.sqlite-wal"),
+            in_ + "/" + BackupFileId(kWhatsAppDomain, "ChatStorage.sqlite-wal"));
+  const std::string phone = folder_.Folder("phone");
+  for (const std::string name : {"ChatStorage.sqlite", "ChatStorage.sqlite-wal"}) {
+    ASSERT_TRUE(CopyWholeFile(LocalPathOf(run, name), phone + "/" + name)) << name;
+  }
+  EXPECT_TRUE(
+      SameMessages(ReadIosTranscript(phone + "/ChatStorage.sqlite"), TranscriptOf(history)));
 }
 
 TEST_F(IosToIosTest, ListsTheDatabasesWithoutAnyChat) {

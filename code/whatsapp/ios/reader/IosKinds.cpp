@@ -115,6 +115,12 @@ MMessageType _GetAnMessageType(int64_t type, int64_t group_event, std::string_vi
   }
 }
 
+bool IsCallMessage(int64_t type, int64_t group_event) {
+  if (type != kTypeNotice) return Map(kMediaTypes, type, kMediaUnknown) == kMediaCall;
+  const MMessageType notice = Map(kNotices, group_event, kMsgUnknown);
+  return notice == kMsgMissedVoiceCall || notice == kMsgMissedVideoCall;
+}
+
 MediaType _GetAnMediaType(int64_t type, const WhatsappMedia& media) {
   const MediaType medium = Map(kMediaTypes, type, kMediaUnknown);
   if (medium == kMediaContact && media.movie_duration > 1) return kMediaContactArray;

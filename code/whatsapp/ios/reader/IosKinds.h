@@ -14,6 +14,10 @@ namespace quendal::ios_reader {
 // something else.
 MMessageType _GetAnMessageType(int64_t type, int64_t group_event, std::string_view chat_jid);
 
+// Whether a row of ZWAMESSAGE carries a call: a call record, or the notice of a missed call. The
+// notice of a group call is not carried.
+bool IsCallMessage(int64_t type, int64_t group_event);
+
 // Also looks at the media's `movie_duration` and `media_origin`.
 MediaType _GetAnMediaType(int64_t type, const WhatsappMedia& media);
 

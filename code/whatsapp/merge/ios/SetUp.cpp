@@ -4,6 +4,7 @@
 
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
 #include "whatsapp/merge/ios/MergeControlToIOS.h"
 #include "whatsapp/merge/ios/StepLog.h"
 
@@ -29,8 +30,9 @@ bool IsMissing(const std::string& path) {
 }
 
 int OpenSideStore(StorePair& store, std::string_view backup_folder, std::string_view out_folder,
-                  std::string_view file_id, LocatedText backup_line) {
-  RETURN_IF_ERROR(store.OpenBackup(BackupPath(backup_folder, file_id), backup_line));
+                  std::string_view file_id, DeviceFile device_file, LocatedText backup_line) {
+  RETURN_IF_ERROR(store.OpenBackup(BackupPath(backup_folder, file_id), backup_folder, device_file,
+                                   backup_line));
   RETURN_IF_ERROR(store.OpenTransfer(TransferPath(out_folder, file_id)));
   return store.ReadLastKeys();
 }
@@ -45,7 +47,8 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
     backup_folder_ = backup_folder;
     out_folder_ = out_folder;
 
-    RETURN_IF_ERROR(chat_store_.OpenBackup(backup, "iOS Backup Full Path:[%s]"));
+    RETURN_IF_ERROR(chat_store_.OpenBackup(
+        backup, backup_folder, {edition_.domain, kIosChatStorePath}, "iOS Backup Full Path:[%s]"));
     RETURN_IF_ERROR(OpenManifest());
     RETURN_IF_ERROR(chat_store_.OpenTransfer(transfer));
     RETURN_IF_ERROR(chat_store_.ReadLastKeys());
@@ -60,9 +63,9 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
 
 int MergeControlToIOS::InitLabelsWork(std::string_view backup_folder, std::string_view out_folder) {
   return Logged([&] {
-    RETURN_IF_ERROR(OpenSideStore(label_store_, backup_folder, out_folder,
-                                  ios_whatsapp_business_label_db,
-                                  "iOS Labels Backup Full Path:[%s]"));
+    RETURN_IF_ERROR(OpenSideStore(
+        label_store_, backup_folder, out_folder, ios_whatsapp_business_label_db,
+        {kWhatsAppBusinessDomain, kIosLabelStorePath}, "iOS Labels Backup Full Path:[%s]"));
     return GetLabelsPrimaryKeyValue();
   });
 }
@@ -71,6 +74,7 @@ int MergeControlToIOS::InitCallHistoryWork(std::string_view backup_folder,
                                            std::string_view out_folder) {
   return Logged([&] {
     RETURN_IF_ERROR(OpenSideStore(call_store_, backup_folder, out_folder, edition_.call_history_db,
+                                  {edition_.domain, kIosCallHistoryStorePath},
                                   "iOS CallHistory Backup Full Path:[%s]"));
     return GetCallHistoryPrimaryKeyValue();
   });

@@ -6,8 +6,9 @@
 
 namespace quendal::WhatsappStandardIOS {
 
-int StorePair::OpenBackup(const std::string& path, LocatedText success_line) {
-  RETURN_IF_ERROR(backup.OpenSource(path));
+int StorePair::OpenBackup(const std::string& path, std::string_view folder, DeviceFile store,
+                          LocatedText success_line) {
+  RETURN_IF_ERROR(OpenBackupDatabase(backup, path, folder, store));
   Log(kLogInfo, success_line, path);
   return kOk;
 }

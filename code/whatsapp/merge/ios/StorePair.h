@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "backup/BackupDatabase.h"
 #include "coredata/Store.h"
 
 namespace quendal::WhatsappStandardIOS {
@@ -22,8 +23,10 @@ class StorePair {
 
   explicit StorePair(std::span<const Table> tables) : tables_(tables) {}
 
-  // Neither creates a file: a missing one gives 1300.
-  [[nodiscard]] int OpenBackup(const std::string& path, LocatedText success_line);
+  // Neither creates a file: a missing one gives 1300. The backup's store, at `path` in `folder`, is
+  // read together with the log that the backup keeps of it.
+  [[nodiscard]] int OpenBackup(const std::string& path, std::string_view folder, DeviceFile store,
+                               LocatedText success_line);
   [[nodiscard]] int OpenTransfer(const std::string& path);
 
   // Finds each table's highest key in the transfer; new keys follow it.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "backup/BackupLayout.h"
+#include "backup/BackupDatabase.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 #include "whatsapp/ios/LabelStoreSchema.h"
@@ -113,7 +113,8 @@ int ConvertLabels(SQLite3Wrapper& ios, SQLite3Wrapper& android, std::string_view
   }
 
   SQLite3Wrapper store;
-  int code = store.OpenSource(found->database, "ios label");
+  int code = OpenBackupDatabase(store, found->database, found->folder,
+                                {kWhatsAppBusinessDomain, kIosLabelStorePath}, "ios label");
   if (code == kOk) code = CarryLabels(ios, store, android);
   if (code != kOk) {
     Log(kLogWarning, "Fail convert label, at line %d, ios whatsapp db %s, ios label db %s\n",

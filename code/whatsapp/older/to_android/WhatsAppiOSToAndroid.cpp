@@ -1,8 +1,8 @@
 #include "whatsapp/older/to_android/WhatsAppiOSToAndroid.h"
 
-#include <filesystem>
-
+#include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
 #include "whatsapp/android/CallLogPlist.h"
 #include "whatsapp/model/Edition.h"
 #include "whatsapp/older/OlderFrame.h"
@@ -22,10 +22,6 @@ struct Folders {
   const std::string& output;
   const std::string& templates;
 };
-
-bool HoldsData(const std::string& file) {
-  return IsRegularFile(file) && !std::filesystem::is_empty(file);
-}
 
 // One run.
 class Conversion {
@@ -61,7 +57,8 @@ class Conversion {
     }
 
     backup_ = *found;
-    RETURN_IF_ERROR(ios_.OpenSource(backup_.database, "ios whatsapp"));
+    RETURN_IF_ERROR(OpenBackupDatabase(ios_, backup_.database, backup_.folder,
+                                       {edition_.domain, kIosChatStorePath}, "ios whatsapp"));
     if (!backup_.manifest.empty()) return manifest_.OpenSource(backup_.manifest, "ios manifest");
     LogAt(kLogWarning, "No %s in {%s}: no media file can be found", ios_manifest_filename,
           folders_.backup);

@@ -1,6 +1,9 @@
 // The merge as a whole: the union, its progress, and what a failure leaves.
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 #include "samples/whatsapp/Generator.h"
 #include "tests/support/Transcript.h"
@@ -53,6 +56,49 @@ TEST_F(IosMergeJob, GivesTheUnionOfOverlappingHistories) {
     EXPECT_TRUE(SameMessages(ReadIosTranscript(transfer_),
                              test::Merged(converted, ReadIosTranscript(phone_))));
     EXPECT_EQ(Merged("SELECT sql FROM sqlite_master"), schema);
+  }
+}
+
+// As a phone leaves its stores when it has not checkpointed: its newest messages, a chat that only
+// they belong to, its newest label and its calls, only in the backup's own "-wal" of each.
+TEST_F(IosMergeJob, ReadsThePhonesNewestRowsFromItsBackupsOwnWal) {
+  constexpr size_t kNewest = 25;
+  const samples::TableRows kEveryCall[] = {
+      {"ZWAAGGREGATECALLEVENT", "1"}, {"ZWACDCALLEVENT", "1"}, {"ZWACDCALLEVENTPARTICIPANT", "1"}};
+  for (const bool is_business : {false, true}) {
+    SCOPED_TRACE(is_business ? "business" : "");
+    const History phone = samples::whatsapp::WithNewestChat(
+        samples::whatsapp::Generate({.is_business = is_business, .seed = 1}), kNewest);
+    const auto merge = [&](bool in_wal) {
+      StartAgain();
+      is_business_ = is_business;
+      transfer_ =
+          WriteConvertedToIos(samples::whatsapp::Generate({.is_business = is_business}), out_);
+      if (in_wal) {
+        phone_ = samples::whatsapp::WriteIosBackupWithWal(phone, backup_, kNewest);
+        WritePhoneCalls();
+        samples::IosBackup(backup_).LeaveInWal(EditionOf(is_business).domain,
+                                               kIosCallHistoryStorePath, kEveryCall);
+      } else {
+        phone_ = WriteIosBackup(phone, backup_);
+        WritePhoneCalls();
+      }
+      const size_t converted = ReadIosTranscript(transfer_).size();
+      Merge();
+      const Transcript merged = ReadIosTranscript(transfer_);
+      EXPECT_EQ(merged.size(), converted + phone.messages.size());
+      Lines rows = EveryRow(transfer_);
+      std::ranges::move(EveryRow(InOutput(CallsId())), std::back_inserter(rows));
+      if (is_business) {
+        std::ranges::move(EveryRow(InOutput(ios_whatsapp_business_label_db)),
+                          std::back_inserter(rows));
+      }
+      return std::pair(merged, rows);
+    };
+    const auto [checkpointed, checkpointed_rows] = merge(false);
+    const auto [from_wal, from_wal_rows] = merge(true);
+    EXPECT_TRUE(SameMessages(from_wal, checkpointed));
+    EXPECT_EQ(from_wal_rows, checkpointed_rows);
   }
 }
 

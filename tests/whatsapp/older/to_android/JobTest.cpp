@@ -29,6 +29,39 @@ TEST_F(OlderToAndroid, CarriesEveryMessageAndFileAndLeavesTheBackupAlone) {
   }
 }
 
+// As a phone leaves its stores when it has not checkpointed: the newest messages, a chat that only
+// they belong to, and the newest label, only in the backup's own "-wal" of each.
+TEST_F(OlderToAndroid, ReadsTheNewestRowsFromTheBackupsOwnWal) {
+  // A thumbnail's record holds an id drawn afresh in each run.
+  const auto every_row_but_thumbnails = [&] {
+    RunSql(target_, "UPDATE messages SET thumb_image = NULL");
+    return EveryRow(target_);
+  };
+  constexpr size_t kNewest = 25;
+  for (const bool is_business : {false, true}) {
+    for (const Layout layout : {Layout::kFlat, Layout::kTwoLevel, Layout::kSnapshot}) {
+      SCOPED_TRACE(testing::Message() << "business " << is_business << ", layout " << layout);
+      const History history =
+          samples::whatsapp::WithNewestChat(Generate({.is_business = is_business}), kNewest);
+      Prepare(history, layout);
+      Convert();
+      const Lines checkpointed = every_row_but_thumbnails();
+
+      Remove(in_);
+      ClearTarget();
+      samples::whatsapp::WriteIosBackupWithWal(history, in_, kNewest, layout);
+      const auto before = Snapshot(in_);
+      Convert();
+      EXPECT_EQ(Snapshot(in_), before);
+      EXPECT_TRUE(SameMessages(ReadOlderAndroidTranscript(target_), TranscriptOf(history)));
+      EXPECT_EQ(every_row_but_thumbnails(), checkpointed);
+      if (is_business) {
+        EXPECT_EQ(Rows("SELECT * FROM labels").size(), history.labels.size());
+      }
+    }
+  }
+}
+
 TEST_F(OlderToAndroid, WithoutAManifestConvertsWithoutMedia) {
   Prepare(Generate({.messages = 40}));
   Remove(in_ + "/Manifest.db");
