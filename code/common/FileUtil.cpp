@@ -49,6 +49,12 @@ bool CheckIsFile(const std::string& path) { return !IsFolder(path); }
 bool IsRegularFile(const std::string& path) { return S_ISREG(ModeOf(path)); }
 bool IsFolder(const std::string& path) { return S_ISDIR(ModeOf(path)); }
 
+bool HoldsData(std::string_view path) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(path, error);
+  return !error && size > 0;
+}
+
 int RequireFile(const std::string& path) {
   if (IsRegularFile(path)) return kOk;
   Log(kLogError, "File(%s) not found.", path);

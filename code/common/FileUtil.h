@@ -33,6 +33,8 @@ bool CheckIsParentDirExist(const std::string& path);
 bool CheckIsFile(const std::string& path);
 
 bool IsRegularFile(const std::string& path);
+// Whether `path` is a file that holds at least one byte.
+bool HoldsData(std::string_view path);
 bool IsFolder(const std::string& path);
 
 // 0 when `path` is a regular file; else 1308, logging "File(path) not found.".

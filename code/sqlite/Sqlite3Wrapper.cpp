@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/FileUtil.h"
 #include "common/StringUtil.h"
 #include "sqlite/ApartWalVfs.h"
 #include "sqlite/SqliteUtil.h"
@@ -46,12 +47,6 @@ std::string UriValue(std::string_view text) {
     }
   }
   return value;
-}
-
-bool HoldsData(std::string_view path) {
-  std::error_code error;
-  const uintmax_t size = fs::file_size(path, error);
-  return !error && size > 0;
 }
 
 // SQLite looks for a database's journals beside the file that a link leads to.
