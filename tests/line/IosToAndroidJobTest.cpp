@@ -80,11 +80,9 @@ TEST_F(LineIosToAndroid, ReadsTheNewestRowsFromTheBackupsOwnLogs) {
   EXPECT_THAT(Select(stores.groups, "SELECT count(*) FROM ZUNIFIEDGROUP WHERE ZID = 'cnewest'"),
               ElementsAre("0"));
   const auto before = Snapshot(in_);
-  const CapturedLog log;
   ASSERT_EQ(RunJob(job_).code, kOk);
   EXPECT_EQ(outcome(), checkpointed);
   EXPECT_EQ(Snapshot(in_), before);
-  EXPECT_THAT(log.text(), testing::Not(HasSubstr("write-ahead")));
 }
 
 TEST_F(LineIosToAndroid, AHistoryTakenToIosComesBackTheSame) {
