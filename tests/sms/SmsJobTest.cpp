@@ -63,6 +63,7 @@ class SmsJobTest : public testing::Test {
     picture_ = source.AddFile("MediaDomain", "Attachments/a.jpg", "picture");
     manifest_ = source.manifest_path();
     database_ = samples::AddSmsDatabase(target, on_phone);
+    out_files_ = target.folder();
     copy_ = GetBackupFilePath(temp_, ios_sms_filename, target.type());
   }
 
@@ -104,7 +105,7 @@ class SmsJobTest : public testing::Test {
   const std::string in_ = folder_ / "in";
   const std::string out_ = folder_ / "out";
   const std::string temp_ = folder_ / "temp";
-  std::string picture_, manifest_, database_, copy_;
+  std::string picture_, manifest_, database_, copy_, out_files_;
 };
 
 TEST_F(SmsJobTest, WritesEveryMessageIntoItsChat) {
@@ -156,36 +157,39 @@ TEST_F(SmsJobTest, ListsTheFilesAndLeavesTheBackupsAloneInEveryLayout) {
 TEST_F(SmsJobTest, TheCopyHoldsThePhonesNewestMessagesToo) {
   constexpr int kOnPhone = 250;
   constexpr int kInWal = 60;
-  Build(IosBackup::kTwoLevel, {.count = kOnPhone, .in_wal = kInWal});
-  ASSERT_THAT(Select(database_, "SELECT count(*) FROM message"),
-              ElementsAre(std::to_string(kOnPhone - kInWal)));
-  const auto before = std::pair(Snapshot(in_), Snapshot(out_));
-  const JobRun run = RunJob(JobFor());
-  ASSERT_EQ(run.code, QN_OK);
-  EXPECT_EQ(std::pair(Snapshot(in_), Snapshot(out_)), before);
-  EXPECT_EQ(Items(run), AllItems());
-  EXPECT_EQ(std::filesystem::file_size(copy_ + "-wal"), 0);
-  EXPECT_EQ(Rows("SELECT count(DISTINCT guid) FROM message WHERE guid LIKE 'phone-%'"),
-            Lines{std::to_string(kOnPhone)});
-  const int newest = kOnPhone - 1;
-  EXPECT_THAT(
-      Rows("SELECT c.chat_identifier, m.text, m.date, h.id FROM chat_message_join "
-           "JOIN chat c ON c.ROWID = chat_id JOIN message m ON m.ROWID = message_id "
-           "JOIN handle h ON h.ROWID = m.handle_id WHERE m.ROWID = " +
-           std::to_string(newest + 1)),
-      ElementsAre(Concat("+16660000001|", samples::PhoneMessageText(newest), "|",
-                         std::to_string(samples::PhoneMessageDate(newest)), "|+16660000001")));
+  for (const auto layout : {IosBackup::kFlat, IosBackup::kTwoLevel, IosBackup::kSnapshot}) {
+    SCOPED_TRACE(layout);
+    Build(layout, {.count = kOnPhone, .in_wal = kInWal});
+    ASSERT_THAT(Select(database_, "SELECT count(*) FROM message"),
+                ElementsAre(std::to_string(kOnPhone - kInWal)));
+    const auto before = std::pair(Snapshot(in_), Snapshot(out_));
+    const JobRun run = RunJob(JobFor());
+    ASSERT_EQ(run.code, QN_OK);
+    EXPECT_EQ(std::pair(Snapshot(in_), Snapshot(out_)), before);
+    EXPECT_EQ(Items(run), AllItems());
+    EXPECT_EQ(std::filesystem::file_size(copy_ + "-wal"), 0);
+    EXPECT_EQ(Rows("SELECT count(DISTINCT guid) FROM message WHERE guid LIKE 'phone-%'"),
+              Lines{std::to_string(kOnPhone)});
+    const int newest = kOnPhone - 1;
+    EXPECT_THAT(
+        Rows("SELECT c.chat_identifier, m.text, m.date, h.id FROM chat_message_join "
+             "JOIN chat c ON c.ROWID = chat_id JOIN message m ON m.ROWID = message_id "
+             "JOIN handle h ON h.ROWID = m.handle_id WHERE m.ROWID = " +
+             std::to_string(newest + 1)),
+        ElementsAre(Concat("+16660000001|", samples::PhoneMessageText(newest), "|",
+                           std::to_string(samples::PhoneMessageDate(newest)), "|+16660000001")));
 
-  // The same backup, its log checkpointed by SQLite into the main file.
-  const Lines with_wal = Contents(copy_);
-  std::filesystem::rename(FindBackupWal(out_, {kHomeDomain, "Library/SMS/sms.db"}),
-                          database_ + "-wal");
-  RunSql(database_, "PRAGMA wal_checkpoint(TRUNCATE)");
-  ASSERT_THAT(Select(database_, "SELECT count(*) FROM message"),
-              ElementsAre(std::to_string(kOnPhone)));
-  Remove(temp_);
-  ASSERT_EQ(RunJob(JobFor()).code, QN_OK);
-  EXPECT_THAT(Contents(copy_), testing::ElementsAreArray(with_wal));
+    // The same backup, its log checkpointed by SQLite into the main file.
+    const Lines with_wal = Contents(copy_);
+    std::filesystem::rename(FindBackupWal(out_files_, {kHomeDomain, "Library/SMS/sms.db"}),
+                            database_ + "-wal");
+    RunSql(database_, "PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_THAT(Select(database_, "SELECT count(*) FROM message"),
+                ElementsAre(std::to_string(kOnPhone)));
+    Remove(temp_);
+    ASSERT_EQ(RunJob(JobFor()).code, QN_OK);
+    EXPECT_THAT(Contents(copy_), testing::ElementsAreArray(with_wal));
+  }
 }
 
 TEST_F(SmsJobTest, ListsTheDatabaseEvenIfTheManifestDoesNot) {
