@@ -73,7 +73,12 @@ void IosBackup::LeaveInWal(std::string_view domain, std::string_view relative_pa
   const auto require = [&](int code) {
     Require(code == kOk, Concat(path, ": ", db.ErrorMessage()));
   };
-  require(db.OpenTarget(path, SQLite3Wrapper::kFail));
+  // The rows only move, so a store's triggers must not fire; some call the phone's own functions.
+  const auto open = [&] {
+    require(db.OpenTarget(path, SQLite3Wrapper::kFail));
+    sqlite3_db_config(db.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  };
+  open();
   for (const TableRows& rows : newest) {
     require(db.Execute(Concat("DELETE FROM ", rows.table, " WHERE ", rows.where)));
   }
@@ -82,7 +87,7 @@ void IosBackup::LeaveInWal(std::string_view domain, std::string_view relative_pa
 
   // In exclusive mode the log's index stays in memory, so no "-shm" is left, and the log stays
   // as it is when the connection closes.
-  require(db.OpenTarget(path, SQLite3Wrapper::kFail));
+  open();
   sqlite3_db_config(db.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   require(db.Execute("PRAGMA locking_mode = EXCLUSIVE; PRAGMA wal_autocheckpoint = 0"));
   require(db.Execute("ATTACH ? AS whole", {whole}));

@@ -19,19 +19,30 @@ void PrepareAndroid(const std::string& folder, int messages) {
   CreateFolders(folder);
 }
 
-void PrepareIos(const std::string& folder, int messages) {
+// A variant leaves the newest tenth of the messages in the backup's "-wal" of each store, as a
+// phone that had not checkpointed.
+enum Source { kCheckpointed, kNewestInWal };
+constexpr size_t kWalShare = 10;
+
+void WriteIosSource(IosBackup& backup, const line::History& history, line::MediaFiles media,
+                    Source source) {
+  const line::IosStores stores = line::WriteIosApp(backup, history, media);
+  if (source == kNewestInWal) line::LeaveNewestInWal(backup, stores, history.size() / kWalShare);
+}
+
+void PrepareIos(Source source, const std::string& folder, int messages) {
   IosBackup backup(folder + "/in");
-  line::WriteIosApp(backup, line::History(messages));
+  WriteIosSource(backup, line::History(messages), line::MediaFiles::kListedOnly, source);
   CreateFolders(folder);
 }
 
-void PrepareTwoBackups(const std::string& folder, int messages) {
+void PrepareTwoBackups(Source source, const std::string& folder, int messages) {
   const line::History history(messages);
-  IosBackup source(folder + "/in");
+  IosBackup source_backup(folder + "/in");
   IosBackup destination(folder + "/out");
-  line::WriteIosApp(source, history, line::MediaFiles::kWritten);
+  WriteIosSource(source_backup, history, line::MediaFiles::kWritten, source);
   line::WriteIosApp(destination, line::History(0));
-  if (!WriteWholeFile(folder + "/selection.json", line::SelectEverything(source, history))) {
+  if (!WriteWholeFile(folder + "/selection.json", line::SelectEverything(source_backup, history))) {
     throw std::runtime_error("cannot write the selection in " + folder);
   }
   CreateFolders(folder);
@@ -53,7 +64,7 @@ Job Transfer(const std::string& folder) {
 
 // A finished conversion in "old", and in "new" its database with every message renumbered.
 void PrepareRenumbered(const std::string& folder, int messages) {
-  PrepareIos(folder, messages);
+  PrepareIos(kCheckpointed, folder, messages);
   Job conversion = LineJob(QN_IOS_TO_ANDROID, folder);
   conversion.out_folder = folder + "/old";
   if (JobCall(conversion).Run() != QN_OK) throw std::runtime_error("cannot convert " + folder);
@@ -73,6 +84,27 @@ Job UpdateAttachments(const std::string& folder) {
   }};
 }
 
+Scenario IosToAndroid(std::string name, Source source) {
+  return {
+      .name = std::move(name),
+      .prepare = std::bind_front(PrepareIos, source),
+      .job = std::bind_front(LineJob, QN_IOS_TO_ANDROID),
+      .sources = {"in"},
+      .databases = {"out/naver_line"},
+      .budget = {.row_copies = 5, .mebibytes = 1024},
+  };
+}
+
+Scenario IosToIos(std::string name, Source source) {
+  return {
+      .name = std::move(name),
+      .prepare = std::bind_front(PrepareTwoBackups, source),
+      .job = Transfer,
+      .sources = {"in"},
+      .large_size = 200'000,  // Its files are real, and there is one for every four messages.
+  };
+}
+
 }  // namespace
 
 Scenarios LineScenarios() {
@@ -85,21 +117,10 @@ Scenarios LineScenarios() {
           .databases = {"out/Line.sqlite", "out/UnifiedGroup.sqlite"},
           .budget = {.row_copies = 5, .mebibytes = 500},
       },
-      {
-          .name = "line-ios-to-android",
-          .prepare = PrepareIos,
-          .job = std::bind_front(LineJob, QN_IOS_TO_ANDROID),
-          .sources = {"in"},
-          .databases = {"out/naver_line"},
-          .budget = {.row_copies = 5, .mebibytes = 1024},
-      },
-      {
-          .name = "line-ios-to-ios",
-          .prepare = PrepareTwoBackups,
-          .job = Transfer,
-          .sources = {"in"},
-          .large_size = 200'000,  // Its files are real, and there is one for every four messages.
-      },
+      IosToAndroid("line-ios-to-android", kCheckpointed),
+      IosToAndroid("line-ios-to-android-wal", kNewestInWal),
+      IosToIos("line-ios-to-ios", kCheckpointed),
+      IosToIos("line-ios-to-ios-wal", kNewestInWal),
       {
           .name = "line-update-attachments",
           .prepare = PrepareRenumbered,

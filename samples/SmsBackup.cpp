@@ -1,12 +1,15 @@
 #include "samples/SmsBackup.h"
 
+#include <ranges>
+
 #include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
 #include "samples/Database.h"
 
 namespace quendal::samples {
 namespace {
 
-constexpr std::string_view kSchema[] = {
+constexpr std::string_view kTables[] = {
     R"(CREATE TABLE handle (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL,
          service TEXT NOT NULL, UNIQUE (id, service)))",
     R"(CREATE TABLE chat (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL,
@@ -37,6 +40,10 @@ constexpr std::string_view kSchema[] = {
          UNIQUE (message_id, attachment_id)))",
     R"(CREATE TABLE chat_recoverable_message_join (chat_id INTEGER, message_id INTEGER,
          delete_date INTEGER, PRIMARY KEY (chat_id, message_id)))",
+};
+
+// They call functions that only the phone knows.
+constexpr std::string_view kTriggers[] = {
     R"(CREATE TRIGGER verify_chat_insert BEFORE INSERT ON chat
          BEGIN SELECT phone_verifies_chat(NEW.guid); END)",
     R"(CREATE TRIGGER verify_chat_update BEFORE UPDATE OF guid ON chat
@@ -47,11 +54,97 @@ constexpr std::string_view kSchema[] = {
          BEGIN SELECT phone_deletes_file(OLD.filename); END)",
 };
 
+constexpr char kDatabase[] = "Library/SMS/sms.db";
+constexpr int kPerConversation = 200;
+constexpr int64_t kFirstPhoneDate = 690'000'000'000'000'000;
+constexpr int64_t kMinute = 60'000'000'000;
+
+// Positions from 0, row ids from 1. The newest messages start a conversation.
+class PhoneHistory {
+ public:
+  explicit PhoneHistory(PhoneMessages messages)
+      : count_(messages.count),
+        first_in_wal_(messages.count - messages.in_wal),
+        older_conversations_((first_in_wal_ + kPerConversation - 1) / kPerConversation) {}
+
+  auto Messages() const { return std::views::iota(0, count_); }
+  auto Conversations() const {
+    return std::views::iota(0, count_ == 0 ? 0 : ConversationOf(count_ - 1) + 1);
+  }
+  int ConversationOf(int message) const {
+    if (message < first_in_wal_) return message / kPerConversation;
+    return older_conversations_ + (message - first_in_wal_) / kPerConversation;
+  }
+
+  // The rows that only the log holds.
+  std::vector<TableRows> InWal() const {
+    const std::string message = Concat(" > ", std::to_string(first_in_wal_));
+    const std::string conversation = Concat(" > ", std::to_string(older_conversations_));
+    return {{"message", "ROWID" + message},
+            {"chat_message_join", "message_id" + message},
+            {"chat", "ROWID" + conversation},
+            {"handle", "ROWID" + conversation},
+            {"chat_handle_join", "chat_id" + conversation}};
+  }
+
+ private:
+  int count_;
+  int first_in_wal_;
+  int older_conversations_;
+};
+
+std::string NumberOf(int conversation) { return _StringPrint("+1666%07d", conversation); }
+
+int FillPhoneHistory(SQLite3Wrapper& db, const PhoneHistory& history) {
+  RETURN_IF_ERROR(db.InsertAll("handle", history.Conversations(), [](int conversation, Row& row) {
+    row.Set("ROWID", conversation + 1);
+    row.Set("id", NumberOf(conversation));
+    row.Set("service", "SMS");
+  }));
+  RETURN_IF_ERROR(db.InsertAll("chat", history.Conversations(), [](int conversation, Row& row) {
+    row.Set("ROWID", conversation + 1);
+    row.Set("guid", "SMS;-;" + NumberOf(conversation));
+    row.Set("style", 45);
+    row.Set("chat_identifier", NumberOf(conversation));
+    row.Set("service_name", "SMS");
+  }));
+  RETURN_IF_ERROR(
+      db.InsertAll("chat_handle_join", history.Conversations(), [](int conversation, Row& row) {
+        row.Set("chat_id", conversation + 1);
+        row.Set("handle_id", conversation + 1);
+      }));
+  RETURN_IF_ERROR(db.InsertAll("message", history.Messages(), [&](int message, Row& row) {
+    row.Set("ROWID", message + 1);
+    row.Set("guid", "phone-" + std::to_string(message));
+    row.Set("text", PhoneMessageText(message));
+    row.Set("handle_id", history.ConversationOf(message) + 1);
+    row.Set("service", "SMS");
+    row.Set("date", PhoneMessageDate(message));
+    row.Set("is_from_me", message % 2);
+  }));
+  return db.InsertAll("chat_message_join", history.Messages(), [&](int message, Row& row) {
+    row.Set("chat_id", history.ConversationOf(message) + 1);
+    row.Set("message_id", message + 1);
+    row.Set("message_date", PhoneMessageDate(message));
+  });
+}
+
 }  // namespace
 
-std::string AddSmsDatabase(IosBackup& backup) {
-  const std::string path = backup.List(kHomeDomain, "Library/SMS/sms.db");
-  WriteDatabase(path, kSchema, [](SQLite3Wrapper&) { return kOk; });
+std::string PhoneMessageText(int position) {
+  return _StringPrint("Phone message %d: the ferry leaves at six.", position);
+}
+
+int64_t PhoneMessageDate(int position) { return kFirstPhoneDate + position * kMinute; }
+
+std::string AddSmsDatabase(IosBackup& backup, PhoneMessages messages) {
+  const std::string path = backup.List(kHomeDomain, kDatabase);
+  const PhoneHistory history(messages);
+  WriteDatabase(path, kTables, [&](SQLite3Wrapper& db) {
+    RETURN_IF_ERROR(FillPhoneHistory(db, history));
+    return db.ExecuteAll(kTriggers);
+  });
+  if (messages.in_wal > 0) backup.LeaveInWal(kHomeDomain, kDatabase, history.InWal());
   return path;
 }
 

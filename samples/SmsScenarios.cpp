@@ -1,3 +1,4 @@
+#include <functional>
 #include <stdexcept>
 
 #include "common/FileUtil.h"
@@ -49,11 +50,18 @@ Json::Value MessageOf(int index, IosBackup& backup) {
   return message;
 }
 
-void Prepare(const std::string& folder, int messages) {
+// The variant's phone holds as many messages of its own, the newest tenth of them in its sms.db's
+// "-wal", as a phone that had not checkpointed.
+enum Target { kEmpty, kNewestInWal };
+constexpr int kWalShare = 10;
+
+void Prepare(Target target_phone, const std::string& folder, int messages) {
   IosBackup source(folder + "/in");
   IosBackup target(folder + "/out");
   AddSmsDatabase(source);
-  AddSmsDatabase(target);
+  AddSmsDatabase(target, target_phone == kNewestInWal
+                             ? PhoneMessages{.count = messages, .in_wal = messages / kWalShare}
+                             : PhoneMessages{});
 
   Json::Value document;
   Json::Value& conversations = document["SMS_content"];
@@ -80,19 +88,23 @@ Job SmsJob(const std::string& folder) {
           .input_data = std::string(AsChars(ReadBinaryDataFromFile(folder + kConversationsFile)))};
 }
 
-}  // namespace
-
-Scenarios SmsScenarios() {
-  return {{
-      .name = "restore-sms",
-      .prepare = Prepare,
+Scenario SmsScenario(std::string name, Target target) {
+  return {
+      .name = std::move(name),
+      .prepare = std::bind_front(Prepare, target),
       .job = SmsJob,
       .sources = {"in", "out"},
       .databases = {GetBackupFilePath("temp", ios_sms_filename, kIosBackupTwoLevel)},
       .watches_stop_flag = false,
       .large_size = 100'000,
       .budget = {.row_copies = 10},
-  }};
+  };
+}
+
+}  // namespace
+
+Scenarios SmsScenarios() {
+  return {SmsScenario("restore-sms", kEmpty), SmsScenario("restore-sms-wal", kNewestInWal)};
 }
 
 }  // namespace quendal::samples

@@ -37,17 +37,12 @@ struct Paths {
   std::string wal;       // The backup's own, likewise.
 };
 
-bool HasContent(const std::string& path) {
-  std::error_code missing;
-  return fs::file_size(path, missing) > 0 && !missing;
-}
-
 // What lies at the copy's path may be another phone's database, or the backup itself. A journal
 // without its database counts too, since SQLite would apply it to the copy.
 bool IsTaken(const std::string& copy) {
   std::error_code error;
-  return fs::exists(fs::symlink_status(copy, error)) || HasContent(copy + kWal) ||
-         HasContent(copy + "-journal");
+  return fs::exists(fs::symlink_status(copy, error)) || HoldsData(copy + kWal) ||
+         HoldsData(copy + "-journal");
 }
 
 int MakeRoomForCopy(const std::string& temp_folder, const std::string& copy) {
@@ -108,11 +103,20 @@ int EnsureWal(const std::string& copy) {
   return LogIfFailed(GenerateSqliteWALFile(copy), "Cannot create {%s%s}", copy, kWal);
 }
 
+// The copy replaces the backup's sms.db and its log, so it holds the phone's newest messages too,
+// which lie in that log when the phone had not checkpointed.
+int FoldIntoCopy(const Paths& paths) {
+  SQLite3Wrapper database;
+  if (database.OpenSourceWithWal(paths.database, paths.wal) == kOk &&
+      CopyDatabase(database, paths.copy) == kOk) {
+    return kOk;
+  }
+  return Fail(kErrorException, "Cannot copy {%s} to {%s}", paths.database, paths.copy);
+}
+
 int CopyAndWrite(const Paths& paths, const SmsRestoreRequest& request,
                  const RestoreProgressManager& progress, char*& result, int& result_len) {
-  if (!CopyWholeFile(paths.database, paths.copy)) {
-    return Fail(kErrorException, "Cannot copy {%s} to {%s}", paths.database, paths.copy);
-  }
+  RETURN_IF_ERROR(FoldIntoCopy(paths));
   SQLite3Wrapper copy;
   SQLite3Wrapper manifest;
   RETURN_IF_ERROR(Open(paths, copy, manifest));
@@ -127,7 +131,6 @@ int CopyAndWrite(const Paths& paths, const SmsRestoreRequest& request,
   RETURN_IF_ERROR(ListItems(manifest, media_paths, paths.copy, items));
   left_out.Add("attachments' files that are missing or not in Manifest.db",
                CountUnlisted(media_paths, items));
-  if (HasContent(paths.wal)) left_out.Add("write-ahead logs of the backup's own sms.db");
   left_out.LogSummary();
   KeepTextToMemory(ManifestInfoToJsonText(items), result, result_len);
   return kOk;

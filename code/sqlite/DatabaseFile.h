@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "sqlite/Sqlite3Wrapper.h"
+
 namespace quendal {
 
 // Removes a file or an empty folder. True when nothing is at the path afterwards.
@@ -9,5 +11,11 @@ bool RemoveFile(const std::string& path);
 
 // The same for a database and its journals, which SQLite would apply to the next one of that name.
 [[nodiscard]] bool RemoveDatabase(const std::string& path);
+
+// Writes `source`, the rows in its log included, page by page into a new database at `path`, a
+// single file that keeps the source's page size, journal mode, user_version and every other setting
+// that lies in the file. Returns 0, or 1300 when the copy cannot be created and 1301 when it cannot
+// be written; a copy that fails may be left half written.
+[[nodiscard]] int CopyDatabase(SQLite3Wrapper& source, const std::string& path);
 
 }  // namespace quendal

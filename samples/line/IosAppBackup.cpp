@@ -1,6 +1,7 @@
 #include "samples/line/IosAppBackup.h"
 
 #include <ranges>
+#include <stdexcept>
 
 #include "common/JsonUtil.h"
 #include "common/StringUtil.h"
@@ -128,6 +129,31 @@ IosStores WriteIosApp(IosBackup& backup, const History& history, MediaFiles medi
   WriteDatabase(stores.groups, TablesOf(quendal::line::GroupStoreSchema()),
                 [&](SQLite3Wrapper& db) { return FillGroupStore(db, history); });
   return stores;
+}
+
+void LeaveNewestInWal(IosBackup& backup, const IosStores& stores, size_t count) {
+  if (count == 0) return;
+  SQLite3Wrapper db;
+  int64_t first = 0;
+  std::string chats;
+  std::string groups;
+  const int code = [&] {
+    RETURN_IF_ERROR(db.OpenSource(stores.messages));
+    RETURN_IF_ERROR(
+        db.QueryInt("SELECT min(Z_PK) FROM (SELECT Z_PK FROM ZMESSAGE ORDER BY Z_PK DESC LIMIT ?)",
+                    {static_cast<int64_t>(count)}, first));
+    chats =
+        Concat("Z_PK NOT IN (SELECT ZCHAT FROM ZMESSAGE WHERE Z_PK < ", std::to_string(first), ")");
+    return db.ForEachRow("SELECT ifnull(group_concat(quote(ZMID)), '') FROM ZCHAT WHERE " + chats,
+                         [&](const ResultRow& row) { groups = row.at(0).Text(); });
+  }();
+  if (code != kOk) throw std::runtime_error("Cannot read " + stores.messages);
+  db.CloseDB();
+
+  const TableRows newest[] = {{"ZMESSAGE", "Z_PK >= " + std::to_string(first)}, {"ZCHAT", chats}};
+  backup.LeaveInWal(kGroupDomain, InAccountFolder("Messages/Line.sqlite"), newest);
+  const TableRows their_groups[] = {{"ZUNIFIEDGROUP", Concat("ZID IN (", groups, ")")}};
+  backup.LeaveInWal(kGroupDomain, InAccountFolder("Messages/UnifiedGroup.sqlite"), their_groups);
 }
 
 std::string SelectEverything(IosBackup& backup, const History& history) {

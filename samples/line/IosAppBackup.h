@@ -20,6 +20,11 @@ struct IosStores {
 IosStores WriteIosApp(IosBackup& backup, const History& history,
                       MediaFiles media = MediaFiles::kListedOnly);
 
+// Leaves the newest `count` messages of such a backup only in the chat store's "-wal", as a phone
+// leaves them that had not checkpointed, with the chats that only they belong to, and the groups of
+// those chats in the group store's. Throws when it cannot.
+void LeaveNewestInWal(IosBackup& backup, const IosStores& stores, size_t count);
+
 // The selection text that carries all of such a backup to another iPhone.
 std::string SelectEverything(IosBackup& backup, const History& history);
 

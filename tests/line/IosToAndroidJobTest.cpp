@@ -5,9 +5,9 @@
 
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
-#include "line/model/LinePaths.h"
 #include "samples/line/AndroidFolder.h"
 #include "tests/line/IosToAndroidFixture.h"
+#include "tests/line/NewestGroup.h"
 
 namespace quendal::test {
 namespace {
@@ -54,6 +54,35 @@ TEST_F(LineIosToAndroid, CarriesEveryMessageAndFindsEveryFile) {
   for (const Json::Value& entry : map["list"]) {
     EXPECT_TRUE(IsRegularFile(entry["local_path"].asString())) << entry;
   }
+}
+
+TEST_F(LineIosToAndroid, ReadsTheNewestRowsFromTheBackupsOwnLogs) {
+  constexpr size_t kMessages = 600;
+  constexpr size_t kNewest = 25;
+  for (const std::string& store : {stores_.messages, stores_.groups}) fs::remove(store);
+  const samples::line::IosStores stores =
+      WriteIosApp(backup_, History(kMessages), samples::line::MediaFiles::kWritten);
+  GiveTheNewestAGroup(stores, kNewest);
+  const auto outcome = [&] { return std::pair(Contents(database_), ReadFile(map_)); };
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  const auto checkpointed = outcome();
+  EXPECT_THAT(InAndroid("SELECT count(*) FROM chat_history WHERE chat_id = 'cnewest'"),
+              ElementsAre(std::to_string(kNewest)));
+  EXPECT_THAT(InAndroid("SELECT name FROM groups WHERE id = 'cnewest'"), ElementsAre("Newest 🌅"));
+
+  fs::remove_all(out_);
+  samples::line::LeaveNewestInWal(backup_, stores, kNewest);
+  // The main files alone, without the logs that the backup keeps apart.
+  EXPECT_THAT(Select(stores.messages, "SELECT count(*) FROM ZMESSAGE"),
+              ElementsAre(std::to_string(kMessages - kNewest)));
+  EXPECT_THAT(Select(stores.messages, "SELECT count(*) FROM ZCHAT WHERE ZMID = 'cnewest'"),
+              ElementsAre("0"));
+  EXPECT_THAT(Select(stores.groups, "SELECT count(*) FROM ZUNIFIEDGROUP WHERE ZID = 'cnewest'"),
+              ElementsAre("0"));
+  const auto before = Snapshot(in_);
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  EXPECT_EQ(outcome(), checkpointed);
+  EXPECT_EQ(Snapshot(in_), before);
 }
 
 TEST_F(LineIosToAndroid, AHistoryTakenToIosComesBackTheSame) {
@@ -118,19 +147,13 @@ TEST_F(LineIosToAndroid, OneWarningCountsWhatIsNotCarried) {
       "INSERT INTO ZCHAT (Z_PK, ZMID, ZTYPE) VALUES (2, 'c2', 2);"
       "INSERT INTO ZMESSAGE (ZCHAT, ZSENDER, ZCONTENTTYPE, ZID) VALUES "
       "(1, 1, 1, '1'), (1, NULL, 3, '../2'), (2, 99, 0, '3'), (99, 1, 0, '4')");
-  const auto add_log = [&](const char* store, const char* content) {
-    PutFile(backup_.List(kIosLineGroupDomain, line::IosStorePath(kAccountMid, store) + "-wal"),
-            content);
-  };
-  add_log(kLineMsgDatabaseFileName, "frames");
-  add_log(kLineGroupDatabaseFileName, "");
 
   const CapturedLog log;
   ASSERT_EQ(RunJob(job_).code, kOk);
   EXPECT_THAT(log.text(),
               HasSubstr("Not carried over: attachments whose ids are unfit for a path: 1; files "
                         "that the backup lacks: 2; messages of no known chat: 1; senders that have "
-                        "no user row: 1; write-ahead logs that may hold the latest changes: 1"));
+                        "no user row: 1\n"));
 }
 
 TEST_F(LineIosToAndroid, ASenderWithoutAUserRowIsTheOtherPartyOfAOneToOneChat) {

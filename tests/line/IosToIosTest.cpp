@@ -8,6 +8,7 @@
 #include "job/ProgressControl.h"
 #include "line/jobs/LineIOS2IOSRecover.h"
 #include "samples/line/IosAppBackup.h"
+#include "tests/line/NewestGroup.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
 #include "tests/support/Jobs.h"
@@ -80,32 +81,67 @@ class LineIosToIos : public testing::Test {
   const std::string store_b_ = source_.AddFile(kDomain, StoreOf('b'));
 };
 
-TEST_F(LineIosToIos, ListsWhatBothBackupsHoldAndAnEmptyLogForEachSourceStore) {
+// A carried store takes its own log along; a store that is not carried, an empty one.
+TEST_F(LineIosToIos, ListsWhatBothBackupsHoldAndALogForEachSourceStore) {
   const std::string picture = source_.AddFile("App", "Pictures/1.jpg");
   const std::string lost = source_.List("App", "Pictures/1.thumb");
   const std::string message =
       Concat(R"({"backup_media": ")", picture, R"(", "backup_thumb": ")", lost, R"("}, {})");
-  PutFile(WalOf(store_a_), "left over");
-  PutFile(source_.List(kDomain, StoreOf('a') + "-wal"), "frames");
+  const std::string log_a = source_.AddFile(kDomain, StoreOf('a') + "-wal", "frames");
+  source_.AddFile(kDomain, StoreOf('b') + "-wal", "frames");
+  PutFile(WalOf(store_b_), "left over");
   const CapturedLog log;
   const auto before = Snapshot(source_.top_folder());
 
   const JobRun run =
       Transfer(Selection({Account('c'), Account('b', message), Account('a', message)}));
   ASSERT_EQ(run.code, kOk);
-  EXPECT_THAT(FilesOf(run),
-              ElementsAre("Pictures/1.jpg < " + picture, StoreOf('a') + " < " + store_a_,
-                          StoreOf('b') + "-wal < " + WalOf(store_b_),
-                          StoreOf('a') + "-wal < " + WalOf(store_a_)));
+  EXPECT_THAT(
+      FilesOf(run),
+      ElementsAre("Pictures/1.jpg < " + picture, StoreOf('a') + " < " + store_a_,
+                  StoreOf('b') + "-wal < " + WalOf(store_b_), StoreOf('a') + "-wal < " + log_a));
   EXPECT_EQ(run.json["update_item"][1],
             Parsed(R"({"device_path": "Pictures", "domain": "App", "local_path": "", "type": 0})"));
-  EXPECT_EQ(std::filesystem::file_size(WalOf(store_a_)), 0);
+  EXPECT_EQ(std::filesystem::file_size(WalOf(store_b_)), 0);
   EXPECT_TRUE(run.reports.empty());
-  EXPECT_THAT(log.text(),
-              testing::HasSubstr(
-                  "Not carried over: accounts that one of the backups lacks: 2; files that the "
-                  "backup lacks: 1; write-ahead logs that may hold the latest changes: 1"));
+  EXPECT_THAT(log.text(), testing::HasSubstr("Not carried over: accounts that one of the backups "
+                                             "lacks: 2; files that the backup lacks: 1\n"));
   EXPECT_EQ(Snapshot(source_.top_folder()), before);
+}
+
+// The new phone gets the store and its log, and reads in the two together what the old one held.
+TEST(LineIosToIosFromAPhone, ListsTheStoreWithTheLogThatHoldsItsNewestRows) {
+  constexpr size_t kNewest = 25;
+  const TempFolder folder;
+  const samples::line::History history(600);
+  IosBackup source(folder / "in");
+  IosBackup destination(folder / "out");
+  const samples::line::IosStores stores =
+      WriteIosApp(source, history, samples::line::MediaFiles::kWritten);
+  WriteIosApp(destination, samples::line::History(0));
+  GiveTheNewestAGroup(stores, kNewest);
+  const Lines held = Contents(stores.messages);
+  samples::line::LeaveNewestInWal(source, stores, kNewest);
+  ASSERT_NE(Contents(stores.messages), held);  // Read without its log.
+  const auto before = Snapshot(source.top_folder());
+
+  const JobRun run = RunJob({.function = RestoreLine,
+                             .type = QN_IOS_TO_IOS,
+                             .in_folder = source.top_folder(),
+                             .out_folder = destination.top_folder(),
+                             .temp_folder = folder / "temp",
+                             .input_data = SelectEverything(source, history)});
+  ASSERT_EQ(run.code, kOk);
+  EXPECT_EQ(Snapshot(source.top_folder()), before);
+  const std::string phone = folder.Folder("phone") + "/Line.sqlite";
+  for (const Json::Value& item : run.json["update_item"]) {
+    const std::string path = item["device_path"].asString();
+    if (path.ends_with("/Line.sqlite")) PutFile(phone, ReadFile(item["local_path"].asString()));
+    if (path.ends_with("/Line.sqlite-wal")) {
+      PutFile(phone + "-wal", ReadFile(item["local_path"].asString()));
+    }
+  }
+  EXPECT_EQ(Contents(phone), held);
 }
 
 TEST_F(LineIosToIos, OnlyTheDestinationsIndexLeavesWalMode) {

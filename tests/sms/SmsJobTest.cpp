@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
@@ -54,14 +55,15 @@ class SmsJobTest : public testing::Test {
  protected:
   SmsJobTest() { Build(IosBackup::kTwoLevel); }
 
-  void Build(IosBackup::Layout layout) {
+  void Build(IosBackup::Layout layout, samples::PhoneMessages on_phone = {}) {
     for (const std::string& folder : {in_, out_, temp_}) Remove(folder);
     IosBackup source(in_, layout);
     IosBackup target(out_, layout);
     samples::AddSmsDatabase(source);
     picture_ = source.AddFile("MediaDomain", "Attachments/a.jpg", "picture");
     manifest_ = source.manifest_path();
-    database_ = samples::AddSmsDatabase(target);
+    database_ = samples::AddSmsDatabase(target, on_phone);
+    out_files_ = target.folder();
     copy_ = GetBackupFilePath(temp_, ios_sms_filename, target.type());
   }
 
@@ -90,12 +92,20 @@ class SmsJobTest : public testing::Test {
             "1 HomeDomain/Library/SMS/sms.db-wal " + copy_ + "-wal"};
   }
 
+  // Those of the picture, then those of the database.
+  Lines AllItems() const {
+    Lines items = {"0 MediaDomain/ ", "0 MediaDomain/Attachments ",
+                   "1 MediaDomain/Attachments/a.jpg " + picture_};
+    std::ranges::copy(DatabaseItems(), std::back_inserter(items));
+    return items;
+  }
+
   TempFolder folder_;
   CapturedLog log_;
   const std::string in_ = folder_ / "in";
   const std::string out_ = folder_ / "out";
   const std::string temp_ = folder_ / "temp";
-  std::string picture_, manifest_, database_, copy_;
+  std::string picture_, manifest_, database_, copy_, out_files_;
 };
 
 TEST_F(SmsJobTest, WritesEveryMessageIntoItsChat) {
@@ -136,12 +146,49 @@ TEST_F(SmsJobTest, ListsTheFilesAndLeavesTheBackupsAloneInEveryLayout) {
   for (const auto layout : {IosBackup::kFlat, IosBackup::kTwoLevel, IosBackup::kSnapshot}) {
     Build(layout);
     const auto before = std::pair(Snapshot(in_), Snapshot(out_));
-    Lines items = {"0 MediaDomain/ ", "0 MediaDomain/Attachments ",
-                   "1 MediaDomain/Attachments/a.jpg " + picture_};
-    std::ranges::copy(DatabaseItems(), std::back_inserter(items));
-    EXPECT_EQ(Items(RunJob(JobFor())), items);
+    EXPECT_EQ(Items(RunJob(JobFor())), AllItems());
     EXPECT_EQ(std::filesystem::file_size(copy_ + "-wal"), 0);
     EXPECT_EQ(std::pair(Snapshot(in_), Snapshot(out_)), before);
+  }
+}
+
+// The phone's newest messages, and a conversation that only they belong to, lie only in the log of
+// its sms.db, which the backup keeps apart.
+TEST_F(SmsJobTest, TheCopyHoldsThePhonesNewestMessagesToo) {
+  constexpr int kOnPhone = 250;
+  constexpr int kInWal = 60;
+  for (const auto layout : {IosBackup::kFlat, IosBackup::kTwoLevel, IosBackup::kSnapshot}) {
+    SCOPED_TRACE(layout);
+    Build(layout, {.count = kOnPhone, .in_wal = kInWal});
+    ASSERT_THAT(Select(database_, "SELECT count(*) FROM message"),
+                ElementsAre(std::to_string(kOnPhone - kInWal)));
+    const auto before = std::pair(Snapshot(in_), Snapshot(out_));
+    const JobRun run = RunJob(JobFor());
+    ASSERT_EQ(run.code, QN_OK);
+    EXPECT_EQ(std::pair(Snapshot(in_), Snapshot(out_)), before);
+    EXPECT_EQ(Items(run), AllItems());
+    EXPECT_EQ(std::filesystem::file_size(copy_ + "-wal"), 0);
+    EXPECT_EQ(Rows("SELECT count(DISTINCT guid) FROM message WHERE guid LIKE 'phone-%'"),
+              Lines{std::to_string(kOnPhone)});
+    const int newest = kOnPhone - 1;
+    EXPECT_THAT(
+        Rows("SELECT c.chat_identifier, m.text, m.date, h.id FROM chat_message_join "
+             "JOIN chat c ON c.ROWID = chat_id JOIN message m ON m.ROWID = message_id "
+             "JOIN handle h ON h.ROWID = m.handle_id WHERE m.ROWID = " +
+             std::to_string(newest + 1)),
+        ElementsAre(Concat("+16660000001|", samples::PhoneMessageText(newest), "|",
+                           std::to_string(samples::PhoneMessageDate(newest)), "|+16660000001")));
+
+    // The same backup, its log checkpointed by SQLite into the main file.
+    const Lines with_wal = Contents(copy_);
+    std::filesystem::rename(FindBackupWal(out_files_, {kHomeDomain, "Library/SMS/sms.db"}),
+                            database_ + "-wal");
+    RunSql(database_, "PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_THAT(Select(database_, "SELECT count(*) FROM message"),
+                ElementsAre(std::to_string(kOnPhone)));
+    Remove(temp_);
+    ASSERT_EQ(RunJob(JobFor()).code, QN_OK);
+    EXPECT_THAT(Contents(copy_), testing::ElementsAreArray(with_wal));
   }
 }
 
@@ -177,15 +224,13 @@ TEST_F(SmsJobTest, LeavesOutWhatAnOldBackupCannotHoldAndSaysSo) {
 }
 
 TEST_F(SmsJobTest, CountsTheRestOfWhatItPassesOverInOneWarning) {
-  IosBackup(out_).AddFile(kHomeDomain, "Library/SMS/sms.db-wal", "rows");
   RunSql(database_, "INSERT INTO attachment (guid, original_guid) VALUES ('other', 'b')");
   const std::string json = StrUtil::Replace(kHistory, R"({"guid": "out")", R"(7, {"guid": "out")");
   ASSERT_EQ(RunJob(JobFor(json)).code, QN_OK);
   EXPECT_THAT(log_.text(),
               HasSubstr("Not carried over: attachments that the database refuses: 1; "
                         "attachments' files that are missing or not in Manifest.db: 2; "
-                        "messages that are no JSON objects: 1; "
-                        "write-ahead logs of the backup's own sms.db: 1\n"));
+                        "messages that are no JSON objects: 1\n"));
 }
 
 TEST_F(SmsJobTest, DoesWithoutTheNewerColumns) {

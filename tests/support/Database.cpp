@@ -55,4 +55,15 @@ int64_t SelectInt(const std::string& database, const std::string& sql) {
   return std::stoll(Select(database, sql).at(0));
 }
 
+Lines Contents(const std::string& database) {
+  Lines lines = Select(database, "SELECT type, name, sql FROM sqlite_master ORDER BY name");
+  for (const std::string& table :
+       Select(database, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    for (const std::string& row : Select(database, "SELECT * FROM \"" + table + "\"")) {
+      lines.push_back(table + ": " + row);
+    }
+  }
+  return lines;
+}
+
 }  // namespace quendal::test

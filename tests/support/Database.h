@@ -23,4 +23,8 @@ Lines EveryRow(const std::string& database);
 // The one number that a query gives.
 int64_t SelectInt(const std::string& database, const std::string& sql);
 
+// The schema, then every row of every table, each after its table's name. Two databases with equal
+// contents hold the same.
+Lines Contents(const std::string& database);
+
 }  // namespace quendal::test

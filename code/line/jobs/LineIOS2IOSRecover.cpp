@@ -5,13 +5,13 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "backup/BackupDatabase.h"
 #include "backup/BackupItems.h"
 #include "backup/Manifest.h"
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "common/RestoreCommon.h"
 #include "job/ProgressControl.h"
-#include "line/ios/StoreLog.h"
 #include "line/model/LinePaths.h"
 
 namespace quendal {
@@ -45,6 +45,12 @@ int ReadText(const Json::Value& object, const char* name, std::string& text) {
   text = member.asString();
   return kOk;
 }
+
+// The store of a selected account, which is carried when the destination holds the account too.
+struct SourceStore {
+  std::string path;
+  bool is_carried = false;
+};
 
 struct Backup {
   int ListAccounts() {
@@ -113,11 +119,12 @@ class Transfer {
     RETURN_IF_ERROR(ReadText(account, "account_id", id));
     const auto found = source_.store_by_account.find(id);
     const bool in_source = found != source_.store_by_account.end();
-    if (in_source) source_stores_.push_back(found->second);
+    if (in_source) source_stores_.push_back({found->second});
     if (!in_source || !destination_.store_by_account.contains(id)) {
       omissions_.Add("accounts that one of the backups lacks");
       return kOk;
     }
+    source_stores_.back().is_carried = true;
 
     // Without the store, the host would still empty the log of the one that the destination keeps.
     const std::string& store = found->second;
@@ -146,28 +153,38 @@ class Transfer {
     omissions_.Add("files that the backup lacks", file_ids.size());
   }
 
-  // The destination's old write-ahead log must not meet the store that replaces its own.
+  // The destination's old write-ahead log must not meet the store that replaces its own. A carried
+  // store takes the source's own log along, which holds the newest rows of a phone that had not
+  // checkpointed; any other gets an empty one, since a log fits no file but the one it was written
+  // against.
   int ListCompanions() {
-    for (const std::string& store : source_stores_) {
-      const std::string_view file_id = GetFileName(store);
+    for (const SourceStore& store : source_stores_) {
+      const std::string_view file_id = GetFileName(store.path);
       std::string relative_path;
       RETURN_IF_ERROR(GetBackupRelativePath(source_.manifest, file_id, relative_path));
-      RETURN_IF_ERROR(line::CountUnreadLog(source_.manifest, relative_path, source_.folder,
-                                           GetBackupFolderType(source_.folder, file_id),
-                                           omissions_));
-
-      const std::string stand_in = PathInTemp(file_id);
-      std::error_code ignored;  // Without the folder, the file fails next.
-      Mkdir(GetParentPath(stand_in), ignored);
-      if (GenerateSqliteWALFile(stand_in) != kOk) {
-        Log(kLogError, "Fail to generate wal and shm file");
-        return kErrorCreateWal;
+      std::string log;
+      if (store.is_carried) {
+        RETURN_IF_ERROR(FindBackupWal(source_.manifest, relative_path, source_.folder,
+                                      GetBackupFolderType(source_.folder, file_id), log));
       }
-      items_.push_back({.local_path = stand_in + "-wal",
+      if (!HoldsData(log)) RETURN_IF_ERROR(CreateEmptyLog(file_id, log));
+      items_.push_back({.local_path = log,
                         .device_path = relative_path + "-wal",
                         .domain = kIosLineGroupDomain,
                         .type = ManifestInfo::kFile});
     }
+    return kOk;
+  }
+
+  int CreateEmptyLog(std::string_view file_id, std::string& log) const {
+    const std::string stand_in = PathInTemp(file_id);
+    std::error_code ignored;  // Without the folder, the file fails next.
+    Mkdir(GetParentPath(stand_in), ignored);
+    if (GenerateSqliteWALFile(stand_in) != kOk) {
+      Log(kLogError, "Fail to generate wal and shm file");
+      return kErrorCreateWal;
+    }
+    log = stand_in + "-wal";
     return kOk;
   }
 
@@ -182,7 +199,7 @@ class Transfer {
   const std::string temp_;
   Backup source_;
   Backup destination_;
-  Paths source_stores_;
+  std::vector<SourceStore> source_stores_;
   Paths transfer_files_;
   std::vector<ManifestInfo> items_;
   LeftOut omissions_;

@@ -13,9 +13,10 @@
 namespace quendal {
 
 // Leaves the "update_item" text for the accounts of `selection`: the chat store and the selected
-// messages' files of each that both backups hold, and for each that the source holds an empty
-// "-wal", created in `temp`. When only a "-wal" fails, the items before it are left with the code.
-// 1303 when `in` and `out` are one backup, 1300 when a store to be carried is not on the disk.
+// messages' files of each that both backups hold, and for each that the source holds a "-wal": the
+// source's own log of a carried store when that holds data, else an empty one, created in `temp`.
+// When only a "-wal" fails, the items before it are left with the code. 1303 when `in` and `out`
+// are one backup, 1300 when a store to be carried is not on the disk.
 [[nodiscard]] int RestoreIOS2IOSLine(const std::string& in, const std::string& out,
                                      const std::string& temp, const std::string& selection,
                                      char*& result, int& result_len);

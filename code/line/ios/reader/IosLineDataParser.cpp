@@ -1,10 +1,10 @@
 #include "line/ios/reader/IosLineDataParser.h"
 
+#include "backup/BackupDatabase.h"
 #include "backup/Manifest.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/TimeUtil.h"
-#include "line/ios/StoreLog.h"
 #include "line/model/LineKinds.h"
 #include "line/model/LinePaths.h"
 #include "plist/Plist.h"
@@ -28,11 +28,11 @@ std::string _GetAccountMid(const std::string& preferences_path) {
 }  // namespace
 
 int IosLineDataParser::Init() {
-  std::string line_db_path;
-  std::string group_db_path;
-  RETURN_IF_ERROR(_GetLineDbPath(line_db_path, group_db_path));
-  RETURN_IF_ERROR(line_db_.OpenSource(line_db_path, /*role=*/""));
-  return group_db_.OpenSource(group_db_path, /*role=*/"");
+  StoreFiles line_db;
+  StoreFiles group_db;
+  RETURN_IF_ERROR(_GetLineDbPath(line_db, group_db));
+  RETURN_IF_ERROR(line_db_.OpenSourceWithWal(line_db.path, line_db.wal, /*role=*/""));
+  return group_db_.OpenSourceWithWal(group_db.path, group_db.wal, /*role=*/"");
 }
 
 int IosLineDataParser::Parse() {
@@ -47,7 +47,7 @@ int IosLineDataParser::Parse() {
   return kOk;
 }
 
-int IosLineDataParser::_GetLineDbPath(std::string& line_db_path, std::string& group_db_path) {
+int IosLineDataParser::_GetLineDbPath(StoreFiles& line_db, StoreFiles& group_db) {
   const std::string manifest_path = JoinPath(in_dir_, ios_manifest_filename);
   if (!IsRegularFile(manifest_path)) {
     return Fail(kErrorNotFound, "File {%s} not exist.", manifest_path);
@@ -59,13 +59,13 @@ int IosLineDataParser::_GetLineDbPath(std::string& line_db_path, std::string& gr
   RETURN_IF_ERROR(_FindFile(manifest, kIosLinePreferencesPath, preferences_path));
   data_.account_mid = _GetAccountMid(preferences_path);
 
-  const auto find_store = [&](std::string_view name, std::string& path) {
+  const auto find_store = [&](std::string_view name, StoreFiles& files) {
     const std::string store = line::IosStorePath(data_.account_mid, name);
-    RETURN_IF_ERROR(_FindFile(manifest, store, path));
-    return line::CountUnreadLog(manifest, store, in_dir_, kIosBackupTwoLevel, data_.omissions);
+    RETURN_IF_ERROR(_FindFile(manifest, store, files.path));
+    return FindBackupWal(manifest, store, in_dir_, kIosBackupTwoLevel, files.wal);
   };
-  RETURN_IF_ERROR(find_store(kLineMsgDatabaseFileName, line_db_path));
-  return find_store(kLineGroupDatabaseFileName, group_db_path);
+  RETURN_IF_ERROR(find_store(kLineMsgDatabaseFileName, line_db));
+  return find_store(kLineGroupDatabaseFileName, group_db);
 }
 
 int IosLineDataParser::_FindFile(SQLite3Wrapper& manifest, std::string_view relative_path,

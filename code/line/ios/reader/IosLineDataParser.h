@@ -17,8 +17,10 @@ class IosLineDataParser final : public LineDataParser {
  public:
   using LineDataParser::LineDataParser;
 
-  // Opens the two stores of the account that LINE's preferences name. 1308 without a Manifest.db,
-  // 1307 when that does not list the preferences or a store, 1300 when a listed store is not there.
+  // Opens the two stores of the account that LINE's preferences name, each with the backup's own
+  // "-wal" of it, which holds the newest rows of a phone that had not checkpointed. 1308 without a
+  // Manifest.db, 1307 when that does not list the preferences or a store, 1300 when a listed store
+  // is not there.
   [[nodiscard]] int Init() override;
 
   // Reads chats, users, messages and groups. Returns 0, 1304 or 1307.
@@ -33,7 +35,13 @@ class IosLineDataParser final : public LineDataParser {
  private:
   using MidByKey = std::unordered_map<int64_t, std::string>;
 
-  int _GetLineDbPath(std::string& line_db_path, std::string& group_db_path);
+  // A store in the backup, and its own "-wal", which is empty when the backup keeps none.
+  struct StoreFiles {
+    std::string path;
+    std::string wal;
+  };
+
+  int _GetLineDbPath(StoreFiles& line_db, StoreFiles& group_db);
   int _FindFile(SQLite3Wrapper& manifest, std::string_view relative_path, std::string& path) const;
 
   // IosLineReaderTables.cpp
