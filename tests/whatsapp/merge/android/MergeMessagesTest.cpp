@@ -56,6 +56,21 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
   EXPECT_THAT(Merged("SELECT key_id FROM message WHERE starred = 1"), ElementsAre("T1", "GONE"));
 }
 
+TEST_F(AndroidMergeTest, LeavesAHeldFileToThePhoneMessageThatHasOne) {
+  Write();
+  RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000);
+      INSERT INTO message_media (message_row_id, file_path) VALUES (3, NULL))");
+  RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'PICTURE', 1, NULL, 5000),
+      (11, 3, 0, 'PICTURE', 1, NULL, 5000);
+      INSERT INTO message_media (message_row_id, file_path) VALUES (10, NULL), (11, 'a'))");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT file_path FROM message "
+                     "JOIN message_media ON message_row_id = _id WHERE key_id = 'PICTURE'"),
+              ElementsAre("NULL", "a"));
+}
+
 TEST_F(AndroidMergeTest, TakesAConvertedCaptionForTheTextOfItsMessage) {
   Write();
   RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000);
