@@ -91,8 +91,8 @@ TEST_F(AndroidMergeTest, TakesAHeldMessageForTheTwinOfOnePhoneMessageAtMost) {
   RunSql(phone_, kAddMessages + R"(VALUES (10, 4, 0, 'E', 7, NULL, 5000),
       (11, 4, 0, 'E', 7, NULL, 5100), (12, 4, 0, 'E', 7, NULL, 5200), (13, 4, 0, 'E', 7, NULL, 5300),
       (14, 3, 0, 'T1', 0, 'Hello', 1600000000000), (15, 3, 0, 'T1', 0, 'Hello', 1600000000000);
-      INSERT INTO message_system VALUES (10, 12), (11, 13), (12, 12), (13, 12);
-      UPDATE message SET sender_jid_row_id = iif(_id = 12, )" +
+      INSERT INTO message_system VALUES (10, 13), (11, 12), (12, 12), (13, 12);
+      UPDATE message SET sender_jid_row_id = iif(_id = 11, )" +
                      Id(kAda) + ", " + Id(kBo) + ") WHERE _id BETWEEN 10 AND 13");
 
   Merge();
