@@ -38,9 +38,8 @@ class IosBackup {
   std::string PathOf(std::string_view file_id);
 
   // Leaves `newest`, rows of the database listed already as `relative_path` in `domain`, only in
-  // its
-  // "-wal", as a phone leaves it that had not checkpointed: the main file holds the rest, and the
-  // log, listed as "<relative path>-wal" under its own id, brings the database back to what it
+  // its "-wal", as a phone leaves it that had not checkpointed: the main file holds the rest, and
+  // the log, listed as "<relative path>-wal" under its own id, brings the database back to what it
   // was. Nothing else is left beside either file.
   void LeaveInWal(std::string_view domain, std::string_view relative_path,
                   std::span<const TableRows> newest);

@@ -1,5 +1,7 @@
 #include "whatsapp/merge/android/HeldMessages.h"
 
+#include <optional>
+
 #include "common/TimeUtil.h"
 
 namespace quendal::WhatsappStandardAndroid {
@@ -49,22 +51,25 @@ int HeldMessages::FindTwin(const WAMessage& message, int64_t& twin) {
   }));
 
   twin = kNoId;
-  bool twin_has_file = false;
+  std::optional<bool> needs_file;  // Asked only of a message that has a twin.
   for (const auto& candidate :
        by_fingerprint_.Find(Fingerprint(message.key_id, message.timestamp))) {
     if (taken_.contains(candidate.row_id)) continue;
-    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& held) {
-      if (!IsTwin(held, message)) return;
-      const bool has_file = !held["file_path"].TextView().empty();
-      if (twin == kNoId || has_file) twin = candidate.row_id;
-      twin_has_file = has_file;
-    }));
-    if (twin_has_file) break;
-  }
-  if (twin != kNoId && !twin_has_file) {
+    bool is_twin = false;
     bool has_file = false;
-    RETURN_IF_ERROR(HasMediaFile(message, has_file));
-    if (has_file) twin = kNoId;
+    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& held) {
+      is_twin = IsTwin(held, message);
+      has_file = !held["file_path"].TextView().empty();
+    }));
+    if (!is_twin) continue;
+    // A twin without the file would leave the phone's file behind, and take the place of the
+    // copy that a later run finds.
+    if (!has_file) {
+      if (!needs_file) RETURN_IF_ERROR(HasMediaFile(message, needs_file.emplace()));
+      if (*needs_file) continue;
+    }
+    twin = candidate.row_id;
+    break;
   }
   if (twin != kNoId) taken_.insert(twin);
   return kOk;

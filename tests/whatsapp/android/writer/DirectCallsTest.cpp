@@ -101,7 +101,8 @@ TEST_F(AndroidWriterDirect, WritesTheTablesOfTheOlderLayout) {
   EXPECT_EQ(writer_._ConvertGroupParticipants(), 0);
   EXPECT_EQ(writer_._ConvertChatForAnChatList(), 0);
   EXPECT_EQ(writer_.DeleteInvalidChatRecord(), 0);
-  // The members of a hidden chat stay behind, like the chat.
+  // The members of a hidden chat are left out, as from group_participant_user, while the older
+  // chat list has every chat.
   EXPECT_THAT(Rows("SELECT gjid, jid, admin FROM group_participants"),
               ElementsAre("7@g.us|5@lid|0", "8@g.us|6@lid|0"));
   EXPECT_THAT(Rows("SELECT _id, key_remote_jid FROM chat_list"), ElementsAre("2|9@g.us"));

@@ -56,6 +56,21 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
   EXPECT_THAT(Merged("SELECT key_id FROM message WHERE starred = 1"), ElementsAre("T1", "GONE"));
 }
 
+TEST_F(AndroidMergeTest, LeavesAHeldFileToThePhoneMessageThatHasOne) {
+  Write();
+  RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000);
+      INSERT INTO message_media (message_row_id, file_path) VALUES (3, NULL))");
+  RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'PICTURE', 1, NULL, 5000),
+      (11, 3, 0, 'PICTURE', 1, NULL, 5000);
+      INSERT INTO message_media (message_row_id, file_path) VALUES (10, NULL), (11, 'a'))");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT file_path FROM message "
+                     "JOIN message_media ON message_row_id = _id WHERE key_id = 'PICTURE'"),
+              ElementsAre("NULL", "a"));
+}
+
 TEST_F(AndroidMergeTest, TakesAConvertedCaptionForTheTextOfItsMessage) {
   Write();
   RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000);
@@ -76,8 +91,8 @@ TEST_F(AndroidMergeTest, TakesAHeldMessageForTheTwinOfOnePhoneMessageAtMost) {
   RunSql(phone_, kAddMessages + R"(VALUES (10, 4, 0, 'E', 7, NULL, 5000),
       (11, 4, 0, 'E', 7, NULL, 5100), (12, 4, 0, 'E', 7, NULL, 5200), (13, 4, 0, 'E', 7, NULL, 5300),
       (14, 3, 0, 'T1', 0, 'Hello', 1600000000000), (15, 3, 0, 'T1', 0, 'Hello', 1600000000000);
-      INSERT INTO message_system VALUES (10, 12), (11, 13), (12, 12), (13, 12);
-      UPDATE message SET sender_jid_row_id = iif(_id = 12, )" +
+      INSERT INTO message_system VALUES (10, 13), (11, 12), (12, 12), (13, 12);
+      UPDATE message SET sender_jid_row_id = iif(_id = 11, )" +
                      Id(kAda) + ", " + Id(kBo) + ") WHERE _id BETWEEN 10 AND 13");
 
   Merge();

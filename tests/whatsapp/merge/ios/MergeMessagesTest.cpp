@@ -79,11 +79,11 @@ TEST_F(IosMergeMessages, AreTheTwinOfOneGroupEventAtMost) {
   const std::string events =
       "UPDATE ZWAMESSAGE SET ZSTANZAID = NULL, ZTEXT = NULL, ZMESSAGETYPE = 6, "
       "ZMESSAGEDATE = 600000000.5";
-  RunSql(phone_, events + ", ZGROUPEVENTTYPE = min(Z_PK, 2)");
+  RunSql(phone_, events + ", ZGROUPEVENTTYPE = iif(Z_PK = 1, 2, 1)");
   RunSql(transfer_, events + ", ZGROUPEVENTTYPE = 1 WHERE ZSTANZAID = 'T2'");
   Merge();
   EXPECT_THAT(Merged("SELECT ZGROUPEVENTTYPE FROM ZWAMESSAGE WHERE ZCHATSESSION = 3 ORDER BY Z_PK"),
-              ElementsAre("1", "2", "2"));
+              ElementsAre("1", "2", "1"));
 }
 
 TEST_F(IosMergeMessages, KeepTheStarOfEitherTwin) {
