@@ -14,16 +14,15 @@ std::string FindBackupWal(std::string_view folder, DeviceFile database) {
       folder, BackupFileId(database.domain, Concat(database.relative_path, kWalSuffix)));
 }
 
-int FindBackupWal(ManifestIndex& manifest, std::string_view relative_path, std::string_view folder,
+int FindBackupWal(SQLite3Wrapper& manifest, std::string_view database_id, std::string_view folder,
                   IosBackupFolderType type, std::string& wal) {
-  return GetBackupFilePath(manifest, Concat(relative_path, kWalSuffix), folder, /*prefix=*/"", type,
-                           wal);
-}
-
-int FindBackupWal(SQLite3Wrapper& manifest, std::string_view relative_path, std::string_view folder,
-                  IosBackupFolderType type, std::string& wal) {
-  return GetBackupFilePath(manifest, Concat(relative_path, kWalSuffix), folder, /*prefix=*/"", type,
-                           wal);
+  return manifest.FirstRow(
+      "SELECT log.fileID FROM Files AS db JOIN Files AS log ON log.domain = db.domain "
+      "AND log.relativePath = db.relativePath || ? WHERE db.fileID = ?",
+      {kWalSuffix, database_id}, [&](const ResultRow& row) {
+        const std::string_view file_id = UsableFileId(row.at(0));
+        if (!file_id.empty()) wal = GetBackupFilePath(folder, file_id, type);
+      });
 }
 
 int OpenBackupDatabase(SQLite3Wrapper& db, LocatedText path, std::string_view folder,

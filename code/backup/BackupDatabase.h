@@ -24,12 +24,10 @@ struct DeviceFile {
 // The log of `database` by its file id, in `folder` in either layout (flat first).
 std::string FindBackupWal(std::string_view folder, DeviceFile database);
 
-// The log of the database listed as `relative_path`, by its Manifest.db row, in `folder` laid out
-// as `type`. Returns 0, 1304 or 1307, as the lookups in Manifest.db do.
-[[nodiscard]] int FindBackupWal(ManifestIndex& manifest, std::string_view relative_path,
-                                std::string_view folder, IosBackupFolderType type,
-                                std::string& wal);
-[[nodiscard]] int FindBackupWal(SQLite3Wrapper& manifest, std::string_view relative_path,
+// The log of the database whose file id is `database_id`, by its Manifest.db row: the one of the
+// same domain, since SQLite would apply any log it is given. `folder` is laid out as `type`.
+// Returns 0, 1304 or 1307, as the lookups in Manifest.db do.
+[[nodiscard]] int FindBackupWal(SQLite3Wrapper& manifest, std::string_view database_id,
                                 std::string_view folder, IosBackupFolderType type,
                                 std::string& wal);
 

@@ -6,13 +6,12 @@ namespace {
 constexpr std::string_view kLineAccountsFolder = "Library/Application Support/PrivateStore/";
 constexpr size_t kLineAccountIdLength = 35;
 
-// An id becomes a file name and its first two characters a folder name, so neither may climb.
+}  // namespace
+
 std::string_view UsableFileId(Value cell) {
   const std::string_view id = cell.TextView();
   return id.starts_with("..") || Contains(id, "/") ? std::string_view() : id;
 }
-
-}  // namespace
 
 int ManifestIndex::FindFileId(std::string_view relative_path, std::string_view& file_id) {
   file_id = {};

@@ -16,6 +16,10 @@
 
 namespace quendal {
 
+// The file id in a cell of Manifest.db, or empty where it could not serve as a file name: an id
+// becomes a file name and its first two characters a folder name, so neither may climb.
+std::string_view UsableFileId(Value cell);
+
 // Finds files by relative path, in whatever domain; of several rows the first counts. The column
 // may have no index, so the table is read once, at the first lookup. Keep one for the whole job.
 class ManifestIndex {

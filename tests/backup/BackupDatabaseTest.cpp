@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "backup/BackupDatabase.h"
+#include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "samples/Database.h"
 #include "samples/IosBackup.h"
@@ -58,8 +59,9 @@ TEST(BackupDatabase, ReadsTheLogThatTheBackupKeepsApartAndChangesNothing) {
     SQLite3Wrapper manifest;
     ASSERT_EQ(manifest.OpenSource(backup.manifest_path()), kOk);
     std::string listed;
-    ASSERT_EQ(FindBackupWal(manifest, kNotes.relative_path, backup.folder(), backup.type(), listed),
-              kOk);
+    ASSERT_EQ(
+        FindBackupWal(manifest, GetFileName(database), backup.folder(), backup.type(), listed),
+        kOk);
     EXPECT_EQ(listed, wal);
 
     // Two connections at once, each with its own view.
@@ -88,6 +90,24 @@ TEST(BackupDatabase, WithoutALogThatHoldsDataReadsTheMainFileAlone) {
   EXPECT_EQ(CountNotes(db), kInMainFile);
   db.CloseDB();
   EXPECT_EQ(Snapshot(top.path()), before);
+}
+
+// SQLite applies whatever log it is given, so one of another app is never taken for the database's.
+TEST(BackupDatabase, TakesNoLogOfAnotherDomain) {
+  const TempFolder top;
+  IosBackup backup(top.path());
+  const std::string other =
+      backup.AddFile("AppDomain-org.example.other", Concat(kNotes.relative_path, "-wal"), "data");
+  const std::string database = WriteNotes(backup);
+  const std::string own = FindBackupWal(backup.folder(), kNotes);
+
+  SQLite3Wrapper manifest;
+  ASSERT_EQ(manifest.OpenSource(backup.manifest_path()), kOk);
+  std::string wal;
+  ASSERT_EQ(FindBackupWal(manifest, GetFileName(database), backup.folder(), backup.type(), wal),
+            kOk);
+  EXPECT_EQ(wal, own);
+  EXPECT_NE(wal, other);
 }
 
 }  // namespace
