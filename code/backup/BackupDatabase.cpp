@@ -1,13 +1,9 @@
 #include "backup/BackupDatabase.h"
 
+#include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 
 namespace quendal {
-namespace {
-
-constexpr std::string_view kWalSuffix = "-wal";
-
-}  // namespace
 
 std::string FindBackupWal(std::string_view folder, DeviceFile database) {
   return GetBackupFilePath(

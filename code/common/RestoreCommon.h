@@ -24,6 +24,9 @@ inline constexpr char kIosChatStorePath[] = "ChatStorage.sqlite";
 inline constexpr char kIosLabelStorePath[] = "Labels.sqlite";
 inline constexpr char kIosCallHistoryStorePath[] = "CallHistory.sqlite";
 
+// What SQLite adds to a database's name for its write-ahead log.
+inline constexpr char kWalSuffix[] = "-wal";
+
 // WhatsApp.
 inline constexpr char kWhatsAppGroup[] = "group.net.whatsapp.WhatsApp.shared";
 inline constexpr char kWhatsAppDomain[] = "AppDomainGroup-group.net.whatsapp.WhatsApp.shared";

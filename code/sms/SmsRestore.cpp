@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr char kDeviceFolder[] = "Library/SMS";
 constexpr char kDeviceDatabase[] = "Library/SMS/sms.db";
-constexpr char kWal[] = "-wal";
 
 // Guids arrive in no order, so their index is written all over.
 constexpr char kLargeCache[] = "PRAGMA cache_size = -65536";
@@ -41,7 +40,7 @@ struct Paths {
 // without its database counts too, since SQLite would apply it to the copy.
 bool IsTaken(const std::string& copy) {
   std::error_code error;
-  return fs::exists(fs::symlink_status(copy, error)) || HoldsData(copy + kWal) ||
+  return fs::exists(fs::symlink_status(copy, error)) || HoldsData(copy + kWalSuffix) ||
          HoldsData(copy + "-journal");
 }
 
@@ -82,7 +81,8 @@ int ListItems(SQLite3Wrapper& manifest, const std::vector<std::string>& media_pa
     if (std::ranges::find(items, folder) == items.end()) items.push_back(folder);
     items.push_back({copy, kDeviceDatabase, kHomeDomain, ManifestInfo::kFile});
   }
-  items.push_back({copy + kWal, Concat(kDeviceDatabase, kWal), kHomeDomain, ManifestInfo::kFile});
+  items.push_back(
+      {copy + kWalSuffix, Concat(kDeviceDatabase, kWalSuffix), kHomeDomain, ManifestInfo::kFile});
   return kOk;
 }
 
@@ -99,8 +99,8 @@ int64_t CountUnlisted(const std::vector<std::string>& media_paths,
 
 // The WAL replaces the backup's stale one, but SQLite may have deleted it on closing.
 int EnsureWal(const std::string& copy) {
-  if (CheckIsFileExist(copy + kWal)) return kOk;
-  return LogIfFailed(GenerateSqliteWALFile(copy), "Cannot create {%s%s}", copy, kWal);
+  if (CheckIsFileExist(copy + kWalSuffix)) return kOk;
+  return LogIfFailed(GenerateSqliteWALFile(copy), "Cannot create {%s%s}", copy, kWalSuffix);
 }
 
 // The copy replaces the backup's sms.db and its log, so it holds the phone's newest messages too,
@@ -152,7 +152,7 @@ int RestoreSmsIntoBackup(const SmsRestoreRequest& request, const RestoreProgress
     return kOk;
   }
 
-  const std::string wal_id = BackupFileId(kHomeDomain, Concat(kDeviceDatabase, kWal));
+  const std::string wal_id = BackupFileId(kHomeDomain, Concat(kDeviceDatabase, kWalSuffix));
   const Paths paths{.database = GetBackupFilePath(out_backup, ios_sms_filename, out_layout),
                     .copy = GetBackupFilePath(request.temp_folder, ios_sms_filename, out_layout),
                     .manifest = JoinPath(in_backup, ios_manifest_filename),

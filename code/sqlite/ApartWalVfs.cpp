@@ -10,12 +10,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/RestoreCommon.h"
+
 namespace quendal {
 namespace {
 
 constexpr char kName[] = "quendal-apart-wal";
 constexpr char kBase[] = "unix-none";
-constexpr std::string_view kWalSuffix = "-wal";
 
 // The log, opened read-only by plain POSIX calls: no lock, no memory map, nothing created.
 struct LogFile {

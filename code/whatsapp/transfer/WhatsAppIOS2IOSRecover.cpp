@@ -23,8 +23,6 @@ namespace {
 using JsonUtil::Elements;
 using JsonUtil::Member;
 
-constexpr char kWalSuffix[] = "-wal";
-
 struct Store {
   const char* file_id;
   const char* relative_path;
