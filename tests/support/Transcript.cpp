@@ -125,11 +125,19 @@ Transcript TranscriptOf(const History& history, std::initializer_list<Kind> left
 }
 
 Transcript Merged(Transcript first, const Transcript& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  std::ranges::sort(first, [](const TranscriptLine& a, const TranscriptLine& b) {
-    return std::tie(a.chat, a.time, a.key_id) < std::tie(b.chat, b.time, b.key_id);
-  });
-  first.erase(std::unique(first.begin(), first.end()), first.end());
+  std::multimap<std::tuple<std::string, std::string>, TranscriptLine> held;
+  for (const TranscriptLine& line : first) held.emplace(Identity(line), line);
+  for (const TranscriptLine& line : second) {
+    const auto [begin, end] = held.equal_range(Identity(line));
+    const auto twin =
+        std::find_if(begin, end, [&](const auto& entry) { return entry.second == line; });
+    if (twin == end) {
+      first.push_back(line);
+    } else {
+      held.erase(twin);
+    }
+  }
+  std::ranges::stable_sort(first, {}, &TranscriptLine::chat);
   return first;
 }
 

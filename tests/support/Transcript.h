@@ -37,7 +37,8 @@ using Transcript = std::vector<TranscriptLine>;
 Transcript TranscriptOf(const samples::whatsapp::History& history,
                         std::initializer_list<samples::whatsapp::Kind> left_out = {});
 
-// What merging two histories should give: every message once, each chat in order of time.
+// What merging a second history into a first should give: every message once, and in each chat the
+// first's messages in their order, then those that only the second has, whatever their times.
 Transcript Merged(Transcript first, const Transcript& second);
 
 // These take the path of a database, and fail the test when it cannot be read. A message whose chat

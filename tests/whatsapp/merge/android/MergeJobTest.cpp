@@ -46,9 +46,7 @@ TEST_F(AndroidMergeTest, GivesTheUnionOfOverlappingHistoriesAndLeavesThePhoneAlo
 TEST_F(AndroidMergeTest, PutsEveryMessageOfThePhoneAfterTheConvertedOnesOfItsChat) {
   const History phone = Generate({.first_chat = 3, .seed = 1});
   Write(Generate(), phone);
-  Transcript expected = ReadAndroidTranscript(transfer_);
-  std::ranges::copy(TranscriptOf(phone), std::back_inserter(expected));
-  std::ranges::stable_sort(expected, {}, &TranscriptLine::chat);
+  const Transcript expected = test::Merged(ReadAndroidTranscript(transfer_), TranscriptOf(phone));
 
   Merge();
 

@@ -41,21 +41,27 @@ class IosMergeJob : public IosMergeTest {
   }
 };
 
+// In a chat, the phone's messages follow the converted ones, even where their times interleave.
 TEST_F(IosMergeJob, GivesTheUnionOfOverlappingHistories) {
+  const samples::whatsapp::HistoryShape kPhones[] = {{.first_message = 200},
+                                                     {.first_chat = 3, .seed = 1}};
   for (const bool is_business : {false, true}) {
-    StartAgain();
-    const History phone = samples::whatsapp::Generate({.first_message = 200});
-    Write(phone, samples::whatsapp::Generate({.is_business = is_business}));
-    const Transcript converted = ReadIosTranscript(transfer_);
-    // Only a message with the conversion's text is a twin, captions and cards included.
-    RunSql(phone_, R"(
+    for (const samples::whatsapp::HistoryShape& shape : kPhones) {
+      SCOPED_TRACE(testing::Message() << "business " << is_business << ", seed " << shape.seed);
+      StartAgain();
+      const History phone = samples::whatsapp::Generate(shape);
+      Write(phone, samples::whatsapp::Generate({.is_business = is_business}));
+      const Transcript converted = ReadIosTranscript(transfer_);
+      // Only a message with the conversion's text is a twin, captions and cards included.
+      RunSql(phone_, R"(
         UPDATE ZWAMESSAGE SET ZTEXT = iif(ZMESSAGETYPE = 4, ZVCARDSTRING, ZTITLE)
         FROM ZWAMEDIAITEM i WHERE i.Z_PK = ZMEDIAITEM AND ZTEXT IS NULL)");
-    const Lines schema = Merged("SELECT sql FROM sqlite_master");
-    Merge();
-    EXPECT_TRUE(SameMessages(ReadIosTranscript(transfer_),
-                             test::Merged(converted, ReadIosTranscript(phone_))));
-    EXPECT_EQ(Merged("SELECT sql FROM sqlite_master"), schema);
+      const Lines schema = Merged("SELECT sql FROM sqlite_master");
+      Merge();
+      EXPECT_TRUE(SameMessages(ReadIosTranscript(transfer_),
+                               test::Merged(converted, ReadIosTranscript(phone_))));
+      EXPECT_EQ(Merged("SELECT sql FROM sqlite_master"), schema);
+    }
   }
 }
 
