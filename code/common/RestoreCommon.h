@@ -24,8 +24,9 @@ inline constexpr char kIosChatStorePath[] = "ChatStorage.sqlite";
 inline constexpr char kIosLabelStorePath[] = "Labels.sqlite";
 inline constexpr char kIosCallHistoryStorePath[] = "CallHistory.sqlite";
 
-// What SQLite adds to a database's name for its write-ahead log.
+// What SQLite adds to a database's name for its write-ahead log and its rollback journal.
 inline constexpr char kWalSuffix[] = "-wal";
+inline constexpr char kJournalSuffix[] = "-journal";
 
 // WhatsApp.
 inline constexpr char kWhatsAppGroup[] = "group.net.whatsapp.WhatsApp.shared";

@@ -77,9 +77,12 @@ TEST_F(LineAttachmentUpdate, RefusesAnOutputThatIsOneOfItsInputs) {
   const std::string symbolic_link = folder_ / "symbolic";
   std::filesystem::create_hard_link(old_db_, hard_link);
   std::filesystem::create_symlink(new_db_, symbolic_link);
+  // A phone that had not checkpointed, and one that was writing.
+  PutFile(old_db_ + "-wal", "rows of the old database");
+  PutFile(new_db_ + "-journal", "pages of the new database");
   const auto before = Snapshot(folder_.path());
-  for (const std::string& output :
-       {input_, old_db_, new_db_, folder_ / "in/../map.json", hard_link, symbolic_link}) {
+  for (const std::string& output : {input_, old_db_, new_db_, folder_ / "in/../map.json", hard_link,
+                                    symbolic_link, old_db_ + "-wal", new_db_ + "-journal"}) {
     const CapturedLog log;
     EXPECT_EQ(
         UpdateLineAttachmentJson(input_.c_str(), output.c_str(), old_db_.c_str(), new_db_.c_str()),

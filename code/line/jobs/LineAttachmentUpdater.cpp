@@ -8,6 +8,7 @@
 
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
+#include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 #include "line/model/LineKinds.h"
 
@@ -59,11 +60,18 @@ LineAttachmentUpdater::LineAttachmentUpdater(std::string_view input_json_path,
       query_id_stmt_(new_db_, "select id from chat_history where server_id = ?") {}
 
 int LineAttachmentUpdater::Init() {
-  // The map would take the place of what it was made from.
-  for (const std::string* input : {&input_json_path_, &old_db_path_, &new_db_path_}) {
-    if (IsSameFile(output_json_path_, *input)) {
+  // The map would take the place of what it was made from, a database's journals included.
+  const std::string inputs[] = {input_json_path_,
+                                old_db_path_,
+                                Concat(old_db_path_, kWalSuffix),
+                                Concat(old_db_path_, kJournalSuffix),
+                                new_db_path_,
+                                Concat(new_db_path_, kWalSuffix),
+                                Concat(new_db_path_, kJournalSuffix)};
+  for (const std::string& input : inputs) {
+    if (IsSameFile(output_json_path_, input)) {
       return Fail(kErrorArgument, "Output json {%s} is the input file {%s}, which it would replace",
-                  output_json_path_, *input);
+                  output_json_path_, input);
     }
   }
   if (std::string error; !JsonUtil::ParseJsonFile(input_json_path_, root_, error)) {

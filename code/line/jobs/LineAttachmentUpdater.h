@@ -23,7 +23,8 @@ class LineAttachmentUpdater {
                         std::string_view old_db_path, std::string_view new_db_path);
 
   // Loads the map, a list of entries or an object with a "list", and opens the databases. Returns
-  // 0, 1300, 1302, 1318 or 1319, or 1303 when the output is the map or a database itself.
+  // 0, 1300, 1302, 1318 or 1319, or 1303 when the output is the map, a database or one of its
+  // journals.
   [[nodiscard]] int Init();
 
   // Writes the new map; call it once, after Init has returned 0. An entry is removed when the old
