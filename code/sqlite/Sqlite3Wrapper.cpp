@@ -14,39 +14,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FileUri(std::string_view path, std::string_view parameters) {
-  // "./" keeps a relative path from being taken for ":memory:" or for a nameless temporary file.
-  std::string uri = path.starts_with('/') ? "file://" : "file:./";
-  for (const char c : path) {
-    switch (c) {
-      case '%':
-        uri += "%25";
-        break;
-      case '?':
-        uri += "%3F";
-        break;
-      case '#':
-        uri += "%23";
-        break;
-      default:
-        uri += c;
-    }
-  }
-  return uri.append(parameters);
-}
-
-// A URI parameter's value, with every byte that could end it or be decoded percent-encoded.
-std::string UriValue(std::string_view text) {
+// A path or a parameter's value in a URI, with every byte that could end it or be decoded
+// percent-encoded. SQLite decodes both before it uses them.
+std::string PercentEncoded(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string value;
+  std::string encoded;
   for (const unsigned char c : text) {
     if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
-      value += static_cast<char>(c);
+      encoded += static_cast<char>(c);
     } else {
-      value.append({'%', kHex[c >> 4], kHex[c & 0xF]});
+      encoded.append({'%', kHex[c >> 4], kHex[c & 0xF]});
     }
   }
-  return value;
+  return encoded;
+}
+
+std::string FileUri(std::string_view path, std::string_view parameters) {
+  // "./" keeps a relative path from being taken for ":memory:" or for a nameless temporary file.
+  return Concat(path.starts_with('/') ? "file://" : "file:./", PercentEncoded(path), parameters);
 }
 
 // SQLite looks for a database's journals beside the file that a link leads to.
@@ -72,7 +57,7 @@ int SQLite3Wrapper::OpenSourceWithWal(LocatedText file, std::string_view wal,
                                       std::string_view role) {
   if (wal.empty() || !HoldsData(wal)) return OpenSource(file, role);
   const std::string parameters =
-      Concat("?mode=ro&vfs=", ApartWalVfs(), "&", kApartWalParameter, "=", UriValue(wal));
+      Concat("?mode=ro&vfs=", ApartWalVfs(), "&", kApartWalParameter, "=", PercentEncoded(wal));
   return OpenInExclusiveMode(file, parameters, role);
 }
 
