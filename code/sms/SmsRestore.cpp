@@ -41,7 +41,7 @@ struct Paths {
 bool IsTaken(const std::string& copy) {
   std::error_code error;
   return fs::exists(fs::symlink_status(copy, error)) || HoldsData(copy + kWalSuffix) ||
-         HoldsData(copy + "-journal");
+         HoldsData(copy + kJournalSuffix);
 }
 
 int MakeRoomForCopy(const std::string& temp_folder, const std::string& copy) {

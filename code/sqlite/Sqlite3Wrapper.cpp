@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 #include "sqlite/ApartWalVfs.h"
 #include "sqlite/SqliteUtil.h"
@@ -46,8 +47,8 @@ bool HasJournal(std::string_view database, const char* suffix) {
 int SQLite3Wrapper::OpenSource(LocatedText file, std::string_view role) {
   // Even a read-only connection creates "-wal" and "-shm" beside a database in WAL mode. An
   // immutable one creates nothing, but does not see what is still in a journal.
-  if (!HasJournal(file.text, "-wal")) {
-    const char* parameters = HasJournal(file.text, "-journal") ? "?mode=ro" : "?immutable=1";
+  if (!HasJournal(file.text, kWalSuffix)) {
+    const char* parameters = HasJournal(file.text, kJournalSuffix) ? "?mode=ro" : "?immutable=1";
     return Open(file, parameters, SQLITE_OPEN_READONLY, role);
   }
   return OpenInExclusiveMode(file, "?mode=ro&vfs=unix-none", role);
