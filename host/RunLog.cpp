@@ -51,8 +51,7 @@ fs::path MakeTemporaryFolder() {
   return pattern;
 }
 
-}  // namespace
-
+// The entries of `log`, a part of the log file that begins with an entry.
 std::vector<LogEntry> SplitLog(std::string_view log) {
   std::vector<LogEntry> entries;
   while (!log.empty()) {
@@ -67,6 +66,8 @@ std::vector<LogEntry> SplitLog(std::string_view log) {
   }
   return entries;
 }
+
+}  // namespace
 
 RunLog::RunLog(const std::optional<std::string>& folder) {
   if (folder) {

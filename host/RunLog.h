@@ -17,9 +17,6 @@ struct LogEntry {
   std::string text;
 };
 
-// The entries of `log`, a part of the log file that begins with an entry.
-std::vector<LogEntry> SplitLog(std::string_view log);
-
 // Starts the library's log in the folder given, which is created if need be, or else in a
 // temporary folder of its own that is removed with this object. Throws std::filesystem's error
 // when it has no folder. The library's log can be started once in a process, so there is one.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "host/CommandLine.h"
 #include "host/Output.h"
@@ -33,12 +34,9 @@ QnRestoreParams FillRecord(const Command& command, const Arguments& arguments) {
 }
 
 int RunJob(const Command& command, const Arguments& arguments, const RunLog& log) {
-  int code = QN_OK;
+  const StopOnInterrupt stop_on_interrupt(command.can_stop);
   QnRestoreParams record = FillRecord(command, arguments);
-  {
-    const StopOnInterrupt stop_on_interrupt(command.can_stop);
-    code = command.run(record, arguments);
-  }
+  const int code = command.run(record, arguments);
   EndProgress();
   const bool printed = PrintResult(record);
   FreeRestoreData(&record);
@@ -54,14 +52,15 @@ int RunJob(const Command& command, const Arguments& arguments, const RunLog& log
 }
 
 int Run(const Command& command, const Arguments& arguments) {
+  std::optional<RunLog> log;
   try {
-    const RunLog log(arguments.log);
-    return RunJob(command, arguments, log);
+    log.emplace(arguments.log);
   } catch (const std::filesystem::filesystem_error& error) {
     std::fprintf(stderr, "quendal-host: cannot write the log into %s: %s\n", error.path1().c_str(),
                  error.code().message().c_str());
     return EXIT_FAILURE;
   }
+  return RunJob(command, arguments, *log);
 }
 
 }  // namespace
