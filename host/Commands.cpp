@@ -119,6 +119,7 @@ const std::vector<Command>& AllCommands() {
           .summary = "Check that an iOS backup holds the same WhatsApp account",
           .options = {Backup("The iOS backup"), kAccount},
           .offers_business = true,
+          .can_stop = false,
           .run = Match,
       },
       {
@@ -149,6 +150,7 @@ const std::vector<Command>& AllCommands() {
                       {"--out", kFile, &Arguments::out, "Where to write the new list"},
                       {"--old-db", kFile, &Arguments::old_db, "The database with the old ids"},
                       {"--new-db", kFile, &Arguments::new_db, "The database with the new ids"}},
+          .can_stop = false,
           .run = UpdateAttachments,
       },
       {
@@ -159,6 +161,7 @@ const std::vector<Command>& AllCommands() {
                       kTemp,
                       {"--ios-version", kText, &Arguments::ios_version, "The new phone's, as 17.2"},
                       {"--conversations", kJsonFile, &Arguments::json, "The messages to write"}},
+          .can_stop = false,
           .run = Call<RestoreSms>,
       },
   };

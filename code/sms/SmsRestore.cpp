@@ -147,7 +147,7 @@ int RestoreSmsIntoBackup(const SmsRestoreRequest& request, const RestoreProgress
   GetRealBackupFolderAndBackupType(request.in_folder, request.out_folder, ios_sms_filename,
                                    in_backup, out_backup, in_layout, out_layout);
   if (in_layout == kIosBackupNotFound || out_layout == kIosBackupNotFound) {
-    LogAt(kLogWarning, "The backup {%s} has no SMS database",
+    LogAt(kLogWarning, "Nothing carried over: the backup {%s} has no SMS database",
           in_layout == kIosBackupNotFound ? request.in_folder : request.out_folder);
     return kOk;
   }
