@@ -85,10 +85,10 @@ int UpdateLineAttachmentJson(const char* input_json_path, const char* output_jso
                   "new_db_path: [%s]\n",
                   input_json_path, old_db_path, new_db_path);
     }
-    RETURN_IF_ERROR(CreateFolderOf(output_json_path));
-
     LineAttachmentUpdater updater(input_json_path, output_json_path, old_db_path, new_db_path);
     RETURN_IF_ERROR(LogIfFailed(updater.Init(), "Line attachment updater init failed"));
+    // Only now, so that nothing is made for an output that Init refuses.
+    RETURN_IF_ERROR(CreateFolderOf(output_json_path));
     LogAt(kLogInfo, "Start to update attachment json...");
     RETURN_IF_ERROR(LogIfFailed(updater.Update(), "Line attachment update failed"));
     LogAt(kLogInfo, "Update attachment json done!");
