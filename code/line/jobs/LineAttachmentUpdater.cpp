@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -46,6 +47,17 @@ int LookUp(PreparedQuery& query, Value key, const char* key_name, const SQLite3W
   return code;
 }
 
+int CreateFolderOf(const std::string& file) {
+  const std::string folder = GetParentPath(file, '/');
+  // A bare file name lies in the current folder.
+  if (folder.empty() || CheckIsFileExist(folder)) return kOk;
+  std::error_code error;
+  Mkdir(folder, error);
+  if (!error) return kOk;
+  return Fail(kErrorCreateFolder, "Fail to create dir {%s}, error message: %s", folder,
+              error.message());
+}
+
 }  // namespace
 
 LineAttachmentUpdater::LineAttachmentUpdater(std::string_view input_json_path,
@@ -66,6 +78,7 @@ int LineAttachmentUpdater::Init() {
                   output_json_path_, input);
     }
   }
+  RETURN_IF_ERROR(CreateFolderOf(output_json_path_));
   if (std::string error; !JsonUtil::ParseJsonFile(input_json_path_, root_, error)) {
     return Fail(kErrorParseJson, "Json file parse failed! Error message: {%s}", error);
   }

@@ -23,9 +23,10 @@ class LineAttachmentUpdater {
   LineAttachmentUpdater(std::string_view input_json_path, std::string_view output_json_path,
                         std::string_view old_db_path, std::string_view new_db_path);
 
-  // Loads the map, a list of entries or an object with a "list", and opens the databases. Returns
-  // 0, 1300, 1302, 1318 or 1319, or 1303, before it reads anything, when the output is the map, a
-  // database or one of its journals, by any name, there or not.
+  // Creates the output's folder, loads the map, a list of entries or an object with a "list", and
+  // opens the databases. Returns 0, 1300, 1302, 1312, 1318 or 1319, or 1303, before it reads or
+  // makes anything, when the output is the map, a database or one of its journals, by any name,
+  // there or not.
   [[nodiscard]] int Init();
 
   // Writes the new map; call it once, after Init has returned 0. An entry is removed when the old
