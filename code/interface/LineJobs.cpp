@@ -50,17 +50,6 @@ void LogEntry(const char* name, const QnRestoreParams& params) {
       name, params.type, params.in_folder, params.out_folder, params.temp_folder);
 }
 
-int CreateFolderOf(const char* file) {
-  const std::string folder = GetParentPath(file, '/');
-  // A bare file name lies in the current folder.
-  if (folder.empty() || CheckIsFileExist(folder)) return kOk;
-  std::error_code error;
-  Mkdir(folder, error);
-  if (!error) return kOk;
-  return Fail(kErrorCreateFolder, "Fail to create dir {%s}, error message: %s", folder,
-              error.message());
-}
-
 }  // namespace
 }  // namespace quendal
 
@@ -85,8 +74,6 @@ int UpdateLineAttachmentJson(const char* input_json_path, const char* output_jso
                   "new_db_path: [%s]\n",
                   input_json_path, old_db_path, new_db_path);
     }
-    RETURN_IF_ERROR(CreateFolderOf(output_json_path));
-
     LineAttachmentUpdater updater(input_json_path, output_json_path, old_db_path, new_db_path);
     RETURN_IF_ERROR(LogIfFailed(updater.Init(), "Line attachment updater init failed"));
     LogAt(kLogInfo, "Start to update attachment json...");
