@@ -1,6 +1,7 @@
 #include "common/Unicode.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace quendal {
@@ -113,6 +114,26 @@ std::u16string to_u16string(std::wstring_view text) { return ConvertToNul<char16
 std::u16string WholeUtf8ToUtf16(std::string_view text) { return Convert<char16_t>(text); }
 std::string WholeUtf16ToUtf8(std::u16string_view text) { return Convert<char>(text); }
 
-std::string ValidUtf8(std::string_view text) { return Convert<char>(text); }
+std::string ValidUtf8(std::string_view text) {
+  return IsValidUtf8(text) ? std::string(text) : Convert<char>(text);
+}
+
+bool IsValidUtf8(std::string_view text) {
+  // Most texts are ASCII: eight bytes at a time, until one has its high bit set.
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  size_t ascii = 0;
+  for (uint64_t word = 0; ascii + sizeof(word) <= text.size(); ascii += sizeof(word)) {
+    std::memcpy(&word, text.data() + ascii, sizeof(word));
+    if ((word & kHighBits) != 0) break;
+  }
+  text.remove_prefix(ascii);
+  while (!text.empty()) {
+    // Only a byte below 0x80 stands for itself alone; any other that does so is a U+FFFD.
+    const auto [code_point, units] = Decode(text);
+    if (units == 1 && static_cast<uint8_t>(text.front()) >= 0x80) return false;
+    text.remove_prefix(units);
+  }
+  return true;
+}
 
 }  // namespace quendal
