@@ -111,6 +111,31 @@ TEST_F(IosMergeMessages, ThatBothHoldArriveOnceWhateverGroupEventTheyCarry) {
       ElementsAre("1", "3"));
 }
 
+// A phone that an earlier conversion filled may hold texts cut inside an emoji (half a surrogate
+// pair) or in Latin-1; what the merge writes is valid UTF-8, and such a text is still its twin's.
+TEST_F(IosMergeMessages, AreStoredAsValidUtf8AndKnowTheirTwinsByIt) {
+  constexpr char kCut[] = "Haha\xED\xA0\xBD";
+  History converted = Converted();
+  converted.messages = {{.chat = 0, .key_id = "T1", .text = "Haha\uFFFD\uFFFD\uFFFD"}};
+  Write(Phone({{.chat = 1, .key_id = "T1", .text = kCut},
+               {.chat = 1, .key_id = "P1", .text = "caf\xE9"},
+               {.chat = 0, .key_id = "P2", .text = "é😀 \uFFFD"},
+               {.chat = 0, .key_id = "P3", .kind = Kind::kImage}}),
+        converted);
+  RunSql(phone_, R"(
+      UPDATE ZWACHATSESSION SET ZPARTNERNAME = CAST(x'4379E9' AS TEXT) WHERE ZCONTACTJID LIKE '%3@%';
+      UPDATE ZWAMEDIAITEM SET ZTITLE = CAST(x'48616861EDA0BD' AS TEXT), ZAUTHORNAME = 'é';)");
+  Merge();
+  EXPECT_THAT(InvalidTexts(transfer_), ElementsAre());
+  EXPECT_THAT(Merged("SELECT ZSTANZAID, ZTEXT FROM ZWAMESSAGE ORDER BY Z_PK"),
+              ElementsAre("T1|Haha\uFFFD\uFFFD\uFFFD", "P1|caf\uFFFD", "P2|é😀 \uFFFD", "P3|NULL"));
+  EXPECT_THAT(Merged("SELECT ZPARTNERNAME FROM ZWACHATSESSION WHERE ZCONTACTJID = '" +
+                     std::string(kCy) + "'"),
+              ElementsAre("Cy\uFFFD"));
+  EXPECT_THAT(Merged("SELECT ZTITLE, ZAUTHORNAME FROM ZWAMEDIAITEM WHERE ZTITLE NOT NULL"),
+              ElementsAre("Haha\uFFFD\uFFFD\uFFFD|é"));
+}
+
 TEST_F(IosMergeMessages, AreTheTwinOfOneGroupEventAtMost) {
   const samples::whatsapp::Message event{.chat = 3, .key_id = "E", .sender = kBo};
   Write(Phone({event, event, event}));
