@@ -88,6 +88,7 @@ const std::vector<Command>& AllCommands() {
           .summary = "List the files that carry WhatsApp to another Android phone",
           .options = {kInAppData, kOutFolder},
           .type = QN_ANDROID_TO_ANDROID,
+          .can_stop = false,
           .run = Call<RestoreWhatsApp>,
       },
       {
@@ -95,6 +96,7 @@ const std::vector<Command>& AllCommands() {
           .summary = "List the backup items for WhatsApp media from iCloud",
           .options = {In("The iCloud download")},
           .type = QN_ICLOUD_TO_IOS,
+          .can_stop = false,
           .run = Call<RestoreWhatsApp>,
       },
       {
@@ -103,6 +105,7 @@ const std::vector<Command>& AllCommands() {
           .options = {Backup("The new phone's iOS backup"), kOutConverted},
           .type = QN_MERGE_INTO_IOS,
           .offers_business = true,
+          .can_stop = false,
           .run = Call<MergeDatabase, MergeBusinessDatabase>,
       },
       {
@@ -112,6 +115,7 @@ const std::vector<Command>& AllCommands() {
                       kAccount},
           .type = QN_MERGE_INTO_ANDROID,
           .offers_business = true,
+          .can_stop = false,
           .run = Call<MergeDatabase, MergeBusinessDatabase>,
       },
       {

@@ -158,20 +158,37 @@ TEST(Host, HelpsAndRefusesAWrongCommandLine) {
 }
 
 TEST(Host, CtrlCAsksTheJobToStopAndWaitsForIt) {
+  const test::TempFolder folder;
+  const std::string sample = Sample(folder, "android-to-ios", 20'000);
+  const std::string log = folder / "TarnwickData.log";
+
+  test::HostProcess host(
+      {"android-to-ios", "--in", sample + "/in", "--out", sample + "/out", "--log", folder.path()});
+  ASSERT_TRUE(Await([&] { return Contains(host.ErrorsSoFar(), "%"); }));
+  host.PressCtrlC();
+
+  const HostRun run = host.Finish();
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_THAT(run.err, HasSubstr("\nAsking the job to stop. Ctrl-C again ends the program.\n"));
+  EXPECT_THAT(run.err, HasSubstr("\nquendal-host: error 1315: the job was stopped"));
+  EXPECT_THAT(test::ReadFile(log), HasSubstr("End StopRestoreData"));
+}
+
+// The pages of these jobs say that they cannot be stopped: Ctrl-C must not promise it.
+TEST(Host, CtrlCOnAJobThatNeverLooksAtTheStopFlagSaysSo) {
   const test::TempFolder in;
   samples::BuildICloudDownload(in.path(), std::vector<samples::ICloudMedia>(5000, {"x.jpg"}));
-  const auto log = [&] { return test::ReadFile(in / "TarnwickData.log"); };
 
   // The records do not fit into the pipe, so the job runs for as long as they are not read.
   test::HostProcess host({"icloud-to-ios", "--in", in.path(), "--log", in.path()});
   ASSERT_TRUE(host.ReadOutput());
   host.PressCtrlC();
-  EXPECT_TRUE(Await([&] { return Contains(log(), "Enter StopRestoreData"); }));
+  EXPECT_TRUE(Await([&] { return Contains(host.ErrorsSoFar(), "Ctrl-C again"); }));
 
   const HostRun run = host.Finish();
-  EXPECT_EQ(run.exit_status, 0);  // This job always runs to its end.
-  EXPECT_THAT(run.err, HasSubstr("\nAsking the job to stop. Ctrl-C again ends the program.\n"));
-  EXPECT_THAT(log(), HasSubstr("End StopRestoreData"));
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_THAT(run.err, HasSubstr("\nThis job cannot be stopped, and runs to its end."));
+  EXPECT_THAT(test::ReadFile(in / "TarnwickData.log"), Not(HasSubstr("StopRestoreData")));
 }
 
 TEST(Host, CtrlCOnAJobThatCannotBeStoppedSaysSo) {
