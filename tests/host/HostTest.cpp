@@ -159,7 +159,7 @@ TEST(Host, HelpsAndRefusesAWrongCommandLine) {
 
 TEST(Host, CtrlCAsksTheJobToStopAndWaitsForIt) {
   const test::TempFolder folder;
-  const std::string sample = Sample(folder, "android-to-ios", 20'000);
+  const std::string sample = Sample(folder, "android-to-ios", 200'000);
   const std::string log = folder / "TarnwickData.log";
 
   test::HostProcess host(
