@@ -61,9 +61,7 @@ TEST(BackupDatabase, ReadsTheLogThatTheBackupKeepsApartAndChangesNothing) {
     SQLite3Wrapper manifest;
     ASSERT_EQ(manifest.OpenSource(backup.manifest_path()), kOk);
     std::string listed;
-    ASSERT_EQ(
-        FindBackupWal(manifest, GetFileName(database), backup.folder(), backup.type(), listed),
-        kOk);
+    ASSERT_EQ(FindListedWal(manifest, GetFileName(database), backup.folder(), listed), kOk);
     EXPECT_EQ(listed, wal);
 
     // Two connections at once, each with its own view.
@@ -132,8 +130,7 @@ TEST(BackupDatabase, TakesNoLogOfAnotherDomain) {
   SQLite3Wrapper manifest;
   ASSERT_EQ(manifest.OpenSource(backup.manifest_path()), kOk);
   std::string wal;
-  ASSERT_EQ(FindBackupWal(manifest, GetFileName(database), backup.folder(), backup.type(), wal),
-            kOk);
+  ASSERT_EQ(FindListedWal(manifest, GetFileName(database), backup.folder(), wal), kOk);
   EXPECT_EQ(wal, own);
   EXPECT_NE(wal, other);
 }
