@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/Log.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 
@@ -23,7 +24,13 @@ int FindListedWal(SQLite3Wrapper& manifest, DeviceFile database, std::string_vie
   return listed_log.FirstRow({database.domain, Concat(database.relative_path, kWalSuffix)},
                              [&](const ResultRow& row) {
                                const std::string_view file_id = UsableFileId(row.at(0));
-                               if (!file_id.empty()) wal = GetBackupFilePath(folder, file_id);
+                               if (file_id.empty()) return;
+                               wal = GetBackupFilePath(folder, file_id);
+                               if (!wal.empty()) return;
+                               LogAt(kLogWarning,
+                                     "The backup lists the log of {%s} as {%s} but does not hold "
+                                     "it: what the phone kept there is missing",
+                                     database.relative_path, file_id);
                              });
 }
 

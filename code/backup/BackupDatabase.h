@@ -27,8 +27,9 @@ std::string FindBackupWal(std::string_view folder, DeviceFile database);
 // The log that `manifest` lists for `database`: "<relative path>-wal" in the database's own domain,
 // since SQLite would apply any log it is given. A "-wal" left on disk from before a checkpoint,
 // which the manifest no longer lists, would undo the phone's newest changes. Its file lies in
-// `folder`, in either layout. `wal` is left empty when the log is not listed or not there, and by a
-// manifest without the table. Returns 0, 1304 or 1307, as the lookups in Manifest.db do.
+// `folder`, in either layout. `wal` is left empty when the log is not listed or not there (which is
+// logged: the phone's newest rows are lost with it), and by a manifest without the table. Returns
+// 0, 1304 or 1307, as the lookups in Manifest.db do.
 [[nodiscard]] int FindListedWal(SQLite3Wrapper& manifest, DeviceFile database,
                                 std::string_view folder, std::string& wal);
 

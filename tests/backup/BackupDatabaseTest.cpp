@@ -5,6 +5,7 @@
 #include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
 #include "samples/Database.h"
 #include "samples/IosBackup.h"
 #include "tests/support/Database.h"
@@ -116,6 +117,21 @@ TEST(BackupDatabase, TakesOnlyTheLogThatManifestDbListsWhereThereIsOne) {
     std::filesystem::remove(backup.manifest_path());
     EXPECT_EQ(count_notes(database, backup), kNotesCount);
   }
+}
+
+// A backup that lists a log it does not hold has lost the phone's newest rows, and says so.
+TEST(BackupDatabase, SaysSoWhenTheListedLogIsNotThere) {
+  const TempFolder top;
+  IosBackup backup(top.path());
+  const std::string database = WriteNotes(backup);
+  const std::string wal = FindBackupWal(backup.folder(), kNotes);
+  std::filesystem::remove(wal);
+  const CapturedLog log;
+  SQLite3Wrapper db;
+  ASSERT_EQ(OpenBackupDatabase(db, database, backup.folder(), kNotes), kOk);
+  EXPECT_EQ(CountNotes(db), kInMainFile);
+  EXPECT_THAT(log.text(), HasSubstr(Concat("The backup lists the log of {", kNotes.relative_path,
+                                           "} as {", GetFileName(wal), "} but does not hold it")));
 }
 
 // SQLite applies whatever log it is given, so one of another app is never taken for the database's.
