@@ -1,5 +1,9 @@
 #include "backup/BackupDatabase.h"
 
+#include <optional>
+#include <utility>
+
+#include "common/Log.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 
@@ -10,15 +14,38 @@ std::string FindBackupWal(std::string_view folder, DeviceFile database) {
       folder, BackupFileId(database.domain, Concat(database.relative_path, kWalSuffix)));
 }
 
-int FindBackupWal(SQLite3Wrapper& manifest, std::string_view database_id, std::string_view folder,
-                  IosBackupFolderType type, std::string& wal) {
-  return manifest.FirstRow(
-      "SELECT log.fileID FROM Files AS db JOIN Files AS log ON log.domain = db.domain "
-      "AND log.relativePath = db.relativePath || ? WHERE db.fileID = ?",
-      {kWalSuffix, database_id}, [&](const ResultRow& row) {
-        const std::string_view file_id = UsableFileId(row.at(0));
-        if (!file_id.empty()) wal = GetBackupFilePath(folder, file_id, type);
-      });
+int FindListedWal(SQLite3Wrapper& manifest, DeviceFile database, std::string_view folder,
+                  std::string& wal) {
+  wal.clear();
+  // A manifest without its table lists nothing; the job tells of it where it needs the list.
+  PreparedQuery listed_log(manifest,
+                           "SELECT fileID FROM Files WHERE domain = ? AND relativePath = ?",
+                           PreparedQuery::kOptional);
+  return listed_log.FirstRow({database.domain, Concat(database.relative_path, kWalSuffix)},
+                             [&](const ResultRow& row) {
+                               const std::string_view file_id = UsableFileId(row.at(0));
+                               if (file_id.empty()) return;
+                               wal = GetBackupFilePath(folder, file_id);
+                               if (!wal.empty()) return;
+                               LogAt(kLogWarning,
+                                     "The backup lists the log of {%s} as {%s} but does not hold "
+                                     "it: what the phone kept there is missing",
+                                     database.relative_path, file_id);
+                             });
+}
+
+int FindListedWal(SQLite3Wrapper& manifest, std::string_view database_id, std::string_view folder,
+                  std::string& wal) {
+  wal.clear();
+  std::optional<std::pair<std::string, std::string>> listed;
+  RETURN_IF_ERROR(manifest.FirstRow("SELECT domain, relativePath FROM Files WHERE fileID = ?",
+                                    {database_id}, [&](const ResultRow& row) {
+                                      if (!row.at(0).IsNull() && !row.at(1).IsNull()) {
+                                        listed.emplace(row.at(0).AsText(), row.at(1).AsText());
+                                      }
+                                    }));
+  if (!listed) return kOk;
+  return FindListedWal(manifest, {listed->first, listed->second}, folder, wal);
 }
 
 int FindPairedWal(std::string_view folder, DeviceFile database, std::string& wal) {
@@ -30,15 +57,7 @@ int FindPairedWal(std::string_view folder, DeviceFile database, std::string& wal
   }
   SQLite3Wrapper manifest;
   RETURN_IF_ERROR(manifest.OpenSource(manifest_path, "manifest"));
-  // A manifest without its table lists nothing; the job tells of it where it needs the list.
-  PreparedQuery listed_log(manifest,
-                           "SELECT fileID FROM Files WHERE domain = ? AND relativePath = ?",
-                           PreparedQuery::kOptional);
-  return listed_log.FirstRow({database.domain, Concat(database.relative_path, kWalSuffix)},
-                             [&](const ResultRow& row) {
-                               const std::string_view file_id = UsableFileId(row.at(0));
-                               if (!file_id.empty()) wal = GetBackupFilePath(folder, file_id);
-                             });
+  return FindListedWal(manifest, database, folder, wal);
 }
 
 int OpenBackupDatabase(SQLite3Wrapper& db, LocatedText path, std::string_view folder,

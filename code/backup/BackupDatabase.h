@@ -24,18 +24,23 @@ struct DeviceFile {
 // The log of `database` by its file id, in `folder` in either layout (flat first).
 std::string FindBackupWal(std::string_view folder, DeviceFile database);
 
-// The log of the database whose file id is `database_id`, by its Manifest.db row: the one of the
-// same domain, since SQLite would apply any log it is given. `folder` is laid out as `type`.
-// Returns 0, 1304 or 1307, as the lookups in Manifest.db do.
-[[nodiscard]] int FindBackupWal(SQLite3Wrapper& manifest, std::string_view database_id,
-                                std::string_view folder, IosBackupFolderType type,
-                                std::string& wal);
+// The log that `manifest` lists for `database`: "<relative path>-wal" in the database's own domain,
+// since SQLite would apply any log it is given. A "-wal" left on disk from before a checkpoint,
+// which the manifest no longer lists, would undo the phone's newest changes. Its file lies in
+// `folder`, in either layout. `wal` is left empty when the log is not listed or not there (which is
+// logged: the phone's newest rows are lost with it), and by a manifest without the table. Returns
+// 0, 1304 or 1307, as the lookups in Manifest.db do.
+[[nodiscard]] int FindListedWal(SQLite3Wrapper& manifest, DeviceFile database,
+                                std::string_view folder, std::string& wal);
 
-// The log of `database`, whose files lie in `folder`, as the backup pairs them. Where the backup
-// has a Manifest.db, that is only the log that it lists as "<relative path>-wal" in the database's
-// domain: a "-wal" left on disk from before a checkpoint, which the manifest no longer lists, would
-// undo the phone's newest changes. By file id only in a backup without Manifest.db. Leaves `wal`
-// empty when there is no log. Returns 0, or what opening and querying Manifest.db returns.
+// The same for the database that `manifest` lists under `database_id`; without its row, no log.
+[[nodiscard]] int FindListedWal(SQLite3Wrapper& manifest, std::string_view database_id,
+                                std::string_view folder, std::string& wal);
+
+// The log of `database`, whose files lie in `folder`, as the backup pairs them: where the backup
+// has a Manifest.db, only the one that FindListedWal finds; by file id only in a backup without
+// Manifest.db. Leaves `wal` empty when there is no log. Returns 0, or what opening and querying
+// Manifest.db returns.
 [[nodiscard]] int FindPairedWal(std::string_view folder, DeviceFile database, std::string& wal);
 
 // Opens `path`, the file of `database` in `folder`, with the log that FindPairedWal finds. Returns

@@ -5,6 +5,7 @@
 #include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
 #include "samples/Database.h"
 #include "samples/IosBackup.h"
 #include "tests/support/Database.h"
@@ -61,9 +62,7 @@ TEST(BackupDatabase, ReadsTheLogThatTheBackupKeepsApartAndChangesNothing) {
     SQLite3Wrapper manifest;
     ASSERT_EQ(manifest.OpenSource(backup.manifest_path()), kOk);
     std::string listed;
-    ASSERT_EQ(
-        FindBackupWal(manifest, GetFileName(database), backup.folder(), backup.type(), listed),
-        kOk);
+    ASSERT_EQ(FindListedWal(manifest, GetFileName(database), backup.folder(), listed), kOk);
     EXPECT_EQ(listed, wal);
 
     // Two connections at once, each with its own view.
@@ -120,6 +119,21 @@ TEST(BackupDatabase, TakesOnlyTheLogThatManifestDbListsWhereThereIsOne) {
   }
 }
 
+// A backup that lists a log it does not hold has lost the phone's newest rows, and says so.
+TEST(BackupDatabase, SaysSoWhenTheListedLogIsNotThere) {
+  const TempFolder top;
+  IosBackup backup(top.path());
+  const std::string database = WriteNotes(backup);
+  const std::string wal = FindBackupWal(backup.folder(), kNotes);
+  std::filesystem::remove(wal);
+  const CapturedLog log;
+  SQLite3Wrapper db;
+  ASSERT_EQ(OpenBackupDatabase(db, database, backup.folder(), kNotes), kOk);
+  EXPECT_EQ(CountNotes(db), kInMainFile);
+  EXPECT_THAT(log.text(), HasSubstr(Concat("The backup lists the log of {", kNotes.relative_path,
+                                           "} as {", GetFileName(wal), "} but does not hold it")));
+}
+
 // SQLite applies whatever log it is given, so one of another app is never taken for the database's.
 TEST(BackupDatabase, TakesNoLogOfAnotherDomain) {
   const TempFolder top;
@@ -132,8 +146,7 @@ TEST(BackupDatabase, TakesNoLogOfAnotherDomain) {
   SQLite3Wrapper manifest;
   ASSERT_EQ(manifest.OpenSource(backup.manifest_path()), kOk);
   std::string wal;
-  ASSERT_EQ(FindBackupWal(manifest, GetFileName(database), backup.folder(), backup.type(), wal),
-            kOk);
+  ASSERT_EQ(FindListedWal(manifest, GetFileName(database), backup.folder(), wal), kOk);
   EXPECT_EQ(wal, own);
   EXPECT_NE(wal, other);
 }

@@ -164,8 +164,7 @@ class Transfer {
       RETURN_IF_ERROR(GetBackupRelativePath(source_.manifest, file_id, relative_path));
       std::string log;
       if (store.is_carried) {
-        RETURN_IF_ERROR(FindBackupWal(source_.manifest, file_id, source_.folder,
-                                      GetBackupFolderType(source_.folder, file_id), log));
+        RETURN_IF_ERROR(FindListedWal(source_.manifest, file_id, source_.folder, log));
       }
       if (!HoldsData(log)) RETURN_IF_ERROR(CreateEmptyLog(file_id, log));
       items_.push_back({.local_path = log,

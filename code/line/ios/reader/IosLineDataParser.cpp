@@ -62,7 +62,7 @@ int IosLineDataParser::_GetLineDbPath(StoreFiles& line_db, StoreFiles& group_db)
   const auto find_store = [&](std::string_view name, StoreFiles& files) {
     const std::string store = line::IosStorePath(data_.account_mid, name);
     RETURN_IF_ERROR(_FindFile(manifest, store, files.path));
-    return FindBackupWal(manifest, GetFileName(files.path), in_dir_, kIosBackupTwoLevel, files.wal);
+    return FindListedWal(manifest, GetFileName(files.path), in_dir_, files.wal);
   };
   RETURN_IF_ERROR(find_store(kLineMsgDatabaseFileName, line_db));
   return find_store(kLineGroupDatabaseFileName, group_db);
