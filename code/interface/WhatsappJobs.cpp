@@ -15,10 +15,17 @@ namespace {
 
 enum class App { kPersonal, kBusiness };
 
+// The host may name the database itself, which is then copied into `temp_folder`.
+bool NamesTheDatabase(const QnRestoreParams& params) {
+  return params.temp_folder != nullptr && CheckIsFile(params.in_folder);
+}
+
 int AndroidToIos(App app, QnRestoreParams& params, RestoreProgressManager& progress) {
   const char* app_data = params.in_folder;
-  // The host may name the database itself.
-  if (params.temp_folder != nullptr && CheckIsFile(params.in_folder)) {
+  if (NamesTheDatabase(params)) {
+    // A refused job leaves the copy of the earlier one too.
+    const Edition& edition = EditionOf(app == App::kBusiness);
+    RETURN_IF_ERROR(AndroidToIosDriver::RefuseEarlierResult(edition, params.out_folder));
     RETURN_IF_ERROR(BuildWhatsAppBackupFolderStructure(params.temp_folder, params.in_folder));
     app_data = params.temp_folder;
   }
