@@ -12,21 +12,27 @@
 namespace quendal {
 namespace {
 
-int PrepareFolders(const QnRestoreParams& params) {
+// Every job creates both folders first, so they are held from its start.
+WrittenFolders CreateFolders(const QnRestoreParams& params) {
+  if (AnyNull(params.in_folder, params.out_folder, params.temp_folder)) return {};
+  std::error_code ignored;  // A folder that could not be created is missed below.
+  Mkdir(params.out_folder, ignored);
+  Mkdir(params.temp_folder, ignored);
+  return {params.out_folder, params.temp_folder};
+}
+
+int CheckFolders(const QnRestoreParams& params) {
   if (AnyNull(params.in_folder, params.out_folder, params.temp_folder)) {
     return Fail(kErrorArgument, "Arguments is empty, in_folder:{%s}, out_folder:{%s}",
                 params.in_folder, params.out_folder);
   }
-  std::error_code ignored;  // A folder that could not be created is missed below.
-  Mkdir(params.out_folder, ignored);
-  Mkdir(params.temp_folder, ignored);
   if (AllExist(params.in_folder, params.out_folder, params.temp_folder)) return kOk;
   return Fail(kErrorNotFound, "File {%s},{%s},{%s} not exists!", params.in_folder,
               params.out_folder, params.temp_folder);
 }
 
 int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
-  RETURN_IF_ERROR(PrepareFolders(params));
+  RETURN_IF_ERROR(CheckFolders(params));
   switch (params.type) {
     case QN_IOS_TO_IOS:
       if (params.input_data == nullptr) {
@@ -50,10 +56,15 @@ void LogEntry(const char* name, const QnRestoreParams& params) {
       name, params.type, params.in_folder, params.out_folder, params.temp_folder);
 }
 
-int CreateFolderOf(const char* file) {
+// A bare file name lies in the current folder.
+std::string FolderOf(const char* file) {
   const std::string folder = GetParentPath(file, '/');
-  // A bare file name lies in the current folder.
-  if (folder.empty() || CheckIsFileExist(folder)) return kOk;
+  return folder.empty() ? "." : folder;
+}
+
+int CreateFolderOf(const char* file) {
+  const std::string folder = FolderOf(file);
+  if (CheckIsFileExist(folder)) return kOk;
   std::error_code error;
   Mkdir(folder, error);
   if (!error) return kOk;
@@ -67,7 +78,7 @@ int CreateFolderOf(const char* file) {
 using namespace quendal;
 
 int RestoreLine(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry, Dispatch});
+  return RunLongJob(__func__, params, {LogEntry, CreateFolders, Dispatch});
 }
 
 int UpdateLineAttachmentJson(const char* input_json_path, const char* output_json_path,
@@ -86,6 +97,9 @@ int UpdateLineAttachmentJson(const char* input_json_path, const char* output_jso
                   input_json_path, old_db_path, new_db_path);
     }
     RETURN_IF_ERROR(CreateFolderOf(output_json_path));
+    const std::string output_folder = FolderOf(output_json_path);
+    FolderLocks folders;
+    RETURN_IF_ERROR(folders.Take(WrittenFolders{output_folder.c_str()}));
 
     LineAttachmentUpdater updater(input_json_path, output_json_path, old_db_path, new_db_path);
     RETURN_IF_ERROR(LogIfFailed(updater.Init(), "Line attachment updater init failed"));
