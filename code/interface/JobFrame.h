@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 
 #include "common/FileUtil.h"
 #include "common/FolderLocks.h"
