@@ -31,7 +31,12 @@ int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept 
     ClearResult(*params);
     code = CatchExceptions([&] {
       FolderLocks folders;
+      // Only a folder that is there can be held, so a refused job creates none.
       RETURN_IF_ERROR(folders.Take(job.writes_into(*params)));
+      if (job.create_folders != nullptr) {
+        job.create_folders(*params);
+        RETURN_IF_ERROR(folders.Take(job.writes_into(*params)));
+      }
       return AsRunningJob(
           params->progress_callback, std::move(folders),
           [&](RestoreProgressManager& progress) { return job.dispatch(*params, progress); });

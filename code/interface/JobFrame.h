@@ -44,17 +44,19 @@ int AsRunningJob(QnProgressCallback callback, FolderLocks folders, auto&& job) n
 // The folders that a job writes into; NULL where there is none.
 using WrittenFolders = std::array<const char*, 2>;
 
-// The three things in which the long jobs differ.
+// The things in which the long jobs differ.
 struct LongJob {
   void (*log_entry)(const char* name, const QnRestoreParams& params);
-  // Names the folders that the job writes into, once it has created those that it creates first.
   WrittenFolders (*writes_into)(const QnRestoreParams& params);
   int (*dispatch)(QnRestoreParams& params, RestoreProgressManager& progress);
+  // NULL, or creates what the job creates of its folders before it begins.
+  void (*create_folders)(const QnRestoreParams& params);
 };
 
 // The frame of the long job called `name`: logs its entry, clears the result, locks the folders
 // that it writes into, dispatches it as the running job and logs the code. A job that finds one of
-// its folders held by another returns 1303 at once, and leaves the stop flag to that one.
+// its folders held by another returns 1303 at once, creates none, and leaves the stop flag to the
+// other.
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept;
 
 // Initialises a driver and, if that succeeds, runs it into the record's result.

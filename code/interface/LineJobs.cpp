@@ -12,13 +12,16 @@
 namespace quendal {
 namespace {
 
-// Every job creates both folders first, so they are held from its start.
-WrittenFolders CreateFolders(const QnRestoreParams& params) {
-  if (AnyNull(params.in_folder, params.out_folder, params.temp_folder)) return {};
+WrittenFolders WritesInto(const QnRestoreParams& params) {
+  return {params.out_folder, params.temp_folder};
+}
+
+// Every job creates both first, so they are held from its start.
+void CreateFolders(const QnRestoreParams& params) {
+  if (AnyNull(params.in_folder, params.out_folder, params.temp_folder)) return;
   std::error_code ignored;  // A folder that could not be created is missed below.
   Mkdir(params.out_folder, ignored);
   Mkdir(params.temp_folder, ignored);
-  return {params.out_folder, params.temp_folder};
 }
 
 int CheckFolders(const QnRestoreParams& params) {
@@ -78,7 +81,7 @@ int CreateFolderOf(const char* file) {
 using namespace quendal;
 
 int RestoreLine(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry, CreateFolders, Dispatch});
+  return RunLongJob(__func__, params, {LogEntry, WritesInto, Dispatch, CreateFolders});
 }
 
 int UpdateLineAttachmentJson(const char* input_json_path, const char* output_json_path,

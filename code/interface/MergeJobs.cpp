@@ -59,9 +59,13 @@ void LogEntry(const char* name, const QnRestoreParams& params) {
 using namespace quendal;
 
 int MergeDatabase(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry, WritesInto, Dispatch</*is_personal=*/true>});
+  return RunLongJob(
+      __func__, params,
+      {LogEntry, WritesInto, Dispatch</*is_personal=*/true>, /*create_folders=*/nullptr});
 }
 
 int MergeBusinessDatabase(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry, WritesInto, Dispatch</*is_personal=*/false>});
+  return RunLongJob(
+      __func__, params,
+      {LogEntry, WritesInto, Dispatch</*is_personal=*/false>, /*create_folders=*/nullptr});
 }

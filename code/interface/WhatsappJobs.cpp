@@ -138,10 +138,12 @@ using namespace quendal;
 
 int RestoreWhatsApp(QnRestoreParams* params) {
   return RunLongJob(__func__, params,
-                    {LogEntry<App::kPersonal>, WritesInto<App::kPersonal>, DispatchPersonal});
+                    {LogEntry<App::kPersonal>, WritesInto<App::kPersonal>, DispatchPersonal,
+                     /*create_folders=*/nullptr});
 }
 
 int RestoreWhatsAppBusiness(QnRestoreParams* params) {
   return RunLongJob(__func__, params,
-                    {LogEntry<App::kBusiness>, WritesInto<App::kBusiness>, DispatchBusiness});
+                    {LogEntry<App::kBusiness>, WritesInto<App::kBusiness>, DispatchBusiness,
+                     /*create_folders=*/nullptr});
 }

@@ -73,6 +73,10 @@ TEST_F(OneFolderOneRun, ASecondJobOnAnotherThreadIsRefusedAndTouchesNothing) {
   const CapturedLog log;
 
   EXPECT_EQ(RunWithoutProgress(job_), QN_ERROR_ARGUMENT);
+  Job elsewhere = job_;
+  elsewhere.temp_folder = prepared_.folder() + "/another temp";
+  EXPECT_EQ(RunWithoutProgress(elsewhere), QN_ERROR_ARGUMENT);
+  EXPECT_FALSE(std::filesystem::exists(*elsewhere.temp_folder));
   EXPECT_EQ(Stamps(prepared_.folder()), stamps);
   EXPECT_EQ(progress_control, 3);  // The first job's flag.
   EXPECT_THAT(log.text(), HasSubstr("Folder {" + *job_.out_folder + "} is in use by another job"));
