@@ -88,6 +88,7 @@ const std::vector<Command>& AllCommands() {
           .summary = "List the files that carry WhatsApp to another Android phone",
           .options = {kInAppData, kOutFolder},
           .type = QN_ANDROID_TO_ANDROID,
+          .can_stop = false,
           .run = Call<RestoreWhatsApp>,
       },
       {
@@ -95,6 +96,7 @@ const std::vector<Command>& AllCommands() {
           .summary = "List the backup items for WhatsApp media from iCloud",
           .options = {In("The iCloud download")},
           .type = QN_ICLOUD_TO_IOS,
+          .can_stop = false,
           .run = Call<RestoreWhatsApp>,
       },
       {
@@ -103,6 +105,7 @@ const std::vector<Command>& AllCommands() {
           .options = {Backup("The new phone's iOS backup"), kOutConverted},
           .type = QN_MERGE_INTO_IOS,
           .offers_business = true,
+          .can_stop = false,
           .run = Call<MergeDatabase, MergeBusinessDatabase>,
       },
       {
@@ -112,6 +115,7 @@ const std::vector<Command>& AllCommands() {
                       kAccount},
           .type = QN_MERGE_INTO_ANDROID,
           .offers_business = true,
+          .can_stop = false,
           .run = Call<MergeDatabase, MergeBusinessDatabase>,
       },
       {
@@ -119,6 +123,7 @@ const std::vector<Command>& AllCommands() {
           .summary = "Check that an iOS backup holds the same WhatsApp account",
           .options = {Backup("The iOS backup"), kAccount},
           .offers_business = true,
+          .can_stop = false,
           .run = Match,
       },
       {
@@ -149,6 +154,7 @@ const std::vector<Command>& AllCommands() {
                       {"--out", kFile, &Arguments::out, "Where to write the new list"},
                       {"--old-db", kFile, &Arguments::old_db, "The database with the old ids"},
                       {"--new-db", kFile, &Arguments::new_db, "The database with the new ids"}},
+          .can_stop = false,
           .run = UpdateAttachments,
       },
       {
@@ -159,6 +165,7 @@ const std::vector<Command>& AllCommands() {
                       kTemp,
                       {"--ios-version", kText, &Arguments::ios_version, "The new phone's, as 17.2"},
                       {"--conversations", kJsonFile, &Arguments::json, "The messages to write"}},
+          .can_stop = false,
           .run = Call<RestoreSms>,
       },
   };

@@ -35,6 +35,7 @@ struct Command {
   std::vector<Option> options;
   int type = 0;  // For the record.
   bool offers_business = false;
+  bool can_stop = true;  // False for the jobs that never look at the stop flag.
 
   // Calls the library with the record that the arguments have filled, and returns its code.
   int (*run)(QnRestoreParams& record, const Arguments& arguments);

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <utility>
 
+#include "common/Log.h"
+#include "common/StringUtil.h"
+
 namespace quendal::host {
 namespace {
 
@@ -39,6 +42,30 @@ constexpr std::pair<QnCode, const char*> kMeanings[] = {
     {QN_ERROR_ACCOUNT, "the account is missing or does not match"},
 };
 
+constexpr int kAnyFailure = 0;
+
+// What the user does before the next try.
+struct Advice {
+  std::string_view job;
+  int code;
+  const char* text;
+};
+
+constexpr char kEmptyOut[] = "the next try needs an empty --out folder";
+constexpr Advice kAdvice[] = {
+    {"android-to-ios", kAnyFailure, kEmptyOut},
+    {"ios-to-android", kAnyFailure, kEmptyOut},
+    {"older-ios-to-android", kAnyFailure, "the next try needs an --out folder without msgstore.db"},
+    {"merge-into-ios", QN_ERROR_EXECUTE, "keep the files in --out as they are and run it again"},
+    {"merge-into-android", QN_ERROR_EXECUTE, "keep msgstore.db-wal in --out and run it again"},
+};
+
+// Log texts that tell what a job that succeeded did not carry.
+constexpr std::string_view kLeftBehind[] = {"Not carried over: ", "Nothing carried over: "};
+
+// A failure may log an error for each row; the first lines name the cause.
+constexpr size_t kMostCauseLines = 20;
+
 std::optional<int> g_shown_percent;
 
 // A job may report millions of times, and a JSON parser would then take longer than the job.
@@ -51,6 +78,41 @@ std::optional<int> PercentOf(std::string_view report) {
 }
 
 bool IsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+const char* Meaning(int code) {
+  for (const auto& [known, meaning] : kMeanings) {
+    if (known == code) return meaning;
+  }
+  return "the job failed";
+}
+
+const char* WhatToDo(std::string_view job, int code) {
+  for (const Advice& advice : kAdvice) {
+    if (advice.job == job && (advice.code == kAnyFailure || advice.code == code)) {
+      return advice.text;
+    }
+  }
+  return nullptr;
+}
+
+// An entry's text without the source file and function that the library puts before it.
+std::string_view TextOf(const LogEntry& entry) {
+  std::string_view text = entry.text;
+  if (text.starts_with("---")) text.remove_prefix(std::min(text.find('\n') + 1, text.size()));
+  // "[ConvertChat](75): "
+  const size_t line_start = text.find("](");
+  const size_t end = text.find("): ");
+  const bool names_function = text.starts_with('[') && line_start < end && end != text.npos &&
+                              ParseInteger<int>(text.substr(line_start + 2, end - line_start - 2));
+  if (names_function) text.remove_prefix(end + 3);
+  return text;
+}
+
+void PrintIndented(std::string_view text) {
+  for (const std::string& line : SplitNonEmpty(text, "\n")) {
+    std::fprintf(stderr, "  %s\n", line.c_str());
+  }
+}
 
 }  // namespace
 
@@ -76,19 +138,35 @@ void PrintICloudRecords(iCloudParams* records, int count) {
   }
 }
 
+void PrintWhatStayedBehind(const std::vector<LogEntry>& run_log) {
+  for (const LogEntry& entry : run_log) {
+    const std::string_view text = TextOf(entry);
+    if (std::ranges::any_of(kLeftBehind,
+                            [&](std::string_view start) { return text.starts_with(start); })) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    }
+  }
+}
+
+void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log) {
+  const char* advice = WhatToDo(job, code);
+  std::fprintf(stderr, "quendal-host: error %d: %s%s%s\n", code, Meaning(code),
+               advice != nullptr ? "; " : "", advice != nullptr ? advice : "");
+  size_t errors = 0;
+  for (const LogEntry& entry : run_log) {
+    if (entry.level == kLogError && ++errors <= kMostCauseLines) PrintIndented(TextOf(entry));
+  }
+  if (errors > kMostCauseLines) {
+    std::fprintf(stderr, "  (%zu more errors)\n", errors - kMostCauseLines);
+  }
+}
+
 bool PrintResult(const QnRestoreParams& record) {
   if (record.result_data != nullptr) {
     std::fwrite(record.result_data, 1, record.result_len, stdout);
     std::fputc('\n', stdout);
   }
   return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-}
-
-const char* Meaning(int code) {
-  for (const auto& [known, meaning] : kMeanings) {
-    if (known == code) return meaning;
-  }
-  return "the job failed";
 }
 
 }  // namespace quendal::host

@@ -2,6 +2,10 @@
 
 #pragma once
 
+#include <string_view>
+#include <vector>
+
+#include "host/RunLog.h"
 #include "interface/lib_quendal.h"
 
 namespace quendal::host {
@@ -16,7 +20,10 @@ void PrintICloudRecords(iCloudParams* records, int count);
 // Prints the record's result text, if it has one. False when anything printed did not arrive.
 [[nodiscard]] bool PrintResult(const QnRestoreParams& record);
 
-// A code of the library, in words.
-const char* Meaning(int code);
+// After a success: the lines of the log that tell what the job did not carry.
+void PrintWhatStayedBehind(const std::vector<LogEntry>& run_log);
+
+// After a failure: the code in words, what to do where the docs say it, and the log's error lines.
+void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log);
 
 }  // namespace quendal::host

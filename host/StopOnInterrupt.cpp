@@ -25,21 +25,27 @@ int WaitFor(const sigset_t& signals) {
   return signal;
 }
 
-void Watch() {
+void Watch(bool job_can_stop) {
   if (WaitFor(SetOf({SIGINT, kJobEnded})) == kJobEnded) return;
   const sigset_t interrupt = SetOf({SIGINT});
   pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
-  std::fputs("\nAsking the job to stop. Ctrl-C again ends the program.\n", stderr);
-  StopRestoreData();
+  if (job_can_stop) {
+    std::fputs("\nAsking the job to stop. Ctrl-C again ends the program.\n", stderr);
+    StopRestoreData();
+  } else {
+    std::fputs(
+        "\nThis job cannot be stopped, and runs to its end. Ctrl-C again ends the program.\n",
+        stderr);
+  }
   WaitFor(SetOf({kJobEnded}));
 }
 
 }  // namespace
 
-StopOnInterrupt::StopOnInterrupt() {
+StopOnInterrupt::StopOnInterrupt(bool job_can_stop) {
   const sigset_t watched = SetOf({SIGINT, kJobEnded});
   pthread_sigmask(SIG_BLOCK, &watched, &mask_before_);
-  watcher_ = std::thread(Watch);
+  watcher_ = std::thread(Watch, job_can_stop);
 }
 
 StopOnInterrupt::~StopOnInterrupt() {

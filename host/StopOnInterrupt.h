@@ -5,11 +5,12 @@
 
 namespace quendal::host {
 
-// While it lives, Ctrl-C asks the running job to stop, and a second Ctrl-C ends the program.
-// StopRestoreData waits for the job, so it needs a thread and cannot run in a signal handler.
+// While it lives, Ctrl-C asks the running job to stop, or says that it cannot be, and a second
+// Ctrl-C ends the program. StopRestoreData waits for the job, so it needs a thread and cannot run
+// in a signal handler.
 class StopOnInterrupt {
  public:
-  StopOnInterrupt();
+  explicit StopOnInterrupt(bool job_can_stop);
   ~StopOnInterrupt();
 
   StopOnInterrupt(const StopOnInterrupt&) = delete;

@@ -3,9 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "host/CommandLine.h"
 #include "host/Output.h"
+#include "host/RunLog.h"
 #include "host/StopOnInterrupt.h"
 
 namespace quendal::host {
@@ -30,22 +33,34 @@ QnRestoreParams FillRecord(const Command& command, const Arguments& arguments) {
   };
 }
 
-int Run(const Command& command, const Arguments& arguments) {
-  if (arguments.log) InitRestoreData(arguments.log->c_str(), /*config_folder=*/".");
-
-  const StopOnInterrupt stop_on_interrupt;
+int RunJob(const Command& command, const Arguments& arguments, const RunLog& log) {
+  const StopOnInterrupt stop_on_interrupt(command.can_stop);
   QnRestoreParams record = FillRecord(command, arguments);
   const int code = command.run(record, arguments);
   EndProgress();
   const bool printed = PrintResult(record);
   FreeRestoreData(&record);
 
-  if (!printed) std::fputs("quendal-host: the result could not be printed\n", stderr);
-  if (code != QN_OK) {
-    std::fprintf(stderr, "quendal-host: error %d: %s%s\n", code, Meaning(code),
-                 arguments.log ? "" : " (--log DIR records the detail)");
+  // The log alone tells what a job left behind, or why it failed.
+  if (code == QN_OK) {
+    PrintWhatStayedBehind(log.ReadThisRun());
+  } else {
+    PrintFailure(command.name, code, log.ReadThisRun());
   }
+  if (!printed) std::fputs("quendal-host: the result could not be printed\n", stderr);
   return code == QN_OK && printed ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int Run(const Command& command, const Arguments& arguments) {
+  std::optional<RunLog> log;
+  try {
+    log.emplace(arguments.log);
+  } catch (const std::filesystem::filesystem_error& error) {
+    std::fprintf(stderr, "quendal-host: cannot write the log into %s: %s\n", error.path1().c_str(),
+                 error.code().message().c_str());
+    return EXIT_FAILURE;
+  }
+  return RunJob(command, arguments, *log);
 }
 
 }  // namespace

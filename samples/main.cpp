@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "common/StringUtil.h"
 #include "samples/Scenario.h"
@@ -13,10 +14,18 @@ namespace {
 using quendal::samples::AllScenarios;
 using quendal::samples::Scenario;
 
+void PrintUsage(std::ostream& out) {
+  out << "Usage: quendal-sample NAME NEW_FOLDER MESSAGES\nNames:\n";
+  for (const Scenario& scenario : AllScenarios()) out << "  " << scenario.name << '\n';
+}
+
 int Usage() {
-  std::cerr << "Usage: quendal-sample NAME NEW_FOLDER MESSAGES\nNames:\n";
-  for (const Scenario& scenario : AllScenarios()) std::cerr << "  " << scenario.name << '\n';
+  PrintUsage(std::cerr);
   return EXIT_FAILURE;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  return argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
 }
 
 int WriteSample(std::string_view name, const std::string& folder, std::string_view size) {
@@ -35,6 +44,10 @@ int WriteSample(std::string_view name, const std::string& folder, std::string_vi
 
 int main(int argc, char** argv) {
   try {
+    if (AsksForHelp(argc, argv)) {
+      PrintUsage(std::cout);
+      return EXIT_SUCCESS;
+    }
     return argc == 4 ? WriteSample(argv[1], argv[2], argv[3]) : Usage();
   } catch (const std::exception& error) {
     std::cerr << error.what() << '\n';

@@ -31,8 +31,15 @@ std::string FindBackupWal(std::string_view folder, DeviceFile database);
                                 std::string_view folder, IosBackupFolderType type,
                                 std::string& wal);
 
-// Opens `path`, the file of `database` in `folder`, with its log found by id. Returns what
-// OpenSourceWithWal returns.
+// The log of `database`, whose files lie in `folder`, as the backup pairs them. Where the backup
+// has a Manifest.db, that is only the log that it lists as "<relative path>-wal" in the database's
+// domain: a "-wal" left on disk from before a checkpoint, which the manifest no longer lists, would
+// undo the phone's newest changes. By file id only in a backup without Manifest.db. Leaves `wal`
+// empty when there is no log. Returns 0, or what opening and querying Manifest.db returns.
+[[nodiscard]] int FindPairedWal(std::string_view folder, DeviceFile database, std::string& wal);
+
+// Opens `path`, the file of `database` in `folder`, with the log that FindPairedWal finds. Returns
+// what either returns.
 [[nodiscard]] int OpenBackupDatabase(SQLite3Wrapper& db, LocatedText path, std::string_view folder,
                                      DeviceFile database, std::string_view role = "Src");
 

@@ -73,14 +73,21 @@ void GetRealBackupFolderAndBackupType(const std::string& in_folder, const std::s
 
 bool IsManifestDbExist(const std::string& path) { return CheckIsFileExist(path); }
 
+std::string BackupManifest(std::string_view folder) {
+  std::string manifest = ManifestIn(folder);
+  if (manifest.empty() && GetFileName(folder) == kSnapshotFolder) {
+    manifest = ManifestIn(GetParentPath(folder));
+  }
+  return manifest;
+}
+
 std::optional<BackupLocation> LocateBackup(std::string_view top_folder,
                                            std::string_view database_id) {
   std::optional<BackupLocation> backup = LocateIn(top_folder, database_id);
   if (!backup) backup = LocateIn(JoinPath(top_folder, kSnapshotFolder), database_id);
   if (!backup) return std::nullopt;
 
-  backup->manifest = ManifestIn(backup->folder);
-  if (backup->manifest.empty()) backup->manifest = ManifestIn(top_folder);
+  backup->manifest = BackupManifest(backup->folder);
   return backup;
 }
 

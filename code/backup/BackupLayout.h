@@ -40,6 +40,10 @@ void GetRealBackupFolderAndBackupType(const std::string& in_folder, const std::s
 
 bool IsManifestDbExist(const std::string& path);
 
+// The Manifest.db of the backup whose files lie in `folder`: its own, else, for a "Snapshot"
+// subfolder, that of the folder above; empty when there is none.
+std::string BackupManifest(std::string_view folder);
+
 // A backup as found by one of its databases.
 struct BackupLocation {
   std::string folder;  // Where the database was found. Media and other databases lie there too.

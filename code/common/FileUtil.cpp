@@ -14,6 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// As many as Linux follows in one path.
+constexpr int kMostLinksFollowed = 40;
+
 // Jobs ask this once for each media file, and making an fs::path would cost more than the answer.
 mode_t ModeOf(const std::string& path) {
   struct stat status;
@@ -64,6 +67,26 @@ int RequireFile(const std::string& path) {
 bool IsSameFile(const std::string& one, const std::string& other) {
   std::error_code missing;
   return fs::equivalent(one, other, missing);
+}
+
+std::string WhereWritten(const std::string& path) {
+  std::error_code error;
+  fs::path resolved = fs::weakly_canonical(path, error);
+  if (error) return fs::absolute(path, error).lexically_normal();
+  // weakly_canonical leaves a link to what is not there yet as it stands, but a write follows it.
+  for (int links = 0;
+       links < kMostLinksFollowed && fs::is_symlink(fs::symlink_status(resolved, error)); ++links) {
+    const fs::path target = fs::read_symlink(resolved, error);
+    if (error) break;
+    fs::path next = fs::weakly_canonical(resolved.parent_path() / target, error);
+    if (error) break;
+    resolved = std::move(next);
+  }
+  return resolved;
+}
+
+bool NamesOneFile(const std::string& one, const std::string& other) {
+  return IsSameFile(one, other) || WhereWritten(one) == WhereWritten(other);
 }
 
 std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode) {

@@ -42,6 +42,11 @@ bool IsFolder(const std::string& path);
 
 // Whether both exist and are one file, by whatever names.
 bool IsSameFile(const std::string& one, const std::string& other);
+// The whole path of the file that a write by that name lands in, whether or not it is there yet:
+// the current folder, "." and ".." and links are followed, and case is kept.
+std::string WhereWritten(const std::string& path);
+// Whether a file written by one name would be the file of the other, also when neither is there.
+bool NamesOneFile(const std::string& one, const std::string& other);
 
 // The stream is not open when the file cannot be opened.
 std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode);

@@ -1,6 +1,8 @@
 #include "common/Unicode.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace quendal {
@@ -39,6 +41,31 @@ std::pair<char32_t, size_t> Decode(std::string_view text) {
   }
   return {code_point, length};
 }
+
+// What may follow a lead byte in a well-formed sequence: its length (0 for no lead byte) and the
+// range of the second byte, which rules out overlong forms, surrogates and what lies beyond
+// U+10FFFF. The other bytes are continuation bytes.
+struct WellFormed {
+  uint8_t length;
+  uint8_t second_low;
+  uint8_t second_high;
+};
+
+constexpr std::array<WellFormed, 256> kWellFormed = [] {
+  std::array<WellFormed, 256> forms{};
+  for (int lead = 0xC2; lead <= 0xF4; ++lead) {
+    forms[lead] = {.length = static_cast<uint8_t>(lead < 0xE0   ? 2
+                                                  : lead < 0xF0 ? 3
+                                                                : 4),
+                   .second_low = 0x80,
+                   .second_high = 0xBF};
+  }
+  forms[0xE0].second_low = 0xA0;
+  forms[0xED].second_high = 0x9F;
+  forms[0xF0].second_low = 0x90;
+  forms[0xF4].second_high = 0x8F;
+  return forms;
+}();
 
 template <class Unit>
 requires(sizeof(Unit) == 2) std::pair<char32_t, size_t> Decode(std::basic_string_view<Unit> text) {
@@ -113,6 +140,34 @@ std::u16string to_u16string(std::wstring_view text) { return ConvertToNul<char16
 std::u16string WholeUtf8ToUtf16(std::string_view text) { return Convert<char16_t>(text); }
 std::string WholeUtf16ToUtf8(std::u16string_view text) { return Convert<char>(text); }
 
-std::string ValidUtf8(std::string_view text) { return Convert<char>(text); }
+std::string ValidUtf8(std::string_view text) {
+  return IsValidUtf8(text) ? std::string(text) : Convert<char>(text);
+}
+
+bool IsValidUtf8(std::string_view text) {
+  const auto* byte = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* const end = byte + text.size();
+  while (byte != end) {
+    // Most texts are mostly ASCII: eight bytes at a time where none has its high bit set.
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    if (uint64_t word = 0;
+        end - byte >= 8 && (std::memcpy(&word, byte, 8), word & kHighBits) == 0) {
+      byte += 8;
+      continue;
+    }
+    if (*byte < 0x80) {
+      ++byte;
+      continue;
+    }
+    const WellFormed& form = kWellFormed[*byte];
+    if (form.length == 0 || end - byte < form.length) return false;
+    if (byte[1] < form.second_low || byte[1] > form.second_high) return false;
+    for (int i = 2; i < form.length; ++i) {
+      if ((byte[i] & 0xC0) != 0x80) return false;
+    }
+    byte += form.length;
+  }
+  return true;
+}
 
 }  // namespace quendal

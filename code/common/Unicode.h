@@ -23,4 +23,8 @@ std::string WholeUtf16ToUtf8(std::u16string_view text);
 // The text itself where it is valid UTF-8.
 std::string ValidUtf8(std::string_view text);
 
+// Whether ValidUtf8 would give the text back unchanged. Text without bytes above 0x7F costs one
+// pass and no copy.
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace quendal

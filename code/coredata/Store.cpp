@@ -2,8 +2,15 @@
 
 namespace quendal {
 
+int OpenStore(SQLite3Wrapper& db, LocatedText file, SQLite3Wrapper::IfMissing if_missing,
+              std::string_view role) {
+  RETURN_IF_ERROR(db.OpenTarget(file, if_missing, role));
+  db.SetTextRule(TextRule::kValidUtf8);
+  return kOk;
+}
+
 int CreateStore(SQLite3Wrapper& db, LocatedText file, std::span<const std::string_view> schema) {
-  RETURN_IF_ERROR(db.OpenTarget(file));
+  RETURN_IF_ERROR(OpenStore(db, file));
   return db.ExecuteAll(schema, file.where);
 }
 

@@ -21,8 +21,14 @@ inline constexpr std::string_view kCreateMetadataTable =
 inline constexpr std::string_view kCreateModelCacheTable =
     "CREATE TABLE Z_MODELCACHE (Z_CONTENT BLOB)";
 
-// Opens `file` as a target and runs the statements of its schema. 1300 when it cannot be opened,
-// 1301 when a statement fails, as the first does on a store that is already there.
+// Opens a store to be written: OpenTarget, and every text written through `db` from then on is
+// valid UTF-8 (TextRule::kValidUtf8). 1300 when it cannot be opened.
+[[nodiscard]] int OpenStore(SQLite3Wrapper& db, LocatedText file,
+                            SQLite3Wrapper::IfMissing if_missing = SQLite3Wrapper::kCreate,
+                            std::string_view role = "Dst");
+
+// Opens `file` as a store (OpenStore) and runs the statements of its schema. 1300 when it cannot be
+// opened, 1301 when a statement fails, as the first does on a store that is already there.
 [[nodiscard]] int CreateStore(SQLite3Wrapper& db, LocatedText file,
                               std::span<const std::string_view> schema);
 

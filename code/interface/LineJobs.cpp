@@ -65,16 +65,6 @@ std::string FolderOf(const char* file) {
   return folder.empty() ? "." : folder;
 }
 
-int CreateFolderOf(const char* file) {
-  const std::string folder = FolderOf(file);
-  if (CheckIsFileExist(folder)) return kOk;
-  std::error_code error;
-  Mkdir(folder, error);
-  if (!error) return kOk;
-  return Fail(kErrorCreateFolder, "Fail to create dir {%s}, error message: %s", folder,
-              error.message());
-}
-
 }  // namespace
 }  // namespace quendal
 
@@ -99,13 +89,11 @@ int UpdateLineAttachmentJson(const char* input_json_path, const char* output_jso
                   "new_db_path: [%s]\n",
                   input_json_path, old_db_path, new_db_path);
     }
-    RETURN_IF_ERROR(CreateFolderOf(output_json_path));
-    const std::string output_folder = FolderOf(output_json_path);
-    FolderLocks folders;
-    RETURN_IF_ERROR(folders.Take(WrittenFolders{output_folder.c_str()}));
-
     LineAttachmentUpdater updater(input_json_path, output_json_path, old_db_path, new_db_path);
     RETURN_IF_ERROR(LogIfFailed(updater.Init(), "Line attachment updater init failed"));
+    // Init has made the output's folder, and only Update writes into it.
+    FolderLocks folders;
+    RETURN_IF_ERROR(folders.Take(WrittenFolders{FolderOf(output_json_path).c_str()}));
     LogAt(kLogInfo, "Start to update attachment json...");
     RETURN_IF_ERROR(LogIfFailed(updater.Update(), "Line attachment update failed"));
     LogAt(kLogInfo, "Update attachment json done!");

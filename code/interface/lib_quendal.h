@@ -180,9 +180,9 @@ int RestoreLine(QnRestoreParams* params);
 
 /* Rewrites a LINE attachment list after the Android app has renumbered its messages: the paths in
  * `input_json_path` follow the ids of `old_db_path`, those in `output_json_path` will follow
- * `new_db_path`. Creates the output's folder, and refuses with QN_ERROR_ARGUMENT an output that is
- * one of the other three files or a journal of a database. Reports no progress and cannot be
- * stopped. */
+ * `new_db_path`. Creates the output's folder, and refuses with QN_ERROR_ARGUMENT, before it makes
+ * anything, an output that is one of the other three files or a journal of a database, there or
+ * not, by any name. Reports no progress and cannot be stopped. */
 int UpdateLineAttachmentJson(const char* input_json_path, const char* output_json_path,
                              const char* old_db_path, const char* new_db_path);
 

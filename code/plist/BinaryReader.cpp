@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <boost/locale/encoding_utf.hpp>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "common/ByteReader.h"
+#include "common/Unicode.h"
 #include "plist/BinaryFormat.h"
 #include "plist/Codec.h"
 
@@ -109,18 +109,14 @@ Date ToDate(ByteView bytes) {
 
 PlistData ToData(ByteView bytes) { return {bytes.begin(), bytes.end()}; }
 
-// Empty when the units are no valid UTF-16: one broken text must not cost the whole list.
+// Each unit that is not part of a valid pair, a lone surrogate, becomes U+FFFD.
 std::string ToUtf8(ByteView bytes) {
   std::u16string units(bytes.size() / sizeof(char16_t), u'\0');
   for (size_t i = 0; i < units.size(); ++i) {
     units[i] =
         static_cast<char16_t>(ToNumber(bytes.subspan(i * sizeof(char16_t), sizeof(char16_t))));
   }
-  try {
-    return boost::locale::conv::utf_to_utf<char>(units, boost::locale::conv::stop);
-  } catch (const boost::locale::conv::conversion_error&) {
-    return {};
-  }
+  return WholeUtf16ToUtf8(units);
 }
 
 class BinaryReader {

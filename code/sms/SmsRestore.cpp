@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "backup/BackupDatabase.h"
 #include "backup/BackupItems.h"
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr char kDeviceFolder[] = "Library/SMS";
 constexpr char kDeviceDatabase[] = "Library/SMS/sms.db";
+constexpr DeviceFile kSmsDatabase = {kHomeDomain, kDeviceDatabase};
 
 // Guids arrive in no order, so their index is written all over.
 constexpr char kLargeCache[] = "PRAGMA cache_size = -65536";
@@ -33,7 +35,7 @@ struct Paths {
   std::string database;
   std::string copy;
   std::string manifest;  // Need not exist.
-  std::string wal;       // The backup's own, likewise.
+  std::string backup;    // Where the database lies, and its log.
 };
 
 // What lies at the copy's path may be another phone's database, or the backup itself. A journal
@@ -103,13 +105,27 @@ int EnsureWal(const std::string& copy) {
   return LogIfFailed(GenerateSqliteWALFile(copy), "Cannot create {%s%s}", copy, kWalSuffix);
 }
 
+// A backup taken while the phone writes may hold the main file as it was before a checkpoint and
+// the log as it was after it. SQLite folds such a pair into a malformed database, which must never
+// replace the phone's.
+int CheckAgrees(SQLite3Wrapper& database, const std::string& wal) {
+  bool sound = false;
+  const int code = database.FirstRow(
+      "PRAGMA quick_check(1)", {}, [&](const ResultRow& row) { sound = row.at(0).Text() == "ok"; });
+  if (code == kOk && sound) return kOk;
+  return Fail(kErrorPrepare, "The backup's SMS database {%s} and its log {%s} do not agree",
+              database.path, wal);
+}
+
 // The copy replaces the backup's sms.db and its log, so it holds the phone's newest messages too,
 // which lie in that log when the phone had not checkpointed.
 int FoldIntoCopy(const Paths& paths) {
+  std::string wal;
+  RETURN_IF_ERROR(FindPairedWal(paths.backup, kSmsDatabase, wal));
   SQLite3Wrapper database;
-  if (database.OpenSourceWithWal(paths.database, paths.wal) == kOk &&
-      CopyDatabase(database, paths.copy) == kOk) {
-    return kOk;
+  if (database.OpenSourceWithWal(paths.database, wal) == kOk) {
+    if (HoldsData(wal)) RETURN_IF_ERROR(CheckAgrees(database, wal));
+    if (CopyDatabase(database, paths.copy) == kOk) return kOk;
   }
   return Fail(kErrorException, "Cannot copy {%s} to {%s}", paths.database, paths.copy);
 }
@@ -147,16 +163,15 @@ int RestoreSmsIntoBackup(const SmsRestoreRequest& request, const RestoreProgress
   GetRealBackupFolderAndBackupType(request.in_folder, request.out_folder, ios_sms_filename,
                                    in_backup, out_backup, in_layout, out_layout);
   if (in_layout == kIosBackupNotFound || out_layout == kIosBackupNotFound) {
-    LogAt(kLogWarning, "The backup {%s} has no SMS database",
+    LogAt(kLogWarning, "Nothing carried over: the backup {%s} has no SMS database",
           in_layout == kIosBackupNotFound ? request.in_folder : request.out_folder);
     return kOk;
   }
 
-  const std::string wal_id = BackupFileId(kHomeDomain, Concat(kDeviceDatabase, kWalSuffix));
   const Paths paths{.database = GetBackupFilePath(out_backup, ios_sms_filename, out_layout),
                     .copy = GetBackupFilePath(request.temp_folder, ios_sms_filename, out_layout),
                     .manifest = JoinPath(in_backup, ios_manifest_filename),
-                    .wal = GetBackupFilePath(out_backup, wal_id, out_layout)};
+                    .backup = out_backup};
   RETURN_IF_ERROR(MakeRoomForCopy(request.temp_folder, paths.copy));
   const int code =
       CatchExceptions([&] { return CopyAndWrite(paths, request, progress, result, result_len); });

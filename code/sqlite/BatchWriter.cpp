@@ -52,7 +52,7 @@ int BatchWriter::Prepare(size_t rows) {
   statement_.sql = one_row_sql_;
   for (size_t row = 1; row < rows; ++row) statement_.sql.append(",").append(placeholders);
 
-  const bool is_prepared = statement_.Prepare(db_.db, db_.open_time, nullptr) == SQLITE_OK;
+  const bool is_prepared = statement_.Prepare(db_) == SQLITE_OK;
   prepared_rows_ = is_prepared ? rows : 0;
   if (is_prepared) return kOk;
   return Fail(kErrorPrepare, {"Sqlite error message:{%s} !!! Prepare failed, sql:{%s}", where_},

@@ -22,7 +22,7 @@ int PreparedQuery::Execute(SqlArguments arguments, int failure) {
 
 int PreparedQuery::Prepare() {
   if (!prepare_code_) {
-    const int rc = statement_.Prepare(db_->db, db_->open_time, nullptr);
+    const int rc = statement_.Prepare(*db_);
     row_ = ResultRow(statement_.stmt);
     absent_ = IsTolerated(rc);
     prepare_code_ = rc == SQLITE_OK || absent_ ? kOk : db_->FailPrepare({statement_.sql, where_});

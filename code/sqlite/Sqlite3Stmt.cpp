@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "common/Log.h"
+#include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal {
 namespace {
@@ -21,6 +22,7 @@ SQLite3Stmt& SQLite3Stmt::operator=(SQLite3Stmt&& other) noexcept {
   stmt = std::exchange(other.stmt, nullptr);
   db = other.db;
   open_time = other.open_time;
+  text_rule_ = other.text_rule_;
   sql = std::move(other.sql);
   if (stmt != nullptr) {
     const std::lock_guard lock(g_registry_mutex);
@@ -36,12 +38,19 @@ int SQLite3Stmt::Prepare(sqlite3* connection, OpenTime opened, const char** tail
   Finalize();
   db = connection;
   open_time = opened;
+  text_rule_ = TextRule::kAsGiven;
   rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, tail);
   if (stmt != nullptr) {
     const std::lock_guard lock(g_registry_mutex);
     sqlite_db_close_map[db].insert(this);
   }
   return rc;
+}
+
+int SQLite3Stmt::Prepare(const SQLite3Wrapper& connection) {
+  const int code = Prepare(connection.db, connection.open_time, nullptr);
+  text_rule_ = connection.text_rule();
+  return code;
 }
 
 int SQLite3Stmt::Finalize() {
@@ -76,6 +85,12 @@ int SQLite3Stmt::BindInt64(int pos, long long value, bool null_if_zero) {
 
 int SQLite3Stmt::BindBlob(int pos, const Bytes& bytes, sqlite3_destructor_type destructor) {
   return Bind(pos, bytes, destructor);
+}
+
+// Copied by SQLite, since the repaired text lives only here.
+int SQLite3Stmt::BindValidUtf8(int pos, Value text) {
+  const std::string valid = ValidUtf8(text.content());
+  return Value(valid).BindTo(stmt, pos, SQLITE_TRANSIENT);
 }
 
 void SQLite3Stmt::LogBindFailure(int pos, Value value) const {

@@ -9,9 +9,17 @@
 #include <string>
 #include <utility>
 
+#include "common/Unicode.h"
 #include "sqlite/SqliteRowInfo.h"
 
 namespace quendal {
+
+class SQLite3Wrapper;
+
+// What becomes of a text bound on a connection. An iOS app reads its texts as strings, and a
+// standard reader refuses a whole listing for one broken text: on its stores each byte that is not
+// part of a valid UTF-8 sequence is stored as U+FFFD (see ValidUtf8), and valid text as it is.
+enum class TextRule { kAsGiven, kValidUtf8 };
 
 // One prepared statement. It finalises itself, and may outlive its connection, whose close leaves
 // it without a handle. Results are SQLite's own codes and are kept in `rc`; jobs use PreparedQuery
@@ -28,6 +36,9 @@ class SQLite3Stmt {
 
   // Prepares `sql` on the connection that was opened at `opened`.
   int Prepare(sqlite3* connection, OpenTime opened, const char** tail);
+
+  // The same on an open connection, whose TextRule it follows.
+  int Prepare(const SQLite3Wrapper& connection);
   int Finalize();
 
   // Finalises every statement prepared through this class on a connection, and no others: those
@@ -36,7 +47,10 @@ class SQLite3Stmt {
 
   // Binds at `pos` (from 1) and logs a failure. Without a handle it does nothing and returns 0.
   int Bind(int pos, Value value, sqlite3_destructor_type destructor = SQLITE_TRANSIENT) {
-    rc = stmt != nullptr ? value.BindTo(stmt, pos, destructor) : SQLITE_OK;
+    if (stmt == nullptr) return rc = SQLITE_OK;
+    const bool repair =
+        text_rule_ == TextRule::kValidUtf8 && value.IsText() && !IsValidUtf8(value.content());
+    rc = repair ? BindValidUtf8(pos, value) : value.BindTo(stmt, pos, destructor);
     if (rc != SQLITE_OK) LogBindFailure(pos, value);
     return rc;
   }
@@ -66,7 +80,10 @@ class SQLite3Stmt {
   std::string sql;
 
  private:
+  int BindValidUtf8(int pos, Value text);
   void LogBindFailure(int pos, Value value) const;
+
+  TextRule text_rule_ = TextRule::kAsGiven;
 
   // The statements that hold a handle, by connection.
   static std::map<sqlite3*, std::set<SQLite3Stmt*>> sqlite_db_close_map;

@@ -80,6 +80,7 @@ int SQLite3Wrapper::Open(LocatedText file, std::string_view parameters, int flag
                          std::string_view role) {
   CloseDB();
   path = file.text;
+  text_rule_ = TextRule::kAsGiven;
   rc = sqlite3_open_v2(FileUri(path, parameters).c_str(), &db,
                        flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   open_time = std::chrono::system_clock::now();
@@ -120,7 +121,7 @@ bool SQLite3Wrapper::CheckColumnExistFromDb(LocatedText table, std::string_view 
 
 SQLite3Stmt SQLite3Wrapper::GetDBStmt(const std::string& sql) {
   SQLite3Stmt statement(sql);
-  statement.Prepare(db, open_time, nullptr);
+  statement.Prepare(*this);
   return statement;
 }
 

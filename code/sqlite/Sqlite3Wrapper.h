@@ -111,6 +111,10 @@ class SQLite3Wrapper {
   bool CheckTableExistFromDb(LocatedText table);
   bool CheckColumnExistFromDb(LocatedText table, std::string_view column);
 
+  // Holds for the statements prepared from here on, until the connection is opened again.
+  void SetTextRule(TextRule rule) { text_rule_ = rule; }
+  TextRule text_rule() const { return text_rule_; }
+
   bool IsOpen() const { return db != nullptr; }
   bool IsInTransaction() const { return IsOpen() && sqlite3_get_autocommit(db) == 0; }
   int ChangedRows() const { return sqlite3_changes(db); }  // By the last statement.
@@ -138,6 +142,8 @@ class SQLite3Wrapper {
   int OpenInExclusiveMode(LocatedText file, std::string_view parameters, std::string_view role);
   int FailPrepare(LocatedText sql) const;
   int FailExecute(int code, LocatedText sql) const;
+
+  TextRule text_rule_ = TextRule::kAsGiven;
 };
 
 }  // namespace quendal

@@ -27,8 +27,7 @@ std::string ColumnSql(const std::string& name) {
 int TableWriter::Write() {
   auto& [positions, statement] = PreparedForRow();
   if (positions.empty()) return kOk;
-  if (statement.stmt == nullptr &&
-      statement.Prepare(db_->db, db_->open_time, nullptr) != SQLITE_OK) {
+  if (statement.stmt == nullptr && statement.Prepare(*db_) != SQLITE_OK) {
     return db_->FailPrepare({statement.sql, where_});
   }
   if (statement.Insert(row_, positions, options_.empty_text_as_null) != SQLITE_DONE) {

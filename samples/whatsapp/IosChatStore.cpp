@@ -27,6 +27,9 @@ constexpr IosType kIosTypes[] = {
 constexpr int kStatusNone = 0;
 constexpr int kStatusRead = 8;
 
+// An iPhone gives this group event to what it receives, though that is no event.
+constexpr int kEventReceived = 2;
+
 int64_t IosSeconds(int64_t unix_seconds) { return unix_seconds - kIosEpochOffset; }
 
 Bytes QuoteMetadata(const Message& quoted, const Chat& chat) {
@@ -145,7 +148,8 @@ class ChatStoreWriter {
       row.Set("ZSORT", ++state.message_count);
       row.Set("ZSTANZAID", message.key_id);
       row.Set("ZMESSAGETYPE", type.type);
-      row.Set("ZGROUPEVENTTYPE", type.group_event);
+      row.Set("ZGROUPEVENTTYPE",
+              message.IsGroupEvent() || message.from_me ? type.group_event : kEventReceived);
       row.Set("ZMESSAGESTATUS", message.IsGroupEvent() ? kStatusNone : kStatusRead);
       row.Set("ZMESSAGEDATE", IosSeconds(message.time));
       row.Set("ZSENTDATE", IosSeconds(message.time));

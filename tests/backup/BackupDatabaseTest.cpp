@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
@@ -90,6 +92,32 @@ TEST(BackupDatabase, WithoutALogThatHoldsDataReadsTheMainFileAlone) {
   EXPECT_EQ(CountNotes(db), kInMainFile);
   db.CloseDB();
   EXPECT_EQ(Snapshot(top.path()), before);
+}
+
+// A "-wal" that Manifest.db no longer lists was left from before a checkpoint. Only a backup
+// without Manifest.db, beside its files or above their "Snapshot" folder, is searched by file id.
+TEST(BackupDatabase, TakesOnlyTheLogThatManifestDbListsWhereThereIsOne) {
+  const auto count_notes = [](const std::string& database, const IosBackup& backup) {
+    SQLite3Wrapper db;
+    EXPECT_EQ(OpenBackupDatabase(db, database, backup.folder(), kNotes), kOk);
+    return CountNotes(db);
+  };
+  for (const auto layout : {IosBackup::kFlat, IosBackup::kTwoLevel, IosBackup::kSnapshot}) {
+    SCOPED_TRACE(layout);
+    const TempFolder top;
+    IosBackup backup(top.path(), layout);
+    const std::string database = WriteNotes(backup);
+    RunSql(backup.manifest_path(), "DELETE FROM Files WHERE relativePath LIKE '%-wal'");
+    EXPECT_EQ(count_notes(database, backup), kInMainFile);
+    if (layout == IosBackup::kSnapshot) {
+      const std::string above = JoinPath(top.path(), ios_manifest_filename);
+      std::filesystem::rename(backup.manifest_path(), above);
+      EXPECT_EQ(count_notes(database, backup), kInMainFile);
+      std::filesystem::rename(above, backup.manifest_path());
+    }
+    std::filesystem::remove(backup.manifest_path());
+    EXPECT_EQ(count_notes(database, backup), kNotesCount);
+  }
 }
 
 // SQLite applies whatever log it is given, so one of another app is never taken for the database's.

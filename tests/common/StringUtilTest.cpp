@@ -81,5 +81,17 @@ TEST(Unicode, TurnsEachByteOfAnInvalidSequenceIntoAReplacementAndStopsAtANul) {
   EXPECT_EQ(ValidUtf8("caf\xE9 é"), "caf\uFFFD é");
 }
 
+// The quick test must agree with the repair, also past the eight bytes read at a time.
+TEST(Unicode, TellsValidTextWithoutRepairingIt) {
+  for (const std::string_view text :
+       {"", "plain ASCII, longer than a word", "é😀 \uFFFD", "12345678é", "Haha\xED\xA0\xBD",
+        "12345678\xE9", "ab\xE2\x82", "\xF4\x90\x80\x80", "1234567\xC3", "\xF4\x8F\xBF\xBF",
+        "\xE0\x80\xAF", "\xE0\xA0\x80", "\xF0\x8F\xBF\xBF", "\xF0\x90\x80\x80", "\xC1\xBF",
+        "\xF5\x80\x80\x80", "\xED\x9F\xBF", "x\x80", "\xE2\x28\xA1"}) {
+    EXPECT_EQ(IsValidUtf8(text), ValidUtf8(text) == text) << text;
+  }
+  EXPECT_TRUE(IsValidUtf8(std::string_view("a\0b", 3)));
+}
+
 }  // namespace
 }  // namespace quendal

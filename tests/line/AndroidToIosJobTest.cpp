@@ -152,6 +152,31 @@ TEST_F(LineAndroidToIos, MapListsFilesAfterTheirFoldersAlsoOnASecondRun) {
                    "group|~/Messages/UnifiedGroup.sqlite-shm|out/shm-empty"}));
 }
 
+// Texts, names and a group's name cut inside an emoji (half a surrogate pair) or in Latin-1.
+TEST_F(LineAndroidToIos, StoresEveryTextAsValidUtf8AndValidTextAsItIs) {
+  Given(
+      "INSERT INTO chat (chat_id, type) VALUES ('c1', 3);"
+      "UPDATE chat SET last_message = CAST(x'48616861EDA0BD' AS TEXT) WHERE chat_id = 'u1';"
+      "UPDATE contacts SET name = CAST(x'636166E9' AS TEXT) WHERE m_id = 'u2';"
+      "INSERT INTO groups (id, name, created_time, invitation_enabled, can_add_member_as_friend, "
+      "can_invite_by_ticket) VALUES ('c1', CAST(x'436C7562E9' AS TEXT), 0, 0, 0, 0);"
+      "INSERT INTO chat_history (server_id, chat_id, type, from_mid, content) VALUES "
+      "('1', 'u1', 1, 'u1', CAST(x'48616861EDA0BD' AS TEXT)), ('2', 'u1', 1, 'me', 'é😀 \uFFFD'), "
+      "('3', 'c1', 1, 'u2', CAST(x'636166E9' AS TEXT))");
+
+  ASSERT_EQ(RunJob(job_).code, kOk);
+
+  EXPECT_THAT(InvalidTexts(store_), ElementsAre());
+  EXPECT_THAT(InvalidTexts(group_store_), ElementsAre());
+  EXPECT_THAT(InStore("SELECT ZTEXT FROM ZMESSAGE ORDER BY Z_PK"),
+              ElementsAre("Haha\uFFFD\uFFFD\uFFFD", "é😀 \uFFFD", "caf\uFFFD"));
+  EXPECT_THAT(InStore("SELECT ZLASTMESSAGE FROM ZCHAT WHERE ZMID = 'u1'"),
+              ElementsAre("Haha\uFFFD\uFFFD\uFFFD"));
+  EXPECT_THAT(InStore("SELECT ZNAME FROM ZUSER ORDER BY Z_PK"), ElementsAre("花子", "caf\uFFFD"));
+  EXPECT_THAT(InGroupStore("SELECT ZNAME FROM ZUNIFIEDGROUP WHERE ZID = 'c1'"),
+              ElementsAre("Club\uFFFD"));
+}
+
 TEST_F(LineAndroidToIos, OneWarningCountsWhatIsNotCarried) {
   const CapturedLog log;
   Given("INSERT INTO chat_history (chat_id, type, attachement_type) VALUES ('u1', 1, 1)");

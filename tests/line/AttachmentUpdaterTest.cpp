@@ -37,6 +37,16 @@ class LineAttachmentUpdate : public testing::Test {
                                     new_db_.c_str());
   }
 
+  // With the map and the old database of the fixture.
+  void ExpectRefused(const std::string& output, const std::string& new_db) const {
+    const CapturedLog log;
+    EXPECT_EQ(
+        UpdateLineAttachmentJson(input_.c_str(), output.c_str(), old_db_.c_str(), new_db.c_str()),
+        QN_ERROR_ARGUMENT)
+        << output;
+    EXPECT_THAT(log.text(), testing::HasSubstr("Output json {" + output + "} is the input file"));
+  }
+
   const TempFolder folder_;
   const std::string input_ = folder_ / "map.json";
   const std::string output_ = folder_ / "out/map.json";
@@ -83,14 +93,40 @@ TEST_F(LineAttachmentUpdate, RefusesAnOutputThatIsOneOfItsInputs) {
   const auto before = Snapshot(folder_.path());
   for (const std::string& output : {input_, old_db_, new_db_, folder_ / "in/../map.json", hard_link,
                                     symbolic_link, old_db_ + "-wal", new_db_ + "-journal"}) {
-    const CapturedLog log;
-    EXPECT_EQ(
-        UpdateLineAttachmentJson(input_.c_str(), output.c_str(), old_db_.c_str(), new_db_.c_str()),
-        QN_ERROR_ARGUMENT)
-        << output;
-    EXPECT_THAT(log.text(), testing::HasSubstr("Output json {" + output + "} is the input file"));
+    ExpectRefused(output, new_db_);
   }
   EXPECT_EQ(Snapshot(folder_.path()), before);
+}
+
+TEST_F(LineAttachmentUpdate, RefusesTheNameOfAJournalThatIsNotThereYet) {
+  namespace fs = std::filesystem;
+  PutFile(input_, kOneEntry);
+  const fs::path folder = folder_.path();
+  fs::create_directory_symlink(folder / "in", folder / "linked");
+  fs::create_symlink(new_db_, folder / "new");
+  fs::create_symlink(folder / "in/old-journal", folder / "dangling");
+  const auto before = Snapshot(folder);
+  const std::pair<std::string, std::string> new_db_and_output[] = {
+      {new_db_, old_db_ + "-wal"},
+      {new_db_, folder / "in/none/../old-journal"},
+      {new_db_, folder / "in/./new-wal"},
+      {new_db_, folder / "in//new-journal"},
+      {new_db_, "in/old-wal"},
+      {new_db_, folder / "linked/new-journal"},
+      {new_db_, folder / "dangling"},
+      {folder / "new", folder / "in/new-wal"},
+      {"in/new", folder / "in/new-journal"},
+  };
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  for (const auto& [new_db, output] : new_db_and_output) ExpectRefused(output, new_db);
+  fs::current_path(previous);
+  EXPECT_EQ(Snapshot(folder), before);
+
+  const std::string output = old_db_ + "-wal.json";
+  EXPECT_EQ(
+      UpdateLineAttachmentJson(input_.c_str(), output.c_str(), old_db_.c_str(), new_db_.c_str()),
+      QN_OK);
 }
 
 TEST_F(LineAttachmentUpdate, TheFirstEntryDecidesTheKey) {

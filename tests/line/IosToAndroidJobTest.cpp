@@ -157,15 +157,22 @@ TEST_F(LineIosToAndroid, OneWarningCountsWhatIsNotCarried) {
 }
 
 TEST_F(LineIosToAndroid, ASenderWithoutAUserRowIsTheOtherPartyOfAOneToOneChat) {
+  // A chat without a type, as u1, c5, r6 and x7, is of the kind that its mid names; a type that is
+  // there stands, whatever the mid.
   Given(
-      "INSERT INTO ZCHAT (Z_PK, ZMID, ZTYPE) VALUES (2, 'c2', 2), (3, 'r3', 1), (4, 'u4', 0);"
-      "INSERT INTO ZMESSAGE (Z_PK, ZCHAT, ZSENDER) VALUES "
-      "(1, 1, 99), (2, 4, 99), (3, 2, 99), (4, 3, 99), (5, 4, NULL), (6, 2, 1)");
+      "INSERT INTO ZCHAT (Z_PK, ZMID, ZTYPE) VALUES (2, 'c2', 2), (3, 'r3', 1), (4, 'u4', 0), "
+      "(5, 'c5', NULL), (6, 'r6', NULL), (7, 'x7', NULL), (8, 'u8', 2);"
+      "INSERT INTO ZMESSAGE (Z_PK, ZCHAT, ZSENDER) VALUES (1, 1, 99), (2, 4, 99), (3, 2, 99), "
+      "(4, 3, 99), (5, 4, NULL), (6, 2, 1), (7, 5, 99), (8, 6, 99), (9, 7, 99), (10, 8, 99)");
   const CapturedLog log;
   ASSERT_EQ(RunJob(job_).code, kOk);
   EXPECT_THAT(InAndroid("SELECT id, chat_id, ifnull(from_mid, '') FROM chat_history ORDER BY id"),
-              ElementsAre("1|u1|u1", "2|u4|u4", "3|c2|", "4|r3|", "5|u4|", "6|c2|u1"));
-  EXPECT_THAT(log.text(), HasSubstr("senders that have no user row: 2"));
+              ElementsAre("1|u1|u1", "2|u4|u4", "3|c2|", "4|r3|", "5|u4|", "6|c2|u1", "7|c5|",
+                          "8|r6|", "9|x7|x7", "10|u8|"));
+  // A room reads as one-to-one, but its senders stay unknown.
+  EXPECT_THAT(InAndroid("SELECT chat_id, type FROM chat ORDER BY chat_id"),
+              ElementsAre("c2|3", "c5|3", "r3|1", "r6|1", "u1|1", "u4|1", "u8|3", "x7|1"));
+  EXPECT_THAT(log.text(), HasSubstr("senders that have no user row: 5"));
 }
 
 TEST_F(LineIosToAndroid, FriendsAndOthersStaySoThereAndBack) {

@@ -132,7 +132,8 @@ TEST(BinaryPlist, ReadsFormsThatItNeverWrites) {
       {{"223f800000"}, 1.0},
       {{"333feccccccccccccd"}, UtcMidnight(2001, 1, 1)},  // 0.9 seconds later
       {{"810100"}, PlistUid{256}},
-      {{"61d800"}, std::string()},
+      {{"61d800"}, std::string("\uFFFD")},  // each unit that is not part of a pair
+      {{"64d83d0061dc00d83d"}, std::string("\uFFFDa\uFFFD\uFFFD")},
       {{"c3010201", "5161", "1007"}, PlistDictionary{{"a", 7LL}}},
       {{"d201010203", "5161", "08", "09"}, PlistDictionary{{"a", true}}},
   };

@@ -192,6 +192,46 @@ TEST_F(SmsJobTest, TheCopyHoldsThePhonesNewestMessagesToo) {
   }
 }
 
+// As a backup taken while the phone writes may leave them: the main file as it was before a
+// checkpoint, and the log as the phone went on to write it after that checkpoint.
+void LeaveDisagreeingLog(const std::string& database, const std::string& wal) {
+  const std::string before_checkpoint = ReadFile(database);
+  SQLite3Wrapper db;
+  ASSERT_EQ(db.OpenTarget(database, SQLite3Wrapper::kFail), kOk);
+  // The phone's triggers call its own functions.
+  sqlite3_db_config(db.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  ASSERT_EQ(db.Execute("PRAGMA locking_mode = EXCLUSIVE; PRAGMA wal_autocheckpoint = 0"), kOk);
+  ASSERT_EQ(db.Execute("INSERT INTO message (guid, text, date) "
+                       "SELECT 'later-' || ROWID, text, date FROM message"),
+            kOk);
+  ASSERT_EQ(db.Execute("PRAGMA wal_checkpoint(RESTART)"), kOk);
+  ASSERT_EQ(db.Execute("INSERT INTO message (guid, text, date) "
+                       "SELECT 'last-' || ROWID, text, date FROM message WHERE ROWID % 7 = 0"),
+            kOk);
+  ASSERT_EQ(db.CloseDB(), SQLITE_OK);
+  std::filesystem::rename(database + kWalSuffix, wal);
+  PutFile(database, before_checkpoint);
+}
+
+// SQLite folds such a pair into a malformed database, which must never replace the phone's.
+TEST_F(SmsJobTest, RefusesAMainFileAndALogThatDoNotAgree) {
+  Build(IosBackup::kTwoLevel, {.count = 250, .in_wal = 60});
+  const std::string wal = FindBackupWal(out_files_, {kHomeDomain, "Library/SMS/sms.db"});
+  std::filesystem::rename(wal, database_ + kWalSuffix);
+  RunSql(database_, "PRAGMA wal_checkpoint(TRUNCATE)");
+  LeaveDisagreeingLog(database_, wal);
+  const auto before = Snapshot(out_);
+
+  const JobRun run = RunJob(JobFor());
+  EXPECT_EQ(run.code, kErrorPrepare);
+  EXPECT_FALSE(run.text);
+  EXPECT_THAT(log_.text(), HasSubstr(Concat("The backup's SMS database {", database_,
+                                            "} and its log {", wal, "} do not agree")));
+  EXPECT_TRUE(std::filesystem::is_empty(GetParentPath(copy_)));
+  EXPECT_EQ(Snapshot(out_), before);
+}
+
 TEST_F(SmsJobTest, ListsTheDatabaseEvenIfTheManifestDoesNot) {
   RunSql(manifest_, "DELETE FROM Files");
   EXPECT_EQ(Items(RunJob(JobFor())), DatabaseItems());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/StringUtil.h"
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal::test {
@@ -20,7 +21,57 @@ std::string Describe(Value cell) {
   return text + "'";
 }
 
+// Unicode's table of well-formed byte sequences, written apart from the library's own decoder.
+bool IsWellFormedUtf8(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80;  // The range of the second byte.
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
+
+Lines InvalidTexts(const std::string& database) {
+  Lines invalid;
+  for (const std::string& table :
+       Select(database, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    for (const std::string& column :
+         Select(database, "SELECT name FROM pragma_table_info('" + table + "')")) {
+      for (const std::string& text :
+           Select(database, Concat("SELECT \"", column, "\" FROM \"", table, "\" WHERE typeof(\"",
+                                   column, "\") = 'text'"))) {
+        if (!IsWellFormedUtf8(text)) invalid.push_back(Concat(table, ".", column, "|", text));
+      }
+    }
+  }
+  return invalid;
+}
 
 void RunSql(const std::string& database, const std::string& sql) {
   SQLite3Wrapper db;

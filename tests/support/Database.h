@@ -20,6 +20,10 @@ Lines Select(const std::string& database, const std::string& sql);
 // two runs that should give the same database can be compared by.
 Lines EveryRow(const std::string& database);
 
+// Each text cell of each table that is not well-formed UTF-8, as "table.column|text": what a
+// strict reader, or the iOS app, fails on.
+Lines InvalidTexts(const std::string& database);
+
 // The one number that a query gives.
 int64_t SelectInt(const std::string& database, const std::string& sql);
 

@@ -11,8 +11,8 @@
 
 namespace quendal::test {
 
-HostProcess::HostProcess(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), QUENDAL_HOST);
+HostProcess::HostProcess(std::vector<std::string> arguments, Program program) {
+  arguments.insert(arguments.begin(), program == Program::kHost ? QUENDAL_HOST : QUENDAL_SAMPLE);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -43,6 +43,8 @@ bool HostProcess::ReadOutput() {
 }
 
 void HostProcess::PressCtrlC() const { kill(pid_, SIGINT); }
+
+std::string HostProcess::ErrorsSoFar() const { return ReadFile(folder_ / "err"); }
 
 HostRun HostProcess::Finish() {
   while (ReadOutput()) continue;

@@ -15,10 +15,14 @@ struct HostRun {
   std::string err;
 };
 
-// quendal-host, running. Its standard output is a pipe, so it waits whenever that is full.
+// The programs that tests run.
+enum class Program { kHost, kSample };
+
+// quendal-host or quendal-sample, running. Its standard output is a pipe, so it waits whenever that
+// is full.
 class HostProcess {
  public:
-  explicit HostProcess(std::vector<std::string> arguments);
+  explicit HostProcess(std::vector<std::string> arguments, Program program = Program::kHost);
   ~HostProcess();
 
   HostProcess(const HostProcess&) = delete;
@@ -28,6 +32,9 @@ class HostProcess {
   bool ReadOutput();
 
   void PressCtrlC() const;
+
+  // What it has written to standard error so far.
+  std::string ErrorsSoFar() const;
 
   // Waits for its end.
   HostRun Finish();
@@ -41,6 +48,10 @@ class HostProcess {
 
 inline HostRun RunHost(const std::vector<std::string>& arguments) {
   return HostProcess(arguments).Finish();
+}
+
+inline HostRun RunSample(const std::vector<std::string>& arguments) {
+  return HostProcess(arguments, Program::kSample).Finish();
 }
 
 }  // namespace quendal::test

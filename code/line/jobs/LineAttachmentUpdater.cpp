@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -46,6 +47,17 @@ int LookUp(PreparedQuery& query, Value key, const char* key_name, const SQLite3W
   return code;
 }
 
+int CreateFolderOf(const std::string& file) {
+  const std::string folder = GetParentPath(file, '/');
+  // A bare file name lies in the current folder.
+  if (folder.empty() || CheckIsFileExist(folder)) return kOk;
+  std::error_code error;
+  Mkdir(folder, error);
+  if (!error) return kOk;
+  return Fail(kErrorCreateFolder, "Fail to create dir {%s}, error message: %s", folder,
+              error.message());
+}
+
 }  // namespace
 
 LineAttachmentUpdater::LineAttachmentUpdater(std::string_view input_json_path,
@@ -60,20 +72,13 @@ LineAttachmentUpdater::LineAttachmentUpdater(std::string_view input_json_path,
       query_id_stmt_(new_db_, "select id from chat_history where server_id = ?") {}
 
 int LineAttachmentUpdater::Init() {
-  // The map would take the place of what it was made from, a database's journals included.
-  const std::string inputs[] = {input_json_path_,
-                                old_db_path_,
-                                Concat(old_db_path_, kWalSuffix),
-                                Concat(old_db_path_, kJournalSuffix),
-                                new_db_path_,
-                                Concat(new_db_path_, kWalSuffix),
-                                Concat(new_db_path_, kJournalSuffix)};
-  for (const std::string& input : inputs) {
-    if (IsSameFile(output_json_path_, input)) {
+  for (const std::string& input : _Inputs()) {
+    if (NamesOneFile(output_json_path_, input)) {
       return Fail(kErrorArgument, "Output json {%s} is the input file {%s}, which it would replace",
                   output_json_path_, input);
     }
   }
+  RETURN_IF_ERROR(CreateFolderOf(output_json_path_));
   if (std::string error; !JsonUtil::ParseJsonFile(input_json_path_, root_, error)) {
     return Fail(kErrorParseJson, "Json file parse failed! Error message: {%s}", error);
   }
@@ -84,6 +89,21 @@ int LineAttachmentUpdater::Init() {
   RETURN_IF_ERROR(_ChoosePathKey(*list_->begin()));
   RETURN_IF_ERROR(old_db_.OpenSource(old_db_path_, /*role=*/""));
   return new_db_.OpenSource(new_db_path_, /*role=*/"");
+}
+
+std::vector<std::string> LineAttachmentUpdater::_Inputs() const {
+  // The map would take the place of what it was made from. Written under the name of a database's
+  // journal, it would be taken for that journal, so those names are refused even when unused.
+  std::vector<std::string> inputs = {input_json_path_};
+  for (const std::string& database : {old_db_path_, new_db_path_}) {
+    inputs.push_back(database);
+    // SQLite keeps the journals beside the file that a link to the database leads to.
+    for (const std::string& beside : {database, WhereWritten(database)}) {
+      inputs.push_back(Concat(beside, kWalSuffix));
+      inputs.push_back(Concat(beside, kJournalSuffix));
+    }
+  }
+  return inputs;
 }
 
 int LineAttachmentUpdater::_ChoosePathKey(const Json::Value& first_entry) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "sqlite/Sqlite3Wrapper.h"
 
@@ -22,9 +23,10 @@ class LineAttachmentUpdater {
   LineAttachmentUpdater(std::string_view input_json_path, std::string_view output_json_path,
                         std::string_view old_db_path, std::string_view new_db_path);
 
-  // Loads the map, a list of entries or an object with a "list", and opens the databases. Returns
-  // 0, 1300, 1302, 1318 or 1319, or 1303 when the output is the map, a database or one of its
-  // journals.
+  // Creates the output's folder, loads the map, a list of entries or an object with a "list", and
+  // opens the databases. Returns 0, 1300, 1302, 1312, 1318 or 1319, or 1303, before it reads or
+  // makes anything, when the output is the map, a database or one of its journals, by any name,
+  // there or not.
   [[nodiscard]] int Init();
 
   // Writes the new map; call it once, after Init has returned 0. An entry is removed when the old
@@ -34,6 +36,8 @@ class LineAttachmentUpdater {
   [[nodiscard]] int Update();
 
  private:
+  // The files that the output must not be.
+  std::vector<std::string> _Inputs() const;
   int _ChoosePathKey(const Json::Value& first_entry);
   // `new_ids` holds the new id of each message renumbered so far.
   int _UpdateEntry(Json::Value& entry, std::unordered_map<int, int64_t>& new_ids, bool& keep);

@@ -40,6 +40,16 @@ inline constexpr int kIosChatRoom = 1;
 inline constexpr int kIosChatGroup = 2;
 inline constexpr int kIosChatOwn = 100;
 
+// The first letter of a mid tells what it names.
+inline constexpr char kGroupMidPrefix = 'c';
+inline constexpr char kRoomMidPrefix = 'r';
+
+// The ZTYPE of a chat by its mid alone: one-to-one unless the mid names a group or a room.
+constexpr int IosChatTypeOfMid(std::string_view mid) {
+  if (mid.starts_with(kGroupMidPrefix)) return kIosChatGroup;
+  return mid.starts_with(kRoomMidPrefix) ? kIosChatRoom : kIosChatSingle;
+}
+
 // iOS adds this to the time of a message whose status is Sent. It is near 2^61, but not that.
 inline constexpr int64_t kSentTimeOffset = 2305844000000000000;
 

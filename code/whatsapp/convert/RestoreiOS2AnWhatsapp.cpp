@@ -132,12 +132,8 @@ int IosToAndroidDriver::_RunRestore(char*& result, int& result_len) {
   SQLite3Wrapper& target = data_manager_.dst_db_;
   RETURN_IF_ERROR(MarkEmptyTexts(target));
   RETURN_IF_ERROR(StoreIdentifierMap(target, data_manager_.contact_identifier_to_chat_jid_));
-  // The count only tells of what stays behind: a call history that cannot be read is no reason to
-  // withhold the conversion, but it is named.
-  if (CountCallsWithoutMessage(data_manager_.src_db_, data_manager_.in_folder_,
-                               data_manager_.edition(), data_manager_.left_out_) != kOk) {
-    data_manager_.left_out_.Add("call histories that cannot be read");
-  }
+  CountCallsWithoutMessage(data_manager_.src_db_, data_manager_.in_folder_, data_manager_.edition(),
+                           data_manager_.left_out_);
   data_manager_.left_out_.LogSummary();
   return FinishConversion(data_manager_, progress_manager_, result, result_len);
 }

@@ -113,13 +113,16 @@ int ListItems(const std::string& folder, IosBackupFolderType layout, const std::
 // The source's own log of a store that is listed, when it holds data. The phone reads the two
 // together, and a log fits only the main file that it was written against, so the log of a store
 // that is not listed is not either: the target's own store would meet a stranger's log.
-std::string OwnWal(const std::string& folder, const Store& store,
-                   const std::vector<ManifestInfo>& items) {
+int FindOwnWal(const std::string& folder, const Store& store,
+               const std::vector<ManifestInfo>& items, std::string& wal) {
   const bool listed = std::ranges::any_of(items, [&](const ManifestInfo& item) {
     return GetFileName(item.local_path) == store.file_id;
   });
-  std::string wal = FindBackupWal(folder, {kWhatsAppDomain, store.relative_path});
-  return listed && HoldsData(wal) ? wal : "";
+  wal.clear();
+  if (!listed) return kOk;
+  RETURN_IF_ERROR(FindPairedWal(folder, {kWhatsAppDomain, store.relative_path}, wal));
+  if (!HoldsData(wal)) wal.clear();
+  return kOk;
 }
 
 // The empty WALs lie in the temporary folder as their databases do in the target backup.
@@ -159,7 +162,8 @@ int Transfer(const std::string& in_folder, const std::string& out_folder,
   RETURN_IF_ERROR(ListItems(source, source_layout, selection, progress, items));
   std::vector<const Store*> empty_wals;
   for (const Store& store : kStores) {
-    std::string wal = OwnWal(source, store, items);
+    std::string wal;
+    RETURN_IF_ERROR(FindOwnWal(source, store, items, wal));
     if (wal.empty()) {
       wal = GetBackupFilePath(temp_folder, store.file_id, target_layout) + kWalSuffix;
       empty_wals.push_back(&store);

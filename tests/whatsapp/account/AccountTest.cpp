@@ -62,6 +62,12 @@ TEST_F(AccountTest, ComparesTheUserPartWithTheAndroidAccount) {
       {Xml(kJid), "", QN_ERROR_ACCOUNT},
       {Xml("@s.whatsapp.net"), "", QN_ERROR_ACCOUNT},
       {Binary(int64_t{15550100}), kNumber, QN_ERROR_ACCOUNT},
+      // A UTF-16 text that ends in half a pair, or holds one: that unit reads as U+FFFD.
+      {Binary(std::u16string(u"15550100@s.whatsapp.net") + char16_t{0xD83D}), kNumber, QN_OK},
+      {Binary(u"1555" + std::u16string(1, 0xDC00) + u"0100@s.whatsapp.net"), "1555\uFFFD0100",
+       QN_OK},
+      {Binary(u"1555" + std::u16string(1, 0xDC00) + u"0100@s.whatsapp.net"), kNumber,
+       QN_ERROR_ACCOUNT},
       {"<plist><array/></plist>", kNumber, QN_ERROR_ACCOUNT},
       {"<plist><dict/></plist>", "", QN_ERROR_ACCOUNT},
   };

@@ -47,6 +47,46 @@ class AndroidToIosFixture : public testing::Test {
                   "ORDER BY m.Z_PK");
   }
 
+  // Texts, a caption and a group's subject, old and new, cut inside an emoji (half a surrogate
+  // pair) or in Latin-1, beside valid ones.
+  static samples::whatsapp::History WithBrokenTexts() {
+    using enum samples::whatsapp::Kind;
+    constexpr char kCutEmoji[] = "Haha\xED\xA0\xBD";
+    constexpr char kLatin1[] = "caf\xE9";
+    constexpr char kBen[] = "15550100002@s.whatsapp.net";
+    return {.chats = {{"15550100001@s.whatsapp.net"}, {"200@g.us", "Club caf\xE9", {kBen}}},
+            .messages = {{.key_id = "cut", .text = kCutEmoji},
+                         {.key_id = "old", .text = kLatin1},
+                         {.key_id = "fine", .text = "é😀 \uFFFD"},
+                         {.key_id = "photo", .text = kCutEmoji, .kind = kImage},
+                         {.chat = 1,
+                          .key_id = "renamed",
+                          .text = kLatin1,
+                          .sender = kBen,
+                          .kind = kGroupRenamed}}};
+  }
+
+  // Has WithBrokenTexts converted from each layout by `convert`, which returns the job's code, and
+  // expects that each byte that is not part of a valid sequence became U+FFFD and that valid texts
+  // are as they were.
+  void ExpectValidTextsFromEachLayout(const std::function<int()>& convert) {
+    for (const Layout layout : {Layout::kCurrent, Layout::kOlder}) {
+      const std::string name = layout == Layout::kCurrent ? "current" : "older";
+      SCOPED_TRACE(name);
+      in_ = folder_.Folder(name);
+      out_ = folder_.Folder(name + " out");
+      Given(WithBrokenTexts(), layout);
+      ASSERT_EQ(convert(), kOk);
+      EXPECT_THAT(InvalidTexts(store()), testing::ElementsAre());
+      EXPECT_THAT(
+          Stored("SELECT ZSTANZAID, ZTEXT FROM ZWAMESSAGE ORDER BY ZSTANZAID"),
+          testing::ElementsAre("cut|Haha\uFFFD\uFFFD\uFFFD", "fine|é😀 \uFFFD", "old|caf\uFFFD",
+                               "photo|Haha\uFFFD\uFFFD\uFFFD", "renamed|caf\uFFFD"));
+      EXPECT_THAT(Stored("SELECT ZPARTNERNAME FROM ZWACHATSESSION WHERE ZCONTACTJID = '200@g.us'"),
+                  testing::ElementsAre("Club caf\uFFFD"));
+    }
+  }
+
   // Expects that the thumbnail of each message with one lies in the folder of the message's chat,
   // is listed once in `run`'s result, and is the file named there with the bytes `expected(chat
   // id)`.

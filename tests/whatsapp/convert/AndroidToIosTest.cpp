@@ -235,6 +235,10 @@ TEST_F(AndroidToIos, ReadsATextStoredAsABlob) {
   }
 }
 
+TEST_F(AndroidToIos, StoresEveryTextAsValidUtf8AndValidTextAsItIs) {
+  ExpectValidTextsFromEachLayout([&] { return Convert().code; });
+}
+
 TEST_F(AndroidToIos, DeletesEmptyTextsAndTiesEachChatToItsLastMessage) {
   const int64_t time = 978'307'200;
   Given({.chats = {{kAda}, {kBen}},

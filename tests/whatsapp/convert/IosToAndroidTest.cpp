@@ -3,6 +3,7 @@
 #include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
+#include "interface/OlderCalls.h"
 #include "samples/Database.h"
 #include "samples/whatsapp/Content.h"
 #include "samples/whatsapp/Generator.h"
@@ -14,6 +15,7 @@
 #include "tests/support/Transcript.h"
 #include "whatsapp/ios/CallStoreSchema.h"
 #include "whatsapp/model/Edition.h"
+#include "whatsapp/older/to_android/WhatsAppiOSToAndroid.h"
 
 namespace quendal::test {
 namespace {
@@ -208,9 +210,15 @@ TEST_F(IosToAndroid, PassesOverADamagedWalAndLeavesItAlone) {
   }
 }
 
-// Calls are carried by their call messages alone, so a call that only the call history keeps is
-// counted. It has a message when both share the call id, or else the direction and the second.
-TEST_F(IosToAndroid, CountsTheCallsThatOnlyTheCallHistoryKeeps) {
+// Calls are carried by their call messages alone, so both converters count a call that only the
+// call history keeps. It has a message when both share the call id, or else the direction and the
+// second; the store of an older app, as of iOS 15, keeps no call ids.
+class IosToAndroidCalls : public IosToAndroid,
+                          public testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(IosToAndroidCalls, CountsTheCallsThatOnlyTheCallHistoryKeeps) {
+  const auto [older, with_ids] = GetParam();
+  if (older) job_.function = CallOlderIosToAndroid<WhatsAppiOSToAndroid>;
   Prepare(Generate());
   const std::string call = Select(source_,
                                   "SELECT quote(ZSTANZAID) || ', ' || ZMESSAGEDATE || ', ' || "
@@ -229,27 +237,38 @@ TEST_F(IosToAndroid, CountsTheCallsThatOnlyTheCallHistoryKeeps) {
           UNION ALL SELECT NULL, NULL, 5;             -- no message near, only in the log)";
   samples::IosBackup backup(in_);
   const std::string store = backup.List(kWhatsAppDomain, kIosCallHistoryStorePath);
-  samples::WriteDatabase(store, CallStoreSchema(),
-                         [&](SQLite3Wrapper& db) { return db.Execute(calls); });
+  samples::WriteDatabase(store, CallStoreSchema(), [&](SQLite3Wrapper& db) {
+    RETURN_IF_ERROR(db.Execute(calls));
+    return with_ids ? kOk : db.Execute("ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZCALLIDSTRING");
+  });
   const samples::TableRows only_in_log[] = {{"ZWACDCALLEVENT", "ZDATE = 5"}};
   backup.LeaveInWal(kWhatsAppDomain, kIosCallHistoryStorePath, only_in_log);
   const auto before = Snapshot(in_);
   {
     const CapturedLog log;
     ASSERT_EQ(RunJob(job_).code, 0);
-    EXPECT_THAT(log.text(),
-                HasSubstr("Not carried over: calls of the call history without a call message: 3"));
+    // Without ids, the first is a call at another time.
+    EXPECT_THAT(log.text(), HasSubstr("calls of the call history without a call message: " +
+                                      std::to_string(with_ids ? 3 : 4)));
   }
   EXPECT_EQ(Snapshot(in_), before);
-  EXPECT_EQ(Count("call_log"), CountMessages([](auto m) { return m.kind == Kind::kCall; }));
+  if (!older) {
+    EXPECT_EQ(Count("call_log"), CountMessages([](auto m) { return m.kind == Kind::kCall; }));
+  }
 
   ClearTarget();
   PutFile(store, std::string(4096, 'x'));
   const CapturedLog log;
   ASSERT_EQ(RunJob(job_).code, 0);
   EXPECT_THAT(log.text(), HasSubstr("Not carried over: call histories that cannot be read: 1"));
-  ExpectEveryMessage();
+  if (!older) ExpectEveryMessage();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothConverters, IosToAndroidCalls,
+                         testing::Combine(testing::Bool(), testing::Bool()), [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Older" : "Main") +
+                                  (std::get<1>(info.param) ? "WithCallIds" : "WithoutCallIds");
+                         });
 
 TEST_F(IosToAndroid, GoesOnOverSeveralPages) {
   Prepare(Generate({.messages = 0, .chats = 2}));

@@ -22,7 +22,7 @@ constexpr uint64_t kRowsPerReport = 1000;
 constexpr double kPercentBeforeMessages = 20;
 constexpr double kPercentForMessages = 70;
 
-bool IsRoomId(std::string_view chat_id) { return chat_id.starts_with('r'); }
+bool IsRoomId(std::string_view chat_id) { return chat_id.starts_with(line::kRoomMidPrefix); }
 
 }  // namespace
 

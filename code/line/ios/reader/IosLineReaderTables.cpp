@@ -32,6 +32,12 @@ std::string DisplayTime(int64_t timestamp) {
   return std::to_string(line::WithoutSentOffset(timestamp));
 }
 
+// Some stores leave ZTYPE empty; the mid then tells the kind.
+int64_t ChatType(const ResultRow& row) {
+  const Value type = row["ZTYPE"];
+  return type.IsNull() ? line::IosChatTypeOfMid(row["ZMID"].TextView()) : type.Int();
+}
+
 // Empty for a key that has no row.
 const std::string& MidOf(const auto& mid_by_key, Value key) {
   static const std::string kNone;
@@ -60,14 +66,15 @@ int IosLineDataParser::_GetChat() {
     const int64_t key = row["Z_PK"].Int();
     const MessageSummary& messages = summaries[key];
     chat_mid_by_pk_[key] = row["ZMID"].Text();
-    if (row["ZTYPE"].Int() == line::kIosChatSingle) one_to_one_chats_.insert(key);
+    const int64_t type = ChatType(row);
+    if (type == line::kIosChatSingle) one_to_one_chats_.insert(key);
     data_.InsertChatInfo({
         .is_archived = row["ZLIVE"].Int() != 0,
         .is_notification = row["ZALERT"].Int() != 0,
         .message_count = static_cast<int32_t>(messages.count),
         .read_message_count = static_cast<int32_t>(messages.count - Int32(row["ZUNREAD"])),
         .last_created_time = Milliseconds(row["ZLASTUPDATED"]),
-        .type = _ConvertChatType(row["ZTYPE"].Int()),
+        .type = _ConvertChatType(type),
         .chat_id = row["ZMID"].Text(),
         .owner_mid = data_.account_mid,
         .last_message = row["ZLASTMESSAGE"].Text(),

@@ -5,6 +5,7 @@
 
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
+#include "coredata/Store.h"
 #include "line/ios/LineStoreSchema.h"
 #include "line/model/LinePaths.h"
 
@@ -39,7 +40,7 @@ int IosLineDataConverter::Init() {
   msg_db_.CloseDB();
   RemoveOldFile(attachment_json_path_);
   RemoveOldDatabase(msg_db_path_);
-  RETURN_IF_ERROR(msg_db_.OpenTarget(msg_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
+  RETURN_IF_ERROR(OpenStore(msg_db_, msg_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
   RETURN_IF_ERROR(LogIfFailed(_CreateDatabase(), "Create ios database failed!"));
   msg_primary_keys_ = InitialPrimaryKeys(line::kMessageStoreEntities);
   attachment_infos_.clear();
@@ -58,7 +59,7 @@ int IosLineDataConverter::_InitGroupDb() {
   group_db_.CloseDB();
   RemoveOldDatabase(group_db_path_);
   group_primary_keys_ = InitialPrimaryKeys(line::kGroupStoreEntities);
-  RETURN_IF_ERROR(group_db_.OpenTarget(group_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
+  RETURN_IF_ERROR(OpenStore(group_db_, group_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
   return SetUp(group_db_, line::GroupStoreSchema());
 }
 

@@ -16,8 +16,13 @@ namespace {
 // Both stores give times in seconds since 2001, and the app writes the two a moment apart.
 constexpr double kSameMomentSeconds = 1.0;
 
+constexpr char kCallTable[] = "ZWACDCALLEVENT";
+constexpr char kCallIdColumn[] = "ZCALLIDSTRING";  // Not in the stores of older versions.
 constexpr char kCalls[] =
     "SELECT c.ZCALLIDSTRING, c.ZDATE, a.ZINCOMING FROM ZWACDCALLEVENT c "
+    "LEFT JOIN ZWAAGGREGATECALLEVENT a ON a.Z_PK = c.Z1CALLEVENTS";
+constexpr char kCallsWithoutId[] =
+    "SELECT NULL AS ZCALLIDSTRING, c.ZDATE, a.ZINCOMING FROM ZWACDCALLEVENT c "
     "LEFT JOIN ZWAAGGREGATECALLEVENT a ON a.Z_PK = c.Z1CALLEVENTS";
 constexpr char kMessages[] =
     "SELECT ZMESSAGETYPE, ZGROUPEVENTTYPE, ZSTANZAID, ZMESSAGEDATE, ZISFROMME FROM ZWAMESSAGE";
@@ -51,7 +56,8 @@ struct CallMessages {
 };
 
 int ReadCalls(SQLite3Wrapper& store, std::vector<Call>& calls) {
-  return store.ForEachRow(kCalls, [&](const ResultRow& row) {
+  const bool has_ids = store.CheckColumnExistFromDb(kCallTable, kCallIdColumn);
+  return store.ForEachRow(has_ids ? kCalls : kCallsWithoutId, [&](const ResultRow& row) {
     const Value incoming = row["ZINCOMING"];
     calls.push_back(
         {.id = row["ZCALLIDSTRING"].Text(),
@@ -70,10 +76,8 @@ int ReadCallMessages(SQLite3Wrapper& chats, CallMessages& messages) {
   return kOk;
 }
 
-}  // namespace
-
-int CountCallsWithoutMessage(SQLite3Wrapper& chats, std::string_view backup_folder,
-                             const Edition& edition, LeftOut& left_out) {
+int CountCalls(SQLite3Wrapper& chats, std::string_view backup_folder, const Edition& edition,
+               LeftOut& left_out) {
   const std::string path = GetBackupFilePath(backup_folder, edition.call_history_db);
   if (path.empty()) return kOk;
   SQLite3Wrapper store;
@@ -89,6 +93,15 @@ int CountCallsWithoutMessage(SQLite3Wrapper& chats, std::string_view backup_fold
       "calls of the call history without a call message",
       std::ranges::count_if(calls, [&](const Call& call) { return !messages.StandFor(call); }));
   return kOk;
+}
+
+}  // namespace
+
+void CountCallsWithoutMessage(SQLite3Wrapper& chats, std::string_view backup_folder,
+                              const Edition& edition, LeftOut& left_out) {
+  if (CountCalls(chats, backup_folder, edition, left_out) != kOk) {
+    left_out.Add("call histories that cannot be read");
+  }
 }
 
 }  // namespace quendal

@@ -13,9 +13,11 @@ namespace quendal {
 
 // Counts in `left_out` the calls of the call-history store in `backup_folder` for which the chat
 // store `chats` holds no call message. A call and a message are one when they share the call id, or
-// else when they lie within a second of each other and agree in direction. Without the store, or
-// without a call in it, nothing is read. Returns what reading either store returns.
-[[nodiscard]] int CountCallsWithoutMessage(SQLite3Wrapper& chats, std::string_view backup_folder,
-                                           const Edition& edition, LeftOut& left_out);
+// else when they lie within a second of each other and agree in direction; a store of an older
+// version of the app keeps no call ids. Without the store, or without a call in it, nothing is
+// read. The count only tells of what stays behind, so a store that cannot be read is no reason to
+// withhold a conversion: it is counted as such.
+void CountCallsWithoutMessage(SQLite3Wrapper& chats, std::string_view backup_folder,
+                              const Edition& edition, LeftOut& left_out);
 
 }  // namespace quendal

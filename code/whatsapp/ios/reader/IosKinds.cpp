@@ -95,25 +95,41 @@ MMessageType KindOfGroupEvent(int64_t event, std::string_view chat_jid) {
   return Map(kGroupEvents, event, kMsgUnknown);
 }
 
+MMessageType KindOfNotice(int64_t event, std::string_view) {
+  return Map(kNotices, event, kMsgUnknown);
+}
+
+MMessageType KindOfTimer(int64_t event, std::string_view) {
+  return event == kEventTimer ? kMsgDisappearingTimer : kMsgUnknown;
+}
+
+using KindOfEvent = MMessageType (*)(int64_t event, std::string_view chat_jid);
+
+// The types whose kind the group event decides. Elsewhere the column means nothing to the kind.
+constexpr Mapping<KindOfEvent> kEventTypes[] = {
+    {kTypeGroupEvent, KindOfGroupEvent},
+    {kTypeNotice, KindOfNotice},
+    {kTypeTimer, KindOfTimer},
+};
+
 }  // namespace
 
 MMessageType _GetAnMessageType(int64_t type, int64_t group_event, std::string_view chat_jid) {
+  if (const KindOfEvent kind_of = Map(kEventTypes, type, KindOfEvent{})) {
+    return kind_of(group_event, chat_jid);
+  }
   switch (type) {
     case kTypeText:
     case kTypeLink:
       return kMsgText;
-    case kTypeGroupEvent:
-      return KindOfGroupEvent(group_event, chat_jid);
-    case kTypeNotice:
-      return Map(kNotices, group_event, kMsgUnknown);
     case kTypeWaiting:
       return kMsgAnType11;
-    case kTypeTimer:
-      return group_event == kEventTimer ? kMsgDisappearingTimer : kMsgUnknown;
     default:
       return kMsgMedia;
   }
 }
+
+bool IsKindedByGroupEvent(int64_t type) { return Map(kEventTypes, type, KindOfEvent{}) != nullptr; }
 
 bool IsCallMessage(int64_t type, int64_t group_event) {
   if (type != kTypeNotice) return Map(kMediaTypes, type, kMediaUnknown) == kMediaCall;

@@ -14,6 +14,11 @@ namespace quendal::ios_reader {
 // something else.
 MMessageType _GetAnMessageType(int64_t type, int64_t group_event, std::string_view chat_jid);
 
+// Whether the group event takes part in the kind of a row of this type. Where it does not, the
+// column says nothing about the message: an iPhone marks received messages with 2, and the
+// converters write 0.
+bool IsKindedByGroupEvent(int64_t type);
+
 // Whether a row of ZWAMESSAGE carries a call: a call record, or the notice of a missed call. The
 // notice of a group call is not carried.
 bool IsCallMessage(int64_t type, int64_t group_event);

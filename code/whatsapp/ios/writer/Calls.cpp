@@ -5,6 +5,7 @@
 
 #include "common/FileUtil.h"
 #include "common/TimeUtil.h"
+#include "coredata/Store.h"
 #include "job/StepRunner.h"
 #include "whatsapp/ios/CallStoreSchema.h"
 #include "whatsapp/ios/writer/NewRows.h"
@@ -46,7 +47,7 @@ class CallStoreWriter {
     const LogScope log_scope;
     const std::string file = JoinPath(model_.out_folder_, model_.edition().call_history_db);
     keys_ = InitialPrimaryKeys(kCallStoreEntities);
-    RETURN_IF_ERROR(LogIfFailed(db_.OpenTarget(file), "Call Log Database {%s} open failed", file));
+    RETURN_IF_ERROR(LogIfFailed(OpenStore(db_, file), "Call Log Database {%s} open failed", file));
     return LogIfFailed(db_.ExecuteAll(CallStoreSchema()), "Failed Create Call Log iOS Database");
   }
 

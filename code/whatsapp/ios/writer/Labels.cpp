@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "coredata/Store.h"
 #include "job/StepRunner.h"
 #include "whatsapp/ios/LabelRows.h"
 #include "whatsapp/ios/writer/NewRows.h"
@@ -26,7 +27,7 @@ class LabelStoreWriter {
     const LogScope log_scope;
     const std::string file = JoinPath(model_.out_folder_, ios_whatsapp_business_label_db);
     keys_ = InitialPrimaryKeys(kLabelStoreEntities);
-    RETURN_IF_ERROR(LogIfFailed(db_.OpenTarget(file), "Labels Database {%s} open failed", file));
+    RETURN_IF_ERROR(LogIfFailed(OpenStore(db_, file), "Labels Database {%s} open failed", file));
     return LogIfFailed(db_.ExecuteAll(LabelStoreSchema()), "Failed Create Dst iOS Database");
   }
 

@@ -21,20 +21,25 @@ bool HasText(const ResultRow& held, std::string_view text) {
   return own == text || (own.empty() && held["media_caption"].TextView() == text);
 }
 
-bool IsTwin(const ResultRow& held, const WAMessage& message) {
+}  // namespace
+
+// The key names a message. Events of two members may share a key, so the sender of an event counts
+// too: as a person, whom one database may know by linked id and the other by number.
+bool HeldMessages::IsTwin(const ResultRow& held, const WAMessage& message) const {
   return held["chat_row_id"].Int() == message.chat_row_id &&
          held["key_id"].TextView() == message.key_id &&
          (held["from_me"].Int() == 1) == message.from_me &&
          held["message_type"].Int() == message.message_type &&
          held["action_type"].Int() == message.action_type &&
-         held["sender"].TextView() == message.sender_jid && HasText(held, message.text_data) &&
+         (!message.IsEvent() ||
+          data_.PersonOf(held["sender"].TextView()) == data_.PersonOf(message.sender_jid)) &&
+         HasText(held, message.text_data) &&
          SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
 }
 
-}  // namespace
-
 HeldMessages::HeldMessages(AndroidData& data)
-    : all_(data.transfer_db_, "SELECT _id, key_id, timestamp FROM message"),
+    : data_(data),
+      all_(data.transfer_db_, "SELECT _id, key_id, timestamp FROM message"),
       one_(data.transfer_db_,
            "SELECT m.chat_row_id, key_id, from_me, message_type, text_data, m.timestamp, "
            "file_path, media_caption, ifnull(action_type, 0) AS action_type, "

@@ -14,13 +14,16 @@ class HeldMessages {
   explicit HeldMessages(AndroidData& data);
 
   // Finds the message beside which a copy of `message` would add nothing: one that its chat held,
-  // of the same key id, direction, type, action, sender, text or caption, and second, with a media
-  // file if the phone's has one, and not yet the twin of another. kNoId when there is none.
+  // of the same key id, direction, type, action, text or caption, and second, for an event of the
+  // same person too, with a media file if the phone's has one, and not yet the twin of another.
+  // kNoId when there is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, int64_t& twin);
 
  private:
+  bool IsTwin(const ResultRow& held, const WAMessage& message) const;
   int HasMediaFile(const WAMessage& message, bool& has_file);
 
+  const AndroidData& data_;
   PreparedQuery all_;
   PreparedQuery one_;
   PreparedQuery backup_file_;

@@ -45,6 +45,7 @@ class MergeControlToAndroid : public WhatsappStandardAndroid::AndroidData {
   int ReadCounters();
   int RaiseMessageCounterOverSideRows();
   int ReadJidMap();
+  int ReadLinkedIds();
 
   bool is_personal_;
   char*& result_;

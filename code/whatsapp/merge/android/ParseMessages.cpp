@@ -57,7 +57,6 @@ constexpr CopiedType kCopiedTypes[] = {
 };
 
 // Values of a system message's `action_type`.
-constexpr int64_t kActionNone = 0;
 constexpr int64_t kActionEphemeralSetting = 56;
 constexpr int64_t kActionsWithParticipants[] = {2,  3,  9,  12,  13,  14,  15, 20,
                                                 79, 81, 90, 106, 124, 127, 144};
@@ -174,7 +173,7 @@ int ParseMergeDataToAndroid::GetMsgByType(WAMessage& message) {
   const auto type =
       std::ranges::find(kCopiedTypes, message.message_type, &CopiedType::message_type);
   const bool is_system = message.message_type == kTypeSystem;
-  if (type == std::end(kCopiedTypes) || (is_system && message.action_type == kActionNone)) {
+  if (type == std::end(kCopiedTypes) || (is_system && !message.IsEvent())) {
     return kNotCopied;
   }
 

@@ -59,7 +59,8 @@ int MergeControlToAndroid::InitWork(std::string_view backup_folder, std::string_
   RETURN_IF_ERROR(RefuseOlderLayout());
   RETURN_IF_ERROR(ReadContactIdentifiers());
   RETURN_IF_ERROR(ReadCounters());
-  return ReadJidMap();
+  RETURN_IF_ERROR(ReadJidMap());
+  return ReadLinkedIds();
 }
 
 int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
@@ -160,6 +161,20 @@ int MergeControlToAndroid::ReadJidMap() {
     jid_map_.pairs.push_back(std::move(pair));
   };
   return LogIfFailed(query.ForEachRow({}, add), "Query jid_map failed");
+}
+
+// A sender may be a linked id in one database and a number in the other, and be linked in either.
+int MergeControlToAndroid::ReadLinkedIds() {
+  jids_of_linked_ids_.clear();
+  for (const JidMap::Pair& pair : jid_map_.pairs)
+    jids_of_linked_ids_.try_emplace(pair.linked_id, pair.jid);
+  PreparedQuery query(transfer_db_, kJidMapQuery, PreparedQuery::kOptionalColumns);
+  return query.ForEachRow({}, [&](const ResultRow& row) {
+    const std::string_view linked_id = row["lid_raw_string"].TextView();
+    const std::string_view jid = row["jid_raw_string"].TextView();
+    if (!linked_id.empty() && !jid.empty())
+      jids_of_linked_ids_.try_emplace(std::string(linked_id), jid);
+  });
 }
 
 }  // namespace quendal

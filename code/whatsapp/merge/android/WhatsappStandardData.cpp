@@ -115,6 +115,11 @@ const WAMessage* AndroidData::FindMessagesInfo(std::string_view key_id) const {
   return message != messages_.end() ? &*message : nullptr;
 }
 
+std::string_view AndroidData::PersonOf(std::string_view jid) const {
+  const std::string* linked = FindIn(jids_of_linked_ids_, jid);
+  return linked != nullptr ? *linked : jid;
+}
+
 WAChat* AndroidData::FindChat(std::string_view jid) { return FindIn(chats_, jid); }
 
 WAChat* AndroidData::FindChatOfJid(int64_t jid_row_id) {

@@ -74,8 +74,13 @@ enum MsgType {
   kKindQuoted = 12,
 };
 
+// The `action_type` of a message that is no event.
+inline constexpr int64_t kActionNone = 0;
+
 // A row of the backup's `message`, renumbered for the transfer.
 struct WAMessage {
+  bool IsEvent() const { return action_type != kActionNone; }
+
   int64_t old_id = kNoId;
   int64_t new_id = kNoId;
   int64_t chat_row_id = kNoId;
@@ -93,7 +98,7 @@ struct WAMessage {
   bool from_me = false;
   std::string text_data;
   std::string key_id;
-  std::string sender_jid;              // The text of the phone's sender, to tell twins apart.
+  std::string sender_jid;              // The text of the phone's sender, to tell events apart.
   std::bitset<kKindQuoted + 1> kinds;  // By MsgType.
 };
 
@@ -157,6 +162,8 @@ class AndroidData {
   std::string GetJidStringFromJIdId(int64_t new_id) const;
   int64_t GetLabelIdFromOldId(int64_t old_id) const;
   const WAMessage* FindMessagesInfo(std::string_view key_id) const;  // In the chat in hand.
+  // The jid that a linked id stands for; any other jid is the person itself.
+  std::string_view PersonOf(std::string_view jid) const;
   WAChat* FindChat(std::string_view jid);
   WAChat* FindChatOfJid(int64_t jid_row_id);
 
@@ -165,6 +172,7 @@ class AndroidData {
   std::string own_jid_;
   StringMap<std::string> contact_identifier_to_chat_jid_;
   JidMap jid_map_;
+  StringMap<std::string> jids_of_linked_ids_;  // From either database's `jid_map`.
 
   // The last value given out in the transfer.
   int64_t last_jid_id_ = 0;

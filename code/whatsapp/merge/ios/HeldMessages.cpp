@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "whatsapp/ios/reader/IosKinds.h"
+
 namespace quendal::WhatsappStandardIOS {
 namespace {
 
@@ -10,12 +12,15 @@ int64_t Fingerprint(std::string_view stanza_id, double date) {
   return static_cast<int64_t>(StringHash()(stanza_id)) ^ SecondOf(date);
 }
 
+// The group event tells events apart; on any other message the phone and the converters fill it
+// differently, so it is no difference there.
 bool IsTwin(const ResultRow& held, const WAMessage& message) {
   return held["ZCHATSESSION"].Int() == message.chat &&
          held["ZSTANZAID"].TextView() == message.stanza_id &&
          (held["ZISFROMME"].Int() == 1) == message.is_from_me &&
          held["ZMESSAGETYPE"].Int() == message.type &&
-         held["ZGROUPEVENTTYPE"].Int() == message.group_event_type &&
+         (!ios_reader::IsKindedByGroupEvent(message.type) ||
+          held["ZGROUPEVENTTYPE"].Int() == message.group_event_type) &&
          held["ZTEXT"].TextView() == message.text &&
          SecondOf(held["ZMESSAGEDATE"].AsReal()) == SecondOf(message.date);
 }

@@ -26,8 +26,9 @@ class HeldMessages {
   const ChatEnd& EndOf(int64_t chat) { return chat_ends_[chat]; }
 
   // Finds the message beside which a copy of `message` would add nothing: one of the same chat,
-  // stanza id, direction, type, group event, text and second, with a media file if the phone's
-  // has one, and not yet the twin of another. kNoKey when there is none.
+  // stanza id, direction, type, text and second, and of the same group event where that decides
+  // the kind, with a media file if the phone's has one, and not yet the twin of another. kNoKey
+  // when there is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, int64_t& twin);
 
  private:

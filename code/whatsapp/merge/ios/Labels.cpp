@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "common/Unicode.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/LabelRows.h"
 #include "whatsapp/ios/LabelStoreSchema.h"
@@ -34,7 +35,7 @@ WABLables LabelOf(const ResultRow& row) {
           .predefined_id = row["ZPREDEFINEDID"].Int(),
           .order_index = row["ZORDERINDEX"].Int(),
           .type = row["ZTYPE"].Int(),
-          .name = row["ZNAME"].Text()};
+          .name = ValidUtf8(row["ZNAME"].TextView())};  // As the transfer holds it, for Match.
 }
 
 void SetLabel(const WABLables& label, Row& row) {

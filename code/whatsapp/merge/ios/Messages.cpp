@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/Unicode.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/MessageColumns.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
@@ -21,20 +22,21 @@ constexpr char kMessageQuery[] =
 
 // Without what has to be renumbered.
 WAMessage MessageOf(const ResultRow& row) {
-  return {.backup_key = row["Z_PK"].Int(),
-          .flags = row["ZFLAGS"].Int(),
-          .group_event_type = row["ZGROUPEVENTTYPE"].Int(),
-          .type = row["ZMESSAGETYPE"].Int(),
-          .status = row["ZMESSAGESTATUS"].Int(),
-          .date = row["ZMESSAGEDATE"].AsReal(),
-          .sent_date = row["ZSENTDATE"].AsReal(),
-          .is_starred = row["ZSTARRED"].Int() != 0,
-          .is_from_me = row["ZISFROMME"].Int() == 1,
-          .stanza_id = row["ZSTANZAID"].Text(),
-          .text = row["ZTEXT"].Text(),
-          .to_jid = row["ZTOJID"].Text(),
-          .from_jid = row["ZFROMJID"].Text(),
-          .media_section_id = row["ZMEDIASECTIONID"].Text()};
+  return {
+      .backup_key = row["Z_PK"].Int(),
+      .flags = row["ZFLAGS"].Int(),
+      .group_event_type = row["ZGROUPEVENTTYPE"].Int(),
+      .type = row["ZMESSAGETYPE"].Int(),
+      .status = row["ZMESSAGESTATUS"].Int(),
+      .date = row["ZMESSAGEDATE"].AsReal(),
+      .sent_date = row["ZSENTDATE"].AsReal(),
+      .is_starred = row["ZSTARRED"].Int() != 0,
+      .is_from_me = row["ZISFROMME"].Int() == 1,
+      .stanza_id = row["ZSTANZAID"].Text(),
+      .text = ValidUtf8(row["ZTEXT"].TextView()),  // As the transfer holds it, for the twin test.
+      .to_jid = row["ZTOJID"].Text(),
+      .from_jid = row["ZFROMJID"].Text(),
+      .media_section_id = row["ZMEDIASECTIONID"].Text()};
 }
 
 int64_t FindGroupMemberNum(const MemberIndex& members, int64_t chat, std::string_view jid) {

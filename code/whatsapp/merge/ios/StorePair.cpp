@@ -2,6 +2,7 @@
 
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
+#include "coredata/Store.h"
 #include "sqlite/SqliteUtil.h"
 
 namespace quendal::WhatsappStandardIOS {
@@ -17,7 +18,7 @@ int StorePair::OpenTransfer(const std::string& path) {
   if (IsSameFile(backup.path, path)) {
     return Fail(kErrorArgument, "File(%s) is the phone's own database.", path);
   }
-  RETURN_IF_ERROR(transfer.OpenTarget(path, SQLite3Wrapper::kFail));
+  RETURN_IF_ERROR(OpenStore(transfer, path, SQLite3Wrapper::kFail));
   Log(kLogInfo, "Transfer DB Full Path:[%s]", path);
   return transaction_.Begin();
 }

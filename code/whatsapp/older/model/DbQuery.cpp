@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/StringUtil.h"
+#include "coredata/Store.h"
 
 namespace quendal {
 
@@ -63,7 +64,7 @@ int DatabaseMax(SQLite3Wrapper& db, std::string_view table, std::string_view col
 }
 
 int OpenDatabase(std::string_view path, SQLite3Wrapper& db) {
-  if (db.OpenTarget(path) != kOk) {
+  if (OpenStore(db, path) != kOk) {
     Log(kLogError, "%s(%s): %s", __func__, path, sqlite3_errstr(db.rc));
     return kErrorOpenDatabase;
   }

@@ -51,8 +51,8 @@ std::string DatabaseTableCreateSql(SQLite3Wrapper& db, std::string_view table);
 [[nodiscard]] int DatabaseMax(SQLite3Wrapper& db, std::string_view table, std::string_view column,
                               DbDataInfo& largest);
 
-// Opens or creates a database that the library fills, set up for fast writing. 1300 when that
-// fails. It changes the file, so it is not for a source.
+// Opens or creates an iOS store that the library fills (OpenStore), set up for fast writing. 1300
+// when that fails. It changes the file, so it is not for a source.
 [[nodiscard]] int OpenDatabase(std::string_view path, SQLite3Wrapper& db);
 
 // Passes a code on; unless it is 0, it is logged as "<calling function>: <code>".

@@ -4,6 +4,7 @@
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "whatsapp/android/CallLogPlist.h"
+#include "whatsapp/ios/reader/CallHistory.h"
 #include "whatsapp/model/Edition.h"
 #include "whatsapp/older/OlderFrame.h"
 #include "whatsapp/older/to_android/Labels.h"
@@ -36,6 +37,10 @@ class Conversion {
     Report(/*percent=*/2);
 
     RETURN_IF_ERROR(android_.InTransaction([&] { return WriteRows(); }));
+    // Calls are carried by their call messages alone.
+    LeftOut calls;
+    CountCallsWithoutMessage(ios_, backup_.folder, edition_, calls);
+    calls.LogSummary();
     RETURN_IF_ERROR(android_.Checkpoint());
     std::move(media_).PackageFilePairs(result, result_len);
     return kOk;

@@ -104,6 +104,56 @@ TEST_F(AndroidMergeTest, TakesAHeldMessageForTheTwinOfOnePhoneMessageAtMost) {
                           "E|12|" + std::string(kBo), "T1|NULL|NULL"));
 }
 
+// A phone names a group member by linked id or by number, and links the two in `jid_map`. The
+// converted history may name the member otherwise, and only one side may have the link.
+TEST_F(AndroidMergeTest, TakesASenderForOnePersonByLinkedIdAndByNumber) {
+  using samples::whatsapp::kFirstMessageTime;
+  using samples::whatsapp::Message;
+  const std::string ada = kAda;
+  const std::string bo = kBo;
+  const std::string ada_lid = "100000000000001@lid";
+  const std::string bo_lid = "100000000000002@lid";
+  const auto family = [](const std::string& as_ada, const std::string& as_bo) {
+    return std::vector<Message>{
+        {.key_id = "G1", .text = "Hi", .sender = as_ada},
+        {.key_id = "G2", .text = "Hello", .time = kFirstMessageTime + 1, .sender = as_bo},
+        {.key_id = "G3", .text = "Mine", .time = kFirstMessageTime + 2, .from_me = true}};
+  };
+  std::vector<Message> on_phone = family(ada, bo_lid);
+  on_phone.push_back({.key_id = "G4", .text = "New", .time = kFirstMessageTime + 3, .sender = ada});
+  Write({.chats = {{kFamily, "Family", {ada_lid, bo}}}, .messages = family(ada_lid, bo)},
+        {.chats = {{kFamily, "Family", {ada, bo_lid}}}, .messages = on_phone});
+
+  const auto link = [&](const std::string& linked_id, const std::string& jid) {
+    return "INSERT INTO jid (type, raw_string) VALUES (18, '" + linked_id +
+           "'); INSERT INTO jid_map VALUES (" + Id(linked_id) + ", " + Id(jid) + ", 1);";
+  };
+  const auto event = [&](int id, const std::string& key_id, const std::string& sender) {
+    const std::string row_id = std::to_string(id);
+    return "INSERT INTO message (_id, chat_row_id, from_me, key_id, message_type, timestamp, "
+           "sort_id, sender_jid_row_id) VALUES (" +
+           row_id + ", 1, 0, '" + key_id + "', 7, 5000, " + row_id + ", " + Id(sender) +
+           "); INSERT INTO message_system VALUES (" + row_id + ", 12);";
+  };
+  // Each side links only the linked id that the other one uses.
+  RunSql(transfer_,
+         "CREATE TABLE IF NOT EXISTS jid_map (lid_row_id INTEGER, jid_row_id INTEGER, "
+         "sort_id INTEGER);" +
+             link(bo_lid, bo) + event(20, "E1", ada_lid) + event(21, "E2", bo));
+  // Two events of one key, of two people.
+  RunSql(phone_, link(ada_lid, ada) + event(20, "E1", bo_lid) + event(21, "E1", ada) +
+                     event(22, "E2", bo_lid));
+
+  Merge();
+
+  EXPECT_THAT(
+      Merged("SELECT key_id, text_data, timestamp, " + Jid("sender_jid_row_id") +
+             " FROM message WHERE chat_row_id = 1 ORDER BY sort_id"),
+      ElementsAre("G1|Hi|1600000000000|" + ada_lid, "G2|Hello|1600000001000|" + bo,
+                  "G3|Mine|1600000002000|NULL", "E1|NULL|5000|" + ada_lid, "E2|NULL|5000|" + bo,
+                  "G4|New|1600000003000|" + ada, "E1|NULL|5000|" + bo_lid));
+}
+
 TEST_F(AndroidMergeTest, CopiesTheKnownTypesEachWithItsOwnSideTables) {
   Write();
   RunSql(phone_, R"(

@@ -1,6 +1,7 @@
 // Messages, their media items, and the list of files.
 
 #include "job/RestoreProgressManager.h"
+#include "tests/support/Transcript.h"
 #include "tests/whatsapp/merge/ios/MergeFixture.h"
 #include "whatsapp/merge/ios/MergeControlToIOS.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
@@ -71,6 +72,68 @@ TEST_F(IosMergeMessages, AreSkippedOnlyWhenNothingDiffers) {
       ElementsAre("1|1|NULL", "2|2|NULL", "3|3|NULL", "4|4|NULL", "5|5|NULL", "7|6|NULL", "9|7|1"));
   EXPECT_THAT(Merged(std::string("SELECT ZFLAGS") + kCopied + " AND ZCHATSESSION = 4"),
               ElementsAre("6"));
+}
+
+// An iPhone that still holds its history gets it back: the phone marks what it received with group
+// event 2, the conversion writes 0 there.
+TEST_F(IosMergeMessages, ThatBothHoldArriveOnceWhateverGroupEventTheyCarry) {
+  constexpr int64_t kTime = 1'600'000'000;
+  const History both = {
+      .chats = {{kAda, "Ada"}, {kFamily, "Family", {kAda, kBo}}},
+      .messages = {{.chat = 0, .key_id = "A1", .text = "Hello", .time = kTime},
+                   {.chat = 0, .key_id = "A2", .text = "Hi", .time = kTime + 60, .from_me = true},
+                   {.chat = 1, .key_id = "G1", .text = "Dinner?", .time = kTime, .sender = kBo},
+                   {.chat = 1, .key_id = "G2", .text = "Yes", .time = kTime + 1, .from_me = true},
+                   {.chat = 1,
+                    .key_id = "G3",
+                    .text = "Family dinners",
+                    .time = kTime + 2,
+                    .sender = kAda,
+                    .kind = Kind::kGroupRenamed}}};
+  Write(both, both);
+  ASSERT_THAT(Select(phone_, "SELECT ZSTANZAID, ZMESSAGETYPE, ZGROUPEVENTTYPE FROM ZWAMESSAGE"),
+              ElementsAre("A1|0|2", "A2|0|0", "G1|0|2", "G2|0|0", "G3|6|1"));
+  // Before the renaming, an event of another type at the same stanza, second and text.
+  RunSql(phone_, R"(
+      INSERT INTO ZWAMESSAGE (Z_ENT, Z_OPT, ZCHATSESSION, ZSORT, ZSTANZAID, ZMESSAGETYPE,
+          ZGROUPEVENTTYPE, ZMESSAGESTATUS, ZMESSAGEDATE, ZISFROMME, ZTEXT, ZGROUPMEMBER)
+      SELECT Z_ENT, Z_OPT, ZCHATSESSION, ZSORT, ZSTANZAID, ZMESSAGETYPE, 3, ZMESSAGESTATUS,
+          ZMESSAGEDATE, ZISFROMME, ZTEXT, ZGROUPMEMBER FROM ZWAMESSAGE WHERE ZSTANZAID = 'G3';
+      UPDATE ZWAMESSAGE SET ZSORT = ZSORT + 1 WHERE ZSTANZAID = 'G3' AND ZGROUPEVENTTYPE = 1)");
+  Transcript expected = ReadIosTranscript(transfer_);
+  expected.push_back(expected.back());
+
+  Merge();
+
+  EXPECT_TRUE(SameMessages(ReadIosTranscript(transfer_), expected));
+  EXPECT_THAT(
+      Merged("SELECT ZGROUPEVENTTYPE FROM ZWAMESSAGE WHERE ZSTANZAID = 'G3' ORDER BY ZSORT"),
+      ElementsAre("1", "3"));
+}
+
+// A phone that an earlier conversion filled may hold texts cut inside an emoji (half a surrogate
+// pair) or in Latin-1; what the merge writes is valid UTF-8, and such a text is still its twin's.
+TEST_F(IosMergeMessages, AreStoredAsValidUtf8AndKnowTheirTwinsByIt) {
+  constexpr char kCut[] = "Haha\xED\xA0\xBD";
+  History converted = Converted();
+  converted.messages = {{.chat = 0, .key_id = "T1", .text = "Haha\uFFFD\uFFFD\uFFFD"}};
+  Write(Phone({{.chat = 1, .key_id = "T1", .text = kCut},
+               {.chat = 1, .key_id = "P1", .text = "caf\xE9"},
+               {.chat = 0, .key_id = "P2", .text = "é😀 \uFFFD"},
+               {.chat = 0, .key_id = "P3", .kind = Kind::kImage}}),
+        converted);
+  RunSql(phone_, R"(
+      UPDATE ZWACHATSESSION SET ZPARTNERNAME = CAST(x'4379E9' AS TEXT) WHERE ZCONTACTJID LIKE '%3@%';
+      UPDATE ZWAMEDIAITEM SET ZTITLE = CAST(x'48616861EDA0BD' AS TEXT), ZAUTHORNAME = 'é';)");
+  Merge();
+  EXPECT_THAT(InvalidTexts(transfer_), ElementsAre());
+  EXPECT_THAT(Merged("SELECT ZSTANZAID, ZTEXT FROM ZWAMESSAGE ORDER BY Z_PK"),
+              ElementsAre("T1|Haha\uFFFD\uFFFD\uFFFD", "P1|caf\uFFFD", "P2|é😀 \uFFFD", "P3|NULL"));
+  EXPECT_THAT(Merged("SELECT ZPARTNERNAME FROM ZWACHATSESSION WHERE ZCONTACTJID = '" +
+                     std::string(kCy) + "'"),
+              ElementsAre("Cy\uFFFD"));
+  EXPECT_THAT(Merged("SELECT ZTITLE, ZAUTHORNAME FROM ZWAMEDIAITEM WHERE ZTITLE NOT NULL"),
+              ElementsAre("Haha\uFFFD\uFFFD\uFFFD|é"));
 }
 
 TEST_F(IosMergeMessages, AreTheTwinOfOneGroupEventAtMost) {

@@ -162,5 +162,9 @@ TEST_F(OlderToIosMessages, CarriesCaptionsLinksAndNoticesOfTheOlderLayout) {
               AllOf(testing::HasSubstr("/T.thumb"), Not(testing::HasSubstr("\"Message/\""))));
 }
 
+TEST_F(OlderToIosMessages, StoresEveryTextAsValidUtf8AndValidTextAsItIs) {
+  ExpectValidTextsFromEachLayout([&] { return Converted().code; });
+}
+
 }  // namespace
 }  // namespace quendal::test
