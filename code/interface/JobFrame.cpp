@@ -1,14 +1,45 @@
 #include "interface/JobFrame.h"
 
+#include <atomic>
+#include <thread>
+#include <utility>
+
 namespace quendal {
+namespace {
+
+std::atomic<std::thread::id> s_job_thread;  // No thread's while no job runs.
+
+}  // namespace
+
+RunningJob::RunningJob(FolderLocks folders) : folders_(std::move(folders)) {
+  s_job_thread.store(std::this_thread::get_id());
+  JobState().store(kJobRunning);
+}
+
+RunningJob::~RunningJob() {
+  folders_.Release();
+  s_job_thread.store({});
+  JobState().store(kJobIdle);
+}
+
+bool IsOnJobThread() { return s_job_thread.load() == std::this_thread::get_id(); }
 
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept {
   int code = kErrorArgument;
   if (params != nullptr) {
     job.log_entry(name, *params);
     ClearResult(*params);
-    code = AsRunningJob(params->progress_callback, [&](RestoreProgressManager& progress) {
-      return job.dispatch(*params, progress);
+    code = CatchExceptions([&] {
+      FolderLocks folders;
+      // Only a folder that is there can be held, so a refused job creates none.
+      RETURN_IF_ERROR(folders.Take(job.writes_into(*params)));
+      if (job.create_folders != nullptr) {
+        job.create_folders(*params);
+        RETURN_IF_ERROR(folders.Take(job.writes_into(*params)));
+      }
+      return AsRunningJob(
+          params->progress_callback, std::move(folders),
+          [&](RestoreProgressManager& progress) { return job.dispatch(*params, progress); });
     });
   }
   Log(kLogInfo, "End %s, return %d", name, code);

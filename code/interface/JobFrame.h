@@ -2,7 +2,11 @@
 
 #pragma once
 
+#include <array>
+#include <utility>
+
 #include "common/FileUtil.h"
+#include "common/FolderLocks.h"
 #include "common/Log.h"
 #include "interface/lib_quendal.h"
 #include "job/CatchExceptions.h"
@@ -12,24 +16,47 @@
 
 namespace quendal {
 
-// Runs `job(progress)` with the stop flag at "running", which is when StopRestoreData can reach it,
-// and lowers the flag however it ends.
-int AsRunningJob(QnProgressCallback callback, auto&& job) noexcept {
-  RestoreProgressManager progress(callback);
-  JobState().store(kJobRunning);
-  const int code = CatchExceptions([&] { return job(progress); });
-  JobState().store(kJobIdle);
-  return code;
-}
+// While it lives, the stop flag is at "running", which is when StopRestoreData can reach the job,
+// and the job's thread is known. It lets the folders go before it lowers the flag, so that a host
+// whose StopRestoreData has returned can start the next job into them at once.
+class RunningJob {
+ public:
+  explicit RunningJob(FolderLocks folders);
+  ~RunningJob();
 
-// The two things in which the long jobs differ.
-struct LongJob {
-  void (*log_entry)(const char* name, const QnRestoreParams& params);
-  int (*dispatch)(QnRestoreParams& params, RestoreProgressManager& progress);
+  RunningJob(const RunningJob&) = delete;
+  RunningJob& operator=(const RunningJob&) = delete;
+
+ private:
+  FolderLocks folders_;
 };
 
-// The frame of the long job called `name`: logs its entry, clears the result, dispatches it as a
-// running job and logs the code.
+// Whether the calling thread is the one that runs the long job: a progress callback's.
+bool IsOnJobThread();
+
+// Runs `job(progress)` as the running job, holding `folders` until it ends, however it ends.
+int AsRunningJob(QnProgressCallback callback, FolderLocks folders, auto&& job) noexcept {
+  RestoreProgressManager progress(callback);
+  const RunningJob running(std::move(folders));
+  return CatchExceptions([&] { return job(progress); });
+}
+
+// The folders that a job writes into; NULL where there is none.
+using WrittenFolders = std::array<const char*, 2>;
+
+// The things in which the long jobs differ.
+struct LongJob {
+  void (*log_entry)(const char* name, const QnRestoreParams& params);
+  WrittenFolders (*writes_into)(const QnRestoreParams& params);
+  int (*dispatch)(QnRestoreParams& params, RestoreProgressManager& progress);
+  // NULL, or creates what the job creates of its folders before it begins.
+  void (*create_folders)(const QnRestoreParams& params);
+};
+
+// The frame of the long job called `name`: logs its entry, clears the result, locks the folders
+// that it writes into, dispatches it as the running job and logs the code. A job that finds one of
+// its folders held by another returns 1303 at once, creates none, and leaves the stop flag to the
+// other.
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept;
 
 // Initialises a driver and, if that succeeds, runs it into the record's result.

@@ -12,21 +12,30 @@
 namespace quendal {
 namespace {
 
-int PrepareFolders(const QnRestoreParams& params) {
+WrittenFolders WritesInto(const QnRestoreParams& params) {
+  return {params.out_folder, params.temp_folder};
+}
+
+// Every job creates both first, so they are held from its start.
+void CreateFolders(const QnRestoreParams& params) {
+  if (AnyNull(params.in_folder, params.out_folder, params.temp_folder)) return;
+  std::error_code ignored;  // A folder that could not be created is missed below.
+  Mkdir(params.out_folder, ignored);
+  Mkdir(params.temp_folder, ignored);
+}
+
+int CheckFolders(const QnRestoreParams& params) {
   if (AnyNull(params.in_folder, params.out_folder, params.temp_folder)) {
     return Fail(kErrorArgument, "Arguments is empty, in_folder:{%s}, out_folder:{%s}",
                 params.in_folder, params.out_folder);
   }
-  std::error_code ignored;  // A folder that could not be created is missed below.
-  Mkdir(params.out_folder, ignored);
-  Mkdir(params.temp_folder, ignored);
   if (AllExist(params.in_folder, params.out_folder, params.temp_folder)) return kOk;
   return Fail(kErrorNotFound, "File {%s},{%s},{%s} not exists!", params.in_folder,
               params.out_folder, params.temp_folder);
 }
 
 int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
-  RETURN_IF_ERROR(PrepareFolders(params));
+  RETURN_IF_ERROR(CheckFolders(params));
   switch (params.type) {
     case QN_IOS_TO_IOS:
       if (params.input_data == nullptr) {
@@ -50,13 +59,19 @@ void LogEntry(const char* name, const QnRestoreParams& params) {
       name, params.type, params.in_folder, params.out_folder, params.temp_folder);
 }
 
+// A bare file name lies in the current folder.
+std::string FolderOf(const char* file) {
+  const std::string folder = GetParentPath(file, '/');
+  return folder.empty() ? "." : folder;
+}
+
 }  // namespace
 }  // namespace quendal
 
 using namespace quendal;
 
 int RestoreLine(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry, Dispatch});
+  return RunLongJob(__func__, params, {LogEntry, WritesInto, Dispatch, CreateFolders});
 }
 
 int UpdateLineAttachmentJson(const char* input_json_path, const char* output_json_path,
@@ -76,6 +91,9 @@ int UpdateLineAttachmentJson(const char* input_json_path, const char* output_jso
     }
     LineAttachmentUpdater updater(input_json_path, output_json_path, old_db_path, new_db_path);
     RETURN_IF_ERROR(LogIfFailed(updater.Init(), "Line attachment updater init failed"));
+    // Init has made the output's folder, and only Update writes into it.
+    FolderLocks folders;
+    RETURN_IF_ERROR(folders.Take(WrittenFolders{FolderOf(output_json_path).c_str()}));
     LogAt(kLogInfo, "Start to update attachment json...");
     RETURN_IF_ERROR(LogIfFailed(updater.Update(), "Line attachment update failed"));
     LogAt(kLogInfo, "Update attachment json done!");

@@ -42,6 +42,12 @@ int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
   }
 }
 
+// The stores of the earlier conversion.
+WrittenFolders WritesInto(const QnRestoreParams& params) {
+  const bool is_merge = params.type == QN_MERGE_INTO_ANDROID || params.type == QN_MERGE_INTO_IOS;
+  return {is_merge ? params.out_folder : nullptr};
+}
+
 void LogEntry(const char* name, const QnRestoreParams& params) {
   Log(kLogInfo, "Enter %s, type:{%d},\nout_folder:{%s},\nbackup_folder:{%s}\n", name, params.type,
       params.out_folder, params.backup_folder);
@@ -53,9 +59,13 @@ void LogEntry(const char* name, const QnRestoreParams& params) {
 using namespace quendal;
 
 int MergeDatabase(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry, Dispatch</*is_personal=*/true>});
+  return RunLongJob(
+      __func__, params,
+      {LogEntry, WritesInto, Dispatch</*is_personal=*/true>, /*create_folders=*/nullptr});
 }
 
 int MergeBusinessDatabase(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry, Dispatch</*is_personal=*/false>});
+  return RunLongJob(
+      __func__, params,
+      {LogEntry, WritesInto, Dispatch</*is_personal=*/false>, /*create_folders=*/nullptr});
 }

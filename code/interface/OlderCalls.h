@@ -4,14 +4,20 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "interface/JobFrame.h"
 
 namespace quendal {
 
+// Holds `out_folder` as the long jobs hold theirs.
 int CallOlderConverter(QnRestoreParams& record, auto&& convert) noexcept {
   ClearResult(record);
-  return AsRunningJob(record.progress_callback, convert);
+  return CatchExceptions([&] {
+    FolderLocks folders;
+    RETURN_IF_ERROR(folders.Take(WrittenFolders{record.out_folder}));
+    return AsRunningJob(record.progress_callback, std::move(folders), convert);
+  });
 }
 
 inline std::string TextOrEmpty(const char* field) { return field != nullptr ? field : ""; }

@@ -15,10 +15,34 @@ namespace {
 
 enum class App { kPersonal, kBusiness };
 
+// The host may name the database itself, which is then copied into `temp_folder`.
+bool NamesTheDatabase(const QnRestoreParams& params) {
+  return !AnyNull(params.in_folder, params.temp_folder) && CheckIsFile(params.in_folder);
+}
+
+// The iCloud job writes nothing, and ios-to-ios only its empty logs.
+template <App app>
+WrittenFolders WritesInto(const QnRestoreParams& params) {
+  switch (params.type) {
+    case QN_ANDROID_TO_IOS:
+      return {params.out_folder, NamesTheDatabase(params) ? params.temp_folder : nullptr};
+    case QN_IOS_TO_ANDROID:
+      return {params.out_folder};
+    case QN_IOS_TO_IOS:
+      return {app == App::kPersonal ? params.temp_folder : nullptr};
+    case QN_ANDROID_TO_ANDROID:
+      return {app == App::kPersonal ? params.out_folder : nullptr};
+    default:
+      return {};
+  }
+}
+
 int AndroidToIos(App app, QnRestoreParams& params, RestoreProgressManager& progress) {
   const char* app_data = params.in_folder;
-  // The host may name the database itself.
-  if (params.temp_folder != nullptr && CheckIsFile(params.in_folder)) {
+  if (NamesTheDatabase(params)) {
+    // A refused job leaves the copy of the earlier one too.
+    const Edition& edition = EditionOf(app == App::kBusiness);
+    RETURN_IF_ERROR(AndroidToIosDriver::RefuseEarlierResult(edition, params.out_folder));
     RETURN_IF_ERROR(BuildWhatsAppBackupFolderStructure(params.temp_folder, params.in_folder));
     app_data = params.temp_folder;
   }
@@ -113,9 +137,13 @@ void LogEntry(const char* name, const QnRestoreParams& params) {
 using namespace quendal;
 
 int RestoreWhatsApp(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry<App::kPersonal>, DispatchPersonal});
+  return RunLongJob(__func__, params,
+                    {LogEntry<App::kPersonal>, WritesInto<App::kPersonal>, DispatchPersonal,
+                     /*create_folders=*/nullptr});
 }
 
 int RestoreWhatsAppBusiness(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry<App::kBusiness>, DispatchBusiness});
+  return RunLongJob(__func__, params,
+                    {LogEntry<App::kBusiness>, WritesInto<App::kBusiness>, DispatchBusiness,
+                     /*create_folders=*/nullptr});
 }

@@ -30,12 +30,16 @@ void StartLog(const std::string& log_folder, const char* config_folder) {
   Log(kLogInfo, "tarnwick sdk: %s", kVersion);
 }
 
+// Raises the flag from "running" to "stop requested", and returns it as it is then. One exchange: a
+// job that ended between a read and a write would never answer the request.
+int32_t RequestStop() {
+  int32_t state = kJobRunning;
+  return JobState().compare_exchange_strong(state, kJobStopRequested) ? kJobStopRequested : state;
+}
+
 // Returns how long it waited.
 std::chrono::milliseconds StopAndWait() {
-  // One exchange: a job that ended between a read and a write would never answer the request.
-  int32_t state = kJobRunning;
-  if (JobState().compare_exchange_strong(state, kJobStopRequested)) state = kJobStopRequested;
-
+  int32_t state = RequestStop();
   int polls = 0;
   for (; state == kJobStopRequested && polls < kMaxStopPolls; ++polls) {
     std::this_thread::sleep_for(kStopPollInterval);
@@ -45,6 +49,13 @@ std::chrono::milliseconds StopAndWait() {
   // An unanswered request lapses. A job that has started meanwhile keeps its flag.
   if (state != kJobRunning) JobState().compare_exchange_strong(state, kJobIdle);
   return polls * kStopPollInterval;
+}
+
+// The job cannot answer while its own thread waits, as a progress callback would: it stops at its
+// next test instead.
+std::chrono::milliseconds StopWithoutWaiting() {
+  RequestStop();
+  return {};
 }
 
 }  // namespace
@@ -60,7 +71,8 @@ void InitRestoreData(const char* log_folder, const char* config_folder) {
 void StopRestoreData() {
   CatchExceptions([name = __func__] {
     Log(kLogInfo, "Enter %s", name);
-    Log(kLogInfo, "End %s, Stop consume {%lld}", name, StopAndWait().count());
+    const auto waited = IsOnJobThread() ? StopWithoutWaiting() : StopAndWait();
+    Log(kLogInfo, "End %s, Stop consume {%lld}", name, waited.count());
   });
 }
 

@@ -13,6 +13,13 @@
  * Threads. A job runs, and calls its callbacks, on the thread that called it; the library starts
  * none. Run one job at a time. Only StopRestoreData may be called from another thread meanwhile.
  *
+ * Folders. While it runs, a job holds an exclusive advisory lock (flock) on each folder that it
+ * writes into: `out_folder`, `temp_folder` or both, or the folder of UpdateLineAttachmentJson's
+ * output. A job that finds one of them held by another job, in this process or another, returns
+ * QN_ERROR_ARGUMENT at once, logs which folder, and touches nothing, the stop flag included. A
+ * folder that does not exist yet when the job starts, or whose file system cannot lock, is not
+ * held; RestoreLine creates its two first, so they are.
+ *
  * Ownership. Texts are UTF-8 and end with a NUL unless a length goes with them. The record and its
  * texts belong to the host, and no pointer to them is kept after the call. The result text belongs
  * to the host from the job's return until FreeRestoreData.
@@ -128,7 +135,11 @@ void InitRestoreData(const char* log_folder, const char* config_folder);
 
 /* Asks the running long job to stop, and waits until it has returned, with QN_ERROR_STOPPED unless
  * it was all but done. After about a minute the request lapses and the job runs on. Returns at once
- * when no long job runs. Start no job before this call has returned. */
+ * when no long job runs. Start no job before this call has returned.
+ *
+ * Called on the job's own thread, from its progress callback, it cannot wait for the job: it asks
+ * it to stop and returns at once, and the job returns QN_ERROR_STOPPED from its next test of the
+ * flag. */
 void StopRestoreData(void);
 
 /* Releases the record's result text and clears `result_data` and `result_len`. Harmless on a record

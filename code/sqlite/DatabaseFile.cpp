@@ -20,6 +20,16 @@ bool RemoveDatabase(const std::string& path) {
   return true;
 }
 
+int CheckHoldsNoTable(const std::string& path) {
+  if (!IsRegularFile(path)) return kOk;
+  SQLite3Wrapper existing;
+  RETURN_IF_ERROR(existing.OpenSource(path, "Dst"));
+  int64_t tables = 0;
+  const int code = existing.QueryInt("SELECT count(*) FROM sqlite_master", {}, tables);
+  if (code == kOk && tables == 0) return kOk;
+  return Fail(kErrorExecute, "Dst Database {%s} exists already and is not empty", path);
+}
+
 int CopyDatabase(SQLite3Wrapper& source, const std::string& path) {
   SQLite3Wrapper copy;
   RETURN_IF_ERROR(copy.OpenTarget(path, SQLite3Wrapper::kCreate, /*role=*/"Copy"));

@@ -12,6 +12,11 @@ bool RemoveFile(const std::string& path);
 // The same for a database and its journals, which SQLite would apply to the next one of that name.
 [[nodiscard]] bool RemoveDatabase(const std::string& path);
 
+// 0 when nothing, or a database without a table, is at `path`, where a job is to create one; else
+// 1300 when it cannot be opened and 1301 otherwise, logged. It changes nothing, so a job can refuse
+// an earlier result before writing anything.
+[[nodiscard]] int CheckHoldsNoTable(const std::string& path);
+
 // Writes `source`, the rows in its log included, page by page into a new database at `path`, a
 // single file that keeps the source's page size, journal mode, user_version and every other setting
 // that lies in the file. Returns 0, or 1300 when the copy cannot be created and 1301 when it cannot

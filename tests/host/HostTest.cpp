@@ -98,7 +98,8 @@ TEST(Host, SaysWhatToDoAfterAFailureWhereTheDocsSayIt) {
 
   const HostRun again = RunHost(arguments);
   EXPECT_EQ(again.exit_status, 1);
-  EXPECT_THAT(again.err,
+  // The job refuses before its first report, so the line may begin the output.
+  EXPECT_THAT("\n" + again.err,
               HasSubstr("\nquendal-host: error 1301: an SQL statement or a commit failed; the next "
                         "try needs an empty --out folder\n  "));
   EXPECT_THAT(again.err, Not(HasSubstr("---")));  // The lines say what, not where in the code.

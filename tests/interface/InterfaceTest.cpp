@@ -7,6 +7,7 @@
 
 #include "job/ProgressControl.h"
 #include "samples/ICloudDownload.h"
+#include "tests/faults/PreparedScenario.h"
 #include "tests/support/Files.h"
 #include "tests/support/Jobs.h"
 
@@ -156,6 +157,20 @@ TEST_F(Interface, StopWaitsForTheRunningJob) {
   stopper.join();
   EXPECT_EQ(progress_control, 0);
   EXPECT_THAT(log_.text(), ContainsRegex("End StopRestoreData, Stop consume \\{[0-9]+00\\}"));
+}
+
+// The job cannot answer while its own thread waits.
+TEST_F(Interface, AStopFromTheProgressCallbackStopsTheJobWithoutWaiting) {
+  const test::PreparedScenario prepared(test::ScenarioNamed("android-to-ios"), /*messages=*/40);
+  const Job job = prepared.scenario().job(prepared.folder());
+  EXPECT_EQ(test::RunJob(job,
+                         [](size_t report) {
+                           if (report == 3) StopRestoreData();
+                         })
+                .code,
+            QN_ERROR_STOPPED);
+  EXPECT_EQ(progress_control, 0);
+  EXPECT_THAT(log_.text(), HasSubstr("End StopRestoreData, Stop consume {0}"));
 }
 
 TEST_F(Interface, StopWithoutAJobReturnsAtOnceAndClearsTheFlag) {

@@ -31,6 +31,18 @@ std::map<std::string, size_t> Snapshot(const std::string& folder) {
   return digests;
 }
 
+std::map<std::string, std::pair<size_t, int64_t>> Stamps(const std::string& folder) {
+  std::map<std::string, std::pair<size_t, int64_t>> stamps;
+  for (auto& [path, digest] : Snapshot(folder)) {
+    const fs::path entry = fs::path(folder) / path;
+    // A folder's own time changes whenever SQLite creates and removes a journal in it.
+    const int64_t time =
+        fs::is_regular_file(entry) ? fs::last_write_time(entry).time_since_epoch().count() : 0;
+    stamps[path] = {digest, time};
+  }
+  return stamps;
+}
+
 CapturedLog::CapturedLog() { InitLogEx("", kLogTag, (folder_ / "log").c_str()); }
 
 CapturedLog::~CapturedLog() { InitLogEx("", kLogTag, nullptr); }

@@ -2,9 +2,11 @@
 
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "samples/TempFolder.h"
 
@@ -21,6 +23,10 @@ void PutFile(const std::string& path, std::string_view content);
 // A digest of every entry below a folder, by relative path. Two equal snapshots show that a source
 // is byte for byte what it was, with nothing added beside it.
 std::map<std::string, size_t> Snapshot(const std::string& folder);
+
+// The same with the time at which each file was last written: equal stamps show that nothing below
+// the folder was written at all, not even with the bytes that were there.
+std::map<std::string, std::pair<size_t, int64_t>> Stamps(const std::string& folder);
 
 // Collects what the library logs while it lives.
 class CapturedLog {

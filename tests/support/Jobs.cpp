@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "job/ProgressControl.h"
+#include "interface/lib_quendal.h"
 
 namespace quendal::test {
 namespace {
@@ -51,8 +51,7 @@ JobRun RunJob(const Job& job, const std::function<void(size_t)>& on_report) {
 
 std::function<void(size_t)> StopAtReport(size_t report) {
   return [report](size_t number) {
-    int32_t running = kJobRunning;
-    if (number == report) JobState().compare_exchange_strong(running, kJobStopRequested);
+    if (number == report) StopRestoreData();
   };
 }
 

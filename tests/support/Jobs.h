@@ -37,8 +37,8 @@ struct JobRun {
 // or result that is not JSON fails the test.
 JobRun RunJob(const Job& job, const std::function<void(size_t)>& on_report = {});
 
-// For RunJob: asks the job to stop during that report, as StopRestoreData would from the host's
-// other thread. It cannot be called here: it waits until the job has returned.
+// For RunJob: calls StopRestoreData during that report, as a host that looks at its Cancel button
+// in the progress callback does.
 std::function<void(size_t)> StopAtReport(size_t report);
 
 JobRun RunJobAndStopAt(const Job& job, size_t report);

@@ -1,6 +1,7 @@
 #include "whatsapp/convert/RestoreAn2iOSWhatsapp.h"
 
 #include "common/FileUtil.h"
+#include "sqlite/DatabaseFile.h"
 #include "whatsapp/android/AppDataFolder.h"
 #include "whatsapp/convert/AndroidLayout.h"
 #include "whatsapp/convert/ChatStoreCleanup.h"
@@ -34,6 +35,13 @@ int AndroidToIosDriver::_InitObjectResource() {
   return StepRunner(progress_manager_).RunAll(*this, kSetUp);
 }
 
+int AndroidToIosDriver::RefuseEarlierResult(const Edition& edition, const std::string& out_folder) {
+  RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, edition.chat_db)));
+  RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, edition.call_history_db)));
+  if (!edition.is_business) return kOk;
+  return CheckHoldsNoTable(JoinPath(out_folder, ios_whatsapp_business_label_db));
+}
+
 int AndroidToIosDriver::_InitSrcDatabase() {
   const LogScope scope;
   const std::string path = JoinPath(JoinPath(data_manager_.in_folder_, kWhatsAppDatabaseFolder),
@@ -44,6 +52,8 @@ int AndroidToIosDriver::_InitSrcDatabase() {
   bool& is_current = an_db_manager_.is_new_schema_;
   RETURN_IF_ERROR(DetectCurrentLayout(data_manager_, is_current));
   if (is_current) RETURN_IF_ERROR(_GetChatJid());
+  // The chat store would clash only once the thumbnails had replaced the earlier result's own.
+  RETURN_IF_ERROR(RefuseEarlierResult(data_manager_.edition(), data_manager_.out_folder_));
   const auto export_thumbnails = is_current ? _GetAnMsgThumb : _GetAnMsgThumbs;
   RETURN_IF_ERROR(
       LogIfFailed(export_thumbnails(data_manager_, progress_manager_), "Get Thumb File failed."));

@@ -20,11 +20,16 @@ class AndroidToIosDriver : public ObjectManager::ObjectController {
   AndroidToIosDriver(const Edition& edition, std::string in_folder, std::string out_folder,
                      RestoreProgressManager& progress);
 
-  // Also saves the thumbnails.
+  // Also saves the thumbnails, unless RefuseEarlierResult refuses `out_folder` first.
   [[nodiscard]] int _InitObjectResource() override;
 
   // The result is the list of media files. A failure leaves the target as far as it was written.
   [[nodiscard]] int _RunRestore(char*& result, int& result_len) override;
+
+  // 0 unless `out_folder` holds one of the stores that the job creates, with a table in it; then
+  // 1301, logged. Nothing is written.
+  [[nodiscard]] static int RefuseEarlierResult(const Edition& edition,
+                                               const std::string& out_folder);
 
  private:
   int _InitSrcDatabase();

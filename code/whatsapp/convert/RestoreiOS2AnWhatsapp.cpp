@@ -3,6 +3,7 @@
 #include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
+#include "sqlite/DatabaseFile.h"
 #include "whatsapp/android/MsgstoreSchema.h"
 #include "whatsapp/android/ThumbTemplates.h"
 #include "whatsapp/convert/DriverSteps.h"
@@ -19,17 +20,6 @@ constexpr char kMarkEmptyTexts[] =
 
 constexpr char kStoreIdentifierMap[] =
     "INSERT OR REPLACE INTO props(key, value) VALUES('contact_identifier_to_chat_jid_map', ?)";
-
-// The schema begins with settings that would alter a database before a table of it clashes.
-int CheckHoldsNoTable(const std::string& path) {
-  if (!IsRegularFile(path)) return kOk;
-  SQLite3Wrapper existing;
-  RETURN_IF_ERROR(existing.OpenSource(path, "Dst"));
-  int64_t tables = 0;
-  const int code = existing.QueryInt("SELECT count(*) FROM sqlite_master", {}, tables);
-  if (code == kOk && tables == 0) return kOk;
-  return Fail(kErrorExecute, "Dst Database {%s} exists already and is not empty", path);
-}
 
 int MarkEmptyTexts(SQLite3Wrapper& db) {
   if (db.Execute(kMarkEmptyTexts) == kOk) return kOk;
@@ -111,6 +101,7 @@ int IosToAndroidDriver::_InitSrcDatabase() {
 int IosToAndroidDriver::_InitDstDatabase() {
   const LogScope scope;
   const std::string path = JoinPath(data_manager_.out_folder_, android_whatsapp_filename);
+  // The schema begins with settings that would alter a database before a table of it clashes.
   RETURN_IF_ERROR(CheckHoldsNoTable(path));
   RETURN_IF_ERROR(data_manager_.dst_db_.OpenTarget(path));
   return data_manager_.dst_db_.ExecuteAll(MsgstoreSchema(data_manager_.is_business_));

@@ -304,6 +304,33 @@ TEST_F(AndroidToIos, FailsOnMissingFoldersAndAnExistingTarget) {
   EXPECT_EQ(Convert().code, kErrorOpenDatabase);
 }
 
+// Another history's thumbnails would replace those of the result, which points at them.
+TEST_F(AndroidToIos, RefusesAnEarlierResultBeforeWritingAnything) {
+  const std::string temp = folder_.Folder("temp");
+  Given({.chats = {{kAda}}, .messages = {Picture("A"), {.key_id = "B", .kind = Kind::kCall}}});
+  Job single = job();
+  single.in_folder = folder_ / "chats.db";
+  single.temp_folder = temp;
+  fs::rename(source_, *single.in_folder);
+  ASSERT_EQ(RunJob(single).code, kOk);
+  ASSERT_TRUE(fs::exists(out_ + "/" + kWhatsApp.call_history_db));
+
+  const auto result = Stamps(out_);
+  const auto copy = Stamps(temp);
+  Given({.chats = {{kBen}}, .messages = {Picture("C")}});
+  EXPECT_EQ(Convert().code, kErrorExecute);
+  fs::rename(source_, *single.in_folder);
+  EXPECT_EQ(RunJob(single).code, kErrorExecute);
+  EXPECT_EQ(Stamps(out_), result);
+  EXPECT_EQ(Stamps(temp), copy);
+
+  // Each store that the job creates counts, not only the one that it creates first.
+  fs::remove(store());
+  const auto without_chats = Stamps(out_);
+  EXPECT_EQ(RunJob(single).code, kErrorExecute);
+  EXPECT_EQ(Stamps(out_), without_chats);
+}
+
 TEST_F(AndroidToIos, TakesASideTableItCannotReadForAFailure) {
   Given({.chats = {{kAda}}, .messages = {{.key_id = "A", .kind = Kind::kLocation}}},
         Layout::kCurrent,
