@@ -42,6 +42,8 @@ constexpr std::pair<QnCode, const char*> kMeanings[] = {
     {QN_ERROR_ACCOUNT, "the account is missing or does not match"},
 };
 
+// Any failure of a job that began: one refused at the door (1303, a folder held by another job
+// among them) wrote nothing, and emptying its --out could destroy another run's result.
 constexpr int kAnyFailure = 0;
 
 // What the user does before the next try.
@@ -88,7 +90,8 @@ const char* Meaning(int code) {
 
 const char* WhatToDo(std::string_view job, int code) {
   for (const Advice& advice : kAdvice) {
-    if (advice.job == job && (advice.code == kAnyFailure || advice.code == code)) {
+    const bool began = code != QN_ERROR_ARGUMENT;
+    if (advice.job == job && ((advice.code == kAnyFailure && began) || advice.code == code)) {
       return advice.text;
     }
   }

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,26 @@ TEST(Host, SaysWhatToDoAfterAFailureWhereTheDocsSayIt) {
               HasSubstr("\nquendal-host: error 1301: an SQL statement or a commit failed; the next "
                         "try needs an empty --out folder\n  "));
   EXPECT_THAT(again.err, Not(HasSubstr("---")));  // The lines say what, not where in the code.
+}
+
+// A job refused at the door wrote nothing: emptying its folder would destroy the other run's
+// result.
+TEST(Host, GivesNoAdviceToEmptyAFolderThatAnotherJobHolds) {
+  const test::TempFolder folder;
+  const std::string sample = Sample(folder, "android-to-ios");
+  const std::string out = sample + "/out";
+  std::filesystem::create_directories(out);
+  const int held = open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+  const HostRun run = RunHost({"android-to-ios", "--in", sample + "/in", "--out", out});
+  close(held);
+
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_THAT(run.err, HasSubstr("error 1303: an argument is missing or invalid\n  Folder {"));
+  EXPECT_THAT(run.err, HasSubstr("} is in use by another job"));
+  EXPECT_THAT(run.err, Not(HasSubstr("empty --out")));
 }
 
 TEST(Host, TellsWhatASuccessLeftBehindAndKeepsNoLogUnasked) {
