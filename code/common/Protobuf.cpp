@@ -1,8 +1,10 @@
 #include "common/Protobuf.h"
 
+#include <string>
 #include <utility>
 
 #include "common/BytePacking.h"
+#include "common/Unicode.h"
 
 namespace quendal::protobuf {
 namespace {
@@ -95,6 +97,11 @@ Writer& Writer::AddVarint(uint32_t number, uint64_t value) {
   AddKey(number, WireType::kVarint);
   AppendVarint(value, bytes_);
   return *this;
+}
+
+Writer& Writer::AddText(uint32_t number, std::string_view text) {
+  if (IsValidUtf8(text)) return AddBytes(number, AsBytes(text));
+  return AddBytes(number, AsBytes(ValidUtf8(text)));
 }
 
 Writer& Writer::AddBytes(uint32_t number, ByteView content) {

@@ -53,9 +53,10 @@ class Writer {
  public:
   Writer& AddVarint(uint32_t number, uint64_t value);
   Writer& AddBytes(uint32_t number, ByteView content);
-  Writer& AddText(uint32_t number, std::string_view text) {
-    return AddBytes(number, AsBytes(text));
-  }
+
+  // A text field holds UTF-8, which readers decode as such: each byte that is not part of a valid
+  // sequence becomes U+FFFD (see ValidUtf8), and valid text is kept byte for byte.
+  Writer& AddText(uint32_t number, std::string_view text);
 
   // Adds fields that are encoded already.
   Writer& AddEncoded(ByteView fields);

@@ -199,6 +199,19 @@ TEST_F(AndroidToIosReading, TellsWhatAReplyQuotesAndWhoWroteThat) {
   }
 }
 
+// The app reads the quoted text of a reply as a string, as it does the message's own.
+TEST_F(AndroidToIosReading, QuotesATextCutInsideAnEmojiAsValidUtf8) {
+  Converted(WithAda({{.text = "Haha\xED\xA0\xBD"},
+                     {.text = "caf\xE9 é"},
+                     {.text = "Yes", .reply_to = 0},
+                     {.text = "No", .reply_to = 1}}),
+            Layout::kCurrent);
+  const Lines quotes = Messages("ZMETADATA");
+  ASSERT_EQ(quotes.size(), 4);
+  EXPECT_THAT(quotes[2], AllOf(HasSubstr(Hex("Haha\uFFFD\uFFFD\uFFFD")), Not(HasSubstr("eda0bd"))));
+  EXPECT_THAT(quotes[3], HasSubstr(Hex("caf\uFFFD é")));
+}
+
 TEST_F(AndroidToIosReading, SavesALinkPreviewsPictureOnlyInsideTheOutputFolder) {
   Converted(WithAda({{.key_id = "A", .text = "a"},
                      {.key_id = "../B", .text = "b"},
