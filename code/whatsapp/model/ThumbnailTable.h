@@ -4,12 +4,12 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <map>
+#include <ranges>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
 
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
@@ -38,12 +38,11 @@ class ThumbnailTable {
 
   // The message's entry, created empty when it is new.
   File& operator[](const MessageIdentity& message) {
-    const auto key = KeyOf(message);
-    auto found = files_.lower_bound(key);
-    if (found == files_.end() || found->first != key) {
-      found = files_.emplace_hint(found, Key(key), File());
-    }
-    return found->second;
+    if (Entry* entry = Exact(SharingKeyId(files_, message.key_id), message)) return entry->file;
+    return files_
+        .emplace(std::string(message.key_id),
+                 Entry{.chat_jid = std::string(message.chat_jid), .from_me = message.from_me})
+        ->second.file;
   }
 
   size_t size() const { return files_.size(); }
@@ -60,35 +59,48 @@ class ThumbnailTable {
   }
 
  private:
-  // The key id first, so that the messages that share one are neighbours.
-  using Key = std::tuple<std::string, std::string, int32_t>;
-  using KeyView = std::tuple<std::string_view, std::string_view, int32_t>;
+  struct Entry {
+    std::string chat_jid;
+    int32_t from_me;
+    File file;
 
-  static KeyView KeyOf(const MessageIdentity& message) {
-    return {message.key_id, message.chat_jid, message.from_me};
+    bool Is(const MessageIdentity& message) const {
+      return from_me == message.from_me && chat_jid == message.chat_jid;
+    }
+  };
+
+  // Filed by key id alone, which nearly always names one message, so that a lookup hashes the key
+  // id once and compares texts only with the few entries that share it.
+  using Files = std::unordered_multimap<std::string, Entry, StringHash, std::equal_to<>>;
+
+  // The entries of the messages with the key id, in no order.
+  static auto SharingKeyId(auto& files, std::string_view key_id) {
+    const auto [first, last] = files.equal_range(key_id);
+    return std::ranges::subrange(first, last) | std::views::values;
+  }
+
+  static auto* Exact(auto&& entries, const MessageIdentity& message) {
+    const auto found =
+        std::ranges::find_if(entries, [&](const Entry& entry) { return entry.Is(message); });
+    return found != entries.end() ? &*found : nullptr;
   }
 
   static auto* FindIn(auto& files, const MessageIdentity& message) {
-    auto found = files.find(KeyOf(message));
-    if (found == files.end() && message.from_me != kDirectionUnknown) {
-      found = files.find(KeyOf({message.chat_jid, kDirectionUnknown, message.key_id}));
+    const auto entries = SharingKeyId(files, message.key_id);
+    auto* found = Exact(entries, message);
+    if (found == nullptr && message.from_me != kDirectionUnknown) {
+      found = Exact(entries, {message.chat_jid, kDirectionUnknown, message.key_id});
     }
-    return found != files.end() ? &found->second : nullptr;
+    return found != nullptr ? &found->file : nullptr;
   }
 
   bool IsTakenByAnother(const MessageIdentity& message, std::string_view file_name) const {
-    const KeyView own = KeyOf(message);
-    for (auto it =
-             files_.lower_bound(KeyView(message.key_id, {}, std::numeric_limits<int32_t>::min()));
-         it != files_.end() && std::get<0>(it->first) == message.key_id; ++it) {
-      if (KeyView(it->first) != own && GetFileName(it->second.local_path) == file_name) {
-        return true;
-      }
-    }
-    return false;
+    return std::ranges::any_of(SharingKeyId(files_, message.key_id), [&](const Entry& entry) {
+      return !entry.Is(message) && GetFileName(entry.file.local_path) == file_name;
+    });
   }
 
-  std::map<Key, File, std::less<>> files_;
+  Files files_;
 };
 
 }  // namespace quendal
