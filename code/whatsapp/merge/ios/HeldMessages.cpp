@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Unicode.h"
 #include "whatsapp/ios/reader/IosKinds.h"
 
 namespace quendal::WhatsappStandardIOS {
@@ -10,6 +11,12 @@ namespace {
 // Equal for twins, and seldom otherwise. Only this is kept in memory, never the texts.
 int64_t Fingerprint(std::string_view stanza_id, double date) {
   return static_cast<int64_t>(StringHash()(stanza_id)) ^ SecondOf(date);
+}
+
+// A transfer that an earlier version wrote may hold a broken text, which the phone's, read in its
+// repaired form, must still find.
+bool IsSameText(std::string_view held, std::string_view text) {
+  return held == text || (!IsValidUtf8(held) && ValidUtf8(held) == text);
 }
 
 // The group event tells events apart; on any other message the phone and the converters fill it
@@ -21,7 +28,7 @@ bool IsTwin(const ResultRow& held, const WAMessage& message) {
          held["ZMESSAGETYPE"].Int() == message.type &&
          (!ios_reader::IsKindedByGroupEvent(message.type) ||
           held["ZGROUPEVENTTYPE"].Int() == message.group_event_type) &&
-         held["ZTEXT"].TextView() == message.text &&
+         IsSameText(held["ZTEXT"].TextView(), message.text) &&
          SecondOf(held["ZMESSAGEDATE"].AsReal()) == SecondOf(message.date);
 }
 

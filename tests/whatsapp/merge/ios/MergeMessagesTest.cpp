@@ -136,6 +136,18 @@ TEST_F(IosMergeMessages, AreStoredAsValidUtf8AndKnowTheirTwinsByIt) {
               ElementsAre("Haha\uFFFD\uFFFD\uFFFD|é"));
 }
 
+// A conversion made before texts were repaired holds them as the phone had them.
+TEST_F(IosMergeMessages, KnowTheTwinOfABrokenTextThatTheTransferHoldsAsItWas) {
+  constexpr char kCut[] = "Haha\xED\xA0\xBD";
+  History converted = Converted();
+  converted.messages = {{.chat = 0, .key_id = "T1", .text = kCut}};
+  Write(Phone({{.chat = 1, .key_id = "T1", .text = kCut}}), converted);
+  RunSql(transfer_, "UPDATE ZWAMESSAGE SET ZTEXT = CAST(x'48616861EDA0BD' AS TEXT)");
+  Merge();
+  EXPECT_THAT(Merged("SELECT ZSTANZAID, ZTEXT FROM ZWAMESSAGE ORDER BY Z_PK"),
+              ElementsAre(std::string("T1|") + kCut));
+}
+
 TEST_F(IosMergeMessages, AreTheTwinOfOneGroupEventAtMost) {
   const samples::whatsapp::Message event{.chat = 3, .key_id = "E", .sender = kBo};
   Write(Phone({event, event, event}));
