@@ -135,12 +135,14 @@ extern int32_t progress_control;
 void InitRestoreData(const char* log_folder, const char* config_folder);
 
 /* Asks the running long job to stop, and waits until it has returned, with QN_ERROR_STOPPED unless
- * it was all but done. After about a minute the request lapses and the job runs on. Returns at once
- * when no long job runs. Start no job before this call has returned.
+ * it was all but done. The merges, QN_ANDROID_TO_ANDROID and QN_ICLOUD_TO_IOS cannot be stopped:
+ * they run to their end and return their own code. After about a minute the request lapses and the
+ * job runs on. Returns at once when no long job runs, as during RestoreSms. Start no job before
+ * this call has returned.
  *
  * Called on the job's own thread, from its progress callback, it cannot wait for the job: it asks
- * it to stop and returns at once, and the job returns QN_ERROR_STOPPED from its next test of the
- * flag. */
+ * it to stop and returns at once. A job that can be stopped then returns QN_ERROR_STOPPED from its
+ * next test of the flag. */
 void StopRestoreData(void);
 
 /* Releases the record's result text and clears `result_data` and `result_len`. Harmless on a record
