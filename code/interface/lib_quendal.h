@@ -18,8 +18,8 @@
  * output. A job that finds one of them held by another job, in this process or another, returns
  * QN_ERROR_ARGUMENT at once, logs which folder, and touches nothing, the stop flag included. A
  * folder that does not exist yet when the job starts, or whose file system cannot lock, is not
- * held; RestoreLine creates its two first, and android-to-ios the `temp_folder` into which it
- * copies a database named by itself, so they are.
+ * held; RestoreLine creates its two first, android-to-ios the `temp_folder` into which it copies
+ * a database named by itself, and RestoreSms its `temp_folder`, so they are.
  *
  * Ownership. Texts are UTF-8 and end with a NUL unless a length goes with them. The record and its
  * texts belong to the host, and no pointer to them is kept after the call. The result text belongs

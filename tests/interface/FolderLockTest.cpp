@@ -123,6 +123,21 @@ TEST(OneTemporaryFolderOneRun, ASecondJobIntoATemporaryFolderThatTheFirstCreated
   EXPECT_EQ(RunWithoutProgress(second), QN_OK);
 }
 
+// restore-sms creates its temporary folder, and holds it from then on.
+TEST(OneTemporaryFolderOneRun, ASecondSmsRestoreIntoTheFolderThatTheFirstCreatedIsRefused) {
+  const PreparedScenario prepared(ScenarioNamed("restore-sms"), kMessages);
+  const Job job = prepared.scenario().job(prepared.folder());
+  ASSERT_FALSE(std::filesystem::exists(*job.temp_folder));
+
+  HeldJob held(job, /*report=*/2);
+  const auto stamps = Stamps(prepared.folder());
+  const CapturedLog log;
+  EXPECT_EQ(RunWithoutProgress(job), QN_ERROR_ARGUMENT);
+  EXPECT_EQ(Stamps(prepared.folder()), stamps);
+  EXPECT_THAT(log.text(), HasSubstr("Folder {" + *job.temp_folder + "} is in use by another job"));
+  EXPECT_EQ(held.Finish(), QN_OK);
+}
+
 // Each job of the table, with "out" and "temp" held by another: every one but the iCloud job,
 // which writes nothing, writes into one of them.
 class HeldFolderTest : public testing::TestWithParam<std::string> {};
