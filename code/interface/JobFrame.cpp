@@ -1,6 +1,7 @@
 #include "interface/JobFrame.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -9,14 +10,20 @@ namespace {
 
 std::atomic<std::thread::id> s_job_thread;  // No thread's while no job runs.
 
+// A job that takes the folders as soon as the last one lets them go must not find its thread and
+// flag lowered after it raised them.
+std::mutex s_job_start_and_end;
+
 }  // namespace
 
 RunningJob::RunningJob(FolderLocks folders) : folders_(std::move(folders)) {
+  const std::lock_guard starting(s_job_start_and_end);
   s_job_thread.store(std::this_thread::get_id());
   JobState().store(kJobRunning);
 }
 
 RunningJob::~RunningJob() {
+  const std::lock_guard ending(s_job_start_and_end);
   folders_.Release();
   s_job_thread.store({});
   JobState().store(kJobIdle);

@@ -18,7 +18,8 @@ namespace quendal {
 
 // While it lives, the stop flag is at "running", which is when StopRestoreData can reach the job,
 // and the job's thread is known. It lets the folders go before it lowers the flag, so that a host
-// whose StopRestoreData has returned can start the next job into them at once.
+// whose StopRestoreData has returned can start the next job into them at once; a job that starts
+// meanwhile raises its flag only once this one's is down.
 class RunningJob {
  public:
   explicit RunningJob(FolderLocks folders);

@@ -17,9 +17,6 @@ int CheckAndRestore(QnRestoreParams* params) {
     return Fail(kErrorArgument,
                 "in_folder, out_folder, temp_folder, serial or input_data is missing");
   }
-  // The copy goes below `temp_folder`, which is held only if it is there already.
-  FolderLocks folders;
-  RETURN_IF_ERROR(folders.Take(WrittenFolders{params->temp_folder}));
   const SmsRestoreRequest request{
       .in_folder = params->in_folder,
       .out_folder = params->out_folder,

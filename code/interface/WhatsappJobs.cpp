@@ -1,6 +1,7 @@
 // RestoreWhatsApp and RestoreWhatsAppBusiness.
 
 #include <string>
+#include <system_error>
 
 #include "interface/JobFrame.h"
 #include "whatsapp/android/AppDataFolder.h"
@@ -35,6 +36,15 @@ WrittenFolders WritesInto(const QnRestoreParams& params) {
     default:
       return {};
   }
+}
+
+// The copy of a database named by itself goes below `temp_folder`, which is created first so that
+// it is held from the start.
+void CreateFolders(const QnRestoreParams& params) {
+  if (params.type != QN_ANDROID_TO_IOS || !NamesTheDatabase(params)) return;
+  if (!IsRegularFile(params.in_folder)) return;  // Then there is nothing to copy.
+  std::error_code ignored;                       // The copy tells what is wrong with the folder.
+  Mkdir(params.temp_folder, ignored);
 }
 
 int AndroidToIos(App app, QnRestoreParams& params, RestoreProgressManager& progress) {
@@ -137,13 +147,13 @@ void LogEntry(const char* name, const QnRestoreParams& params) {
 using namespace quendal;
 
 int RestoreWhatsApp(QnRestoreParams* params) {
-  return RunLongJob(__func__, params,
-                    {LogEntry<App::kPersonal>, WritesInto<App::kPersonal>, DispatchPersonal,
-                     /*create_folders=*/nullptr});
+  return RunLongJob(
+      __func__, params,
+      {LogEntry<App::kPersonal>, WritesInto<App::kPersonal>, DispatchPersonal, CreateFolders});
 }
 
 int RestoreWhatsAppBusiness(QnRestoreParams* params) {
-  return RunLongJob(__func__, params,
-                    {LogEntry<App::kBusiness>, WritesInto<App::kBusiness>, DispatchBusiness,
-                     /*create_folders=*/nullptr});
+  return RunLongJob(
+      __func__, params,
+      {LogEntry<App::kBusiness>, WritesInto<App::kBusiness>, DispatchBusiness, CreateFolders});
 }

@@ -18,7 +18,8 @@
  * output. A job that finds one of them held by another job, in this process or another, returns
  * QN_ERROR_ARGUMENT at once, logs which folder, and touches nothing, the stop flag included. A
  * folder that does not exist yet when the job starts, or whose file system cannot lock, is not
- * held; RestoreLine creates its two first, so they are.
+ * held; RestoreLine creates its two first, android-to-ios the `temp_folder` into which it copies
+ * a database named by itself, and RestoreSms its `temp_folder`, so they are.
  *
  * Ownership. Texts are UTF-8 and end with a NUL unless a length goes with them. The record and its
  * texts belong to the host, and no pointer to them is kept after the call. The result text belongs
@@ -134,12 +135,14 @@ extern int32_t progress_control;
 void InitRestoreData(const char* log_folder, const char* config_folder);
 
 /* Asks the running long job to stop, and waits until it has returned, with QN_ERROR_STOPPED unless
- * it was all but done. After about a minute the request lapses and the job runs on. Returns at once
- * when no long job runs. Start no job before this call has returned.
+ * it was all but done. The merges, QN_ANDROID_TO_ANDROID and QN_ICLOUD_TO_IOS cannot be stopped:
+ * they run to their end and return their own code. After about a minute the request lapses and the
+ * job runs on. Returns at once when no long job runs, as during RestoreSms. Start no job before
+ * this call has returned.
  *
  * Called on the job's own thread, from its progress callback, it cannot wait for the job: it asks
- * it to stop and returns at once, and the job returns QN_ERROR_STOPPED from its next test of the
- * flag. */
+ * it to stop and returns at once. A job that can be stopped then returns QN_ERROR_STOPPED from its
+ * next test of the flag. */
 void StopRestoreData(void);
 
 /* Releases the record's result text and clears `result_data` and `result_len`. Harmless on a record

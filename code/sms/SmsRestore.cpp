@@ -12,6 +12,7 @@
 #include "backup/BackupItems.h"
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
+#include "common/FolderLocks.h"
 #include "common/JsonUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
@@ -46,12 +47,19 @@ bool IsTaken(const std::string& copy) {
          HoldsData(copy + kJournalSuffix);
 }
 
-int MakeRoomForCopy(const std::string& temp_folder, const std::string& copy) {
-  for (const std::string& folder : {temp_folder, GetParentPath(copy)}) {
-    std::error_code error;
-    Mkdir(folder, error);
-    if (error) return Fail(kErrorCreateFolder, "Cannot create {%s}: %s", folder, error.message());
-  }
+int CreateFolder(const std::string& folder) {
+  std::error_code error;
+  Mkdir(folder, error);
+  if (error) return Fail(kErrorCreateFolder, "Cannot create {%s}: %s", folder, error.message());
+  return kOk;
+}
+
+// `temp_folder` is held from its creation, so that no second job writes into it meanwhile.
+int MakeRoomForCopy(const std::string& temp_folder, const std::string& copy, FolderLocks& held) {
+  RETURN_IF_ERROR(CreateFolder(temp_folder));
+  const char* const folders[] = {temp_folder.c_str()};
+  RETURN_IF_ERROR(held.Take(folders));
+  RETURN_IF_ERROR(CreateFolder(GetParentPath(copy)));
   return IsTaken(copy) ? Fail(kErrorException, "Database {%s} exists already", copy) : kOk;
 }
 
@@ -172,7 +180,8 @@ int RestoreSmsIntoBackup(const SmsRestoreRequest& request, const RestoreProgress
                     .copy = GetBackupFilePath(request.temp_folder, ios_sms_filename, out_layout),
                     .manifest = JoinPath(in_backup, ios_manifest_filename),
                     .backup = out_backup};
-  RETURN_IF_ERROR(MakeRoomForCopy(request.temp_folder, paths.copy));
+  FolderLocks held;
+  RETURN_IF_ERROR(MakeRoomForCopy(request.temp_folder, paths.copy, held));
   const int code =
       CatchExceptions([&] { return CopyAndWrite(paths, request, progress, result, result_len); });
   // A copy left behind would make the next attempt fail.

@@ -19,7 +19,8 @@ struct SmsRestoreRequest {
 };
 
 // Leaves the "update_item" list of the attachments, the copy and its WAL. When either backup has no
-// sms.db it returns 0 and leaves nothing. A failure leaves neither a result nor the copy.
+// sms.db it returns 0 and leaves nothing. A failure leaves neither a result nor the copy. Holds
+// `temp_folder`, which it creates, until it returns; 1303, logged, when another job holds it.
 [[nodiscard]] int RestoreSmsIntoBackup(const SmsRestoreRequest& request,
                                        const RestoreProgressManager& progress, char*& result,
                                        int& result_len);

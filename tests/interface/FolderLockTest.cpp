@@ -7,12 +7,15 @@
 #include <future>
 #include <thread>
 
+#include "common/FileUtil.h"
 #include "common/FolderLocks.h"
+#include "common/RestoreCommon.h"
 #include "interface/lib_quendal.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/Jobs.h"
+#include "whatsapp/android/AppDataFolder.h"
 
 namespace quendal::test {
 namespace {
@@ -98,6 +101,41 @@ TEST_F(OneFolderOneRun, AJobInAnotherProcessIsRefused) {
 
   EXPECT_EQ(first.Finish(), QN_OK);
   EXPECT_EQ(prepared_.Files(), whole_.files);
+}
+
+// A database named by itself is copied below `temp_folder`, which need not be there yet: a second
+// job into the same one would replace the copy that the first is converting.
+TEST(OneTemporaryFolderOneRun, ASecondJobIntoATemporaryFolderThatTheFirstCreatedIsRefused) {
+  const PreparedScenario prepared(ScenarioNamed("android-to-ios"), kMessages);
+  Job first = prepared.scenario().job(prepared.folder());
+  first.in_folder =
+      JoinPath(JoinPath(*first.in_folder, kWhatsAppDatabaseFolder), android_whatsapp_filename);
+  first.temp_folder = prepared.folder() + "/temp";
+  Job second = first;
+  second.out_folder = prepared.folder() + "/other out";
+  std::filesystem::create_directories(*second.out_folder);
+
+  HeldJob held(first, /*report=*/2);
+  const auto stamps = Stamps(prepared.folder());
+  EXPECT_EQ(RunWithoutProgress(second), QN_ERROR_ARGUMENT);
+  EXPECT_EQ(Stamps(prepared.folder()), stamps);
+  EXPECT_EQ(held.Finish(), QN_OK);
+  EXPECT_EQ(RunWithoutProgress(second), QN_OK);
+}
+
+// restore-sms creates its temporary folder, and holds it from then on.
+TEST(OneTemporaryFolderOneRun, ASecondSmsRestoreIntoTheFolderThatTheFirstCreatedIsRefused) {
+  const PreparedScenario prepared(ScenarioNamed("restore-sms"), kMessages);
+  const Job job = prepared.scenario().job(prepared.folder());
+  ASSERT_FALSE(std::filesystem::exists(*job.temp_folder));
+
+  HeldJob held(job, /*report=*/2);
+  const auto stamps = Stamps(prepared.folder());
+  const CapturedLog log;
+  EXPECT_EQ(RunWithoutProgress(job), QN_ERROR_ARGUMENT);
+  EXPECT_EQ(Stamps(prepared.folder()), stamps);
+  EXPECT_THAT(log.text(), HasSubstr("Folder {" + *job.temp_folder + "} is in use by another job"));
+  EXPECT_EQ(held.Finish(), QN_OK);
 }
 
 // Each job of the table, with "out" and "temp" held by another: every one but the iCloud job,

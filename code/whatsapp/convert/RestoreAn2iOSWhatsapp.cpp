@@ -8,6 +8,7 @@
 #include "whatsapp/convert/DriverSteps.h"
 #include "whatsapp/convert/ThumbnailExport.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/model/Edition.h"
 
 namespace quendal {
 namespace {
@@ -36,7 +37,10 @@ int AndroidToIosDriver::_InitObjectResource() {
 }
 
 int AndroidToIosDriver::RefuseEarlierResult(const Edition& edition, const std::string& out_folder) {
-  RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, edition.chat_db)));
+  // The thumbnails of the two editions bear the same names, so either one's result is refused.
+  for (const Edition* either : {&kWhatsApp, &kWhatsAppBusiness}) {
+    RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, either->chat_db)));
+  }
   RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, edition.call_history_db)));
   if (!edition.is_business) return kOk;
   return CheckHoldsNoTable(JoinPath(out_folder, ios_whatsapp_business_label_db));

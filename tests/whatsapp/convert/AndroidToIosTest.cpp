@@ -331,6 +331,24 @@ TEST_F(AndroidToIos, RefusesAnEarlierResultBeforeWritingAnything) {
   EXPECT_EQ(Stamps(out_), without_chats);
 }
 
+// The thumbnails of the two editions bear the same names.
+TEST_F(AndroidToIos, RefusesAnEarlierResultOfTheOtherEdition) {
+  for (const bool earlier_is_business : {false, true}) {
+    SCOPED_TRACE(earlier_is_business ? "business first" : "personal first");
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    fs::remove_all(in_);
+    Given({.chats = {{kAda}}, .messages = {Picture("A")}, .is_business = earlier_is_business});
+    ASSERT_EQ(Convert().code, kOk);
+
+    const auto result = Stamps(out_);
+    fs::remove_all(in_);
+    Given({.chats = {{kBen}}, .messages = {Picture("C")}, .is_business = !earlier_is_business});
+    EXPECT_EQ(Convert().code, kErrorExecute);
+    EXPECT_EQ(Stamps(out_), result);
+  }
+}
+
 TEST_F(AndroidToIos, TakesASideTableItCannotReadForAFailure) {
   Given({.chats = {{kAda}}, .messages = {{.key_id = "A", .kind = Kind::kLocation}}},
         Layout::kCurrent,
