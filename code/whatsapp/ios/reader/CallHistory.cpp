@@ -8,6 +8,7 @@
 
 #include "backup/BackupDatabase.h"
 #include "common/RestoreCommon.h"
+#include "common/StringUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
 
 namespace quendal {
@@ -18,11 +19,8 @@ constexpr double kSameMomentSeconds = 1.0;
 
 constexpr char kCallTable[] = "ZWACDCALLEVENT";
 constexpr char kCallIdColumn[] = "ZCALLIDSTRING";  // Not in the stores of older versions.
-constexpr char kCalls[] =
-    "SELECT c.ZCALLIDSTRING, c.ZDATE, a.ZINCOMING FROM ZWACDCALLEVENT c "
-    "LEFT JOIN ZWAAGGREGATECALLEVENT a ON a.Z_PK = c.Z1CALLEVENTS";
-constexpr char kCallsWithoutId[] =
-    "SELECT NULL AS ZCALLIDSTRING, c.ZDATE, a.ZINCOMING FROM ZWACDCALLEVENT c "
+constexpr char kCallsAfterId[] =
+    ", c.ZDATE, a.ZINCOMING FROM ZWACDCALLEVENT c "
     "LEFT JOIN ZWAAGGREGATECALLEVENT a ON a.Z_PK = c.Z1CALLEVENTS";
 constexpr char kMessages[] =
     "SELECT ZMESSAGETYPE, ZGROUPEVENTTYPE, ZSTANZAID, ZMESSAGEDATE, ZISFROMME FROM ZWAMESSAGE";
@@ -57,7 +55,9 @@ struct CallMessages {
 
 int ReadCalls(SQLite3Wrapper& store, std::vector<Call>& calls) {
   const bool has_ids = store.CheckColumnExistFromDb(kCallTable, kCallIdColumn);
-  return store.ForEachRow(has_ids ? kCalls : kCallsWithoutId, [&](const ResultRow& row) {
+  const std::string calls_query =
+      Concat("SELECT ", has_ids ? "c.ZCALLIDSTRING" : "NULL AS ZCALLIDSTRING", kCallsAfterId);
+  return store.ForEachRow(calls_query, [&](const ResultRow& row) {
     const Value incoming = row["ZINCOMING"];
     calls.push_back(
         {.id = row["ZCALLIDSTRING"].Text(),
