@@ -43,7 +43,7 @@ int RunJob(const Command& command, const Arguments& arguments, const RunLog& log
 
   // The log alone tells what a job left behind, or why it failed.
   if (code == QN_OK) {
-    PrintWhatStayedBehind(log.ReadThisRun());
+    PrintSuccess(log.ReadThisRun());
   } else {
     PrintFailure(command.name, code, log.ReadThisRun());
   }
