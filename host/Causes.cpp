@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -61,12 +62,13 @@ constexpr Cause kCauses[] = {
     {kAnyFailure,
      "Sqlite error message:{unable to open database file} !!! %sDatabase {%p} open failed"},
     {kAnyFailure, "Cannot create {%p}: %s"},
+    {kAnyFailure, "Cannot create {%p}"},
     {kAnyFailure, "File {%p} write failed!"},
     {kAnyFailure, "Sqlite error message:{attempt to write a readonly database}%s",
      "a database that the job changes cannot be written: permission denied",
      "give yourself permission to write the folder and the files in it, and run the job again"},
-    {kAnyFailure, "%sPermission denied%s", "something could not be written: permission denied",
-     "give yourself permission to write into the folder, or choose another"},
+    {kAnyFailure, "%sPermission denied%s", "permission was denied",
+     "give yourself permission to what the line below names, or choose another folder"},
 
     {QN_OK, "[ios:%s][android:%s]", "The backup holds the same account, %s"},
     {QN_ERROR_ACCOUNT, "[ios:%s][android:%s]", "the backup holds the account %s, not %s",
@@ -120,39 +122,59 @@ std::string Fill(std::string_view words, const std::vector<std::string>& parts) 
   return filled.append(words);
 }
 
-// Why nothing could be created at `path`, where its folder tells.
-std::optional<Explanation> FolderFault(const std::string& path, const LogEntry& line) {
+// Whether `path` lies below `folder`.
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+  const fs::path normal = folder.lexically_normal();
+  const fs::path relative = path.lexically_normal().lexically_relative(normal);
+  return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
+// Why nothing could be created at `path`, where the folders above it tell: a folder of the command
+// line that does not exist, or the nearest folder that exists and may not be written into.
+std::optional<Explanation> FolderFault(const fs::path& path, std::span<const std::string> given) {
   std::error_code error;
   if (fs::exists(fs::symlink_status(path, error))) return std::nullopt;
-  const fs::path parent = fs::path(path).parent_path();
-  const std::string folder = parent.empty() ? fs::current_path(error) : parent;
-  if (!fs::exists(folder, error)) {
-    return Explanation{Concat("the folder ", folder, " does not exist"),
-                       "create it, or choose one that does", &line};
+  for (const std::string& folder : given) {
+    if (IsWithin(path, folder) && !fs::exists(folder, error)) {
+      return Explanation{Concat("the folder ", folder, " does not exist"),
+                         "create it, or choose one that does"};
+    }
   }
+  fs::path existing = path.parent_path();
+  while (!existing.empty() && !fs::exists(existing, error)) existing = existing.parent_path();
+  const std::string folder = existing.empty() ? fs::current_path(error) : existing;
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
     return Explanation{Concat("the folder ", folder, " cannot be written: permission denied"),
-                       "give yourself permission to write into it, or choose another folder",
-                       &line};
+                       "give yourself permission to write into it, or choose another folder"};
   }
   return std::nullopt;
 }
 
-std::optional<Explanation> Explain(const Cause& cause, const LogEntry& entry) {
+std::optional<Explanation> Explain(const Cause& cause, const LogEntry& entry,
+                                   std::span<const std::string> given_folders) {
   const std::optional<Parts> parts = Match(cause.log, entry.text);
   if (!parts) return std::nullopt;
-  if (cause.happened == nullptr) return FolderFault(parts->texts.at(*parts->path), entry);
-  return Explanation{Fill(cause.happened, parts->texts),
-                     cause.to_do != nullptr ? Fill(cause.to_do, parts->texts) : "", &entry};
+  std::optional<Explanation> explanation;
+  if (cause.happened == nullptr) {
+    explanation = FolderFault(parts->texts.at(*parts->path), given_folders);
+  } else {
+    explanation = {Fill(cause.happened, parts->texts),
+                   cause.to_do != nullptr ? Fill(cause.to_do, parts->texts) : ""};
+  }
+  if (explanation) explanation->line = &entry;
+  return explanation;
 }
 
 }  // namespace
 
-std::optional<Explanation> Explain(int code, const std::vector<LogEntry>& run_log) {
+std::optional<Explanation> Explain(int code, const std::vector<LogEntry>& run_log,
+                                   std::span<const std::string> given_folders) {
   for (const Cause& cause : kCauses) {
     if (cause.code != code && (cause.code != kAnyFailure || code == QN_OK)) continue;
     for (const LogEntry& entry : run_log) {
-      if (std::optional<Explanation> explanation = Explain(cause, entry)) return explanation;
+      if (std::optional<Explanation> explanation = Explain(cause, entry, given_folders)) {
+        return explanation;
+      }
     }
   }
   return std::nullopt;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct Explanation {
 };
 
 // What happened and what to do, where the log of a job that ended with `code` tells the cause.
-std::optional<Explanation> Explain(int code, const std::vector<LogEntry>& run_log);
+// `given_folders` are the folders of the command line.
+std::optional<Explanation> Explain(int code, const std::vector<LogEntry>& run_log,
+                                   std::span<const std::string> given_folders = {});
 
 }  // namespace quendal::host

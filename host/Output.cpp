@@ -142,10 +142,11 @@ void PrintSuccess(const std::vector<LogEntry>& run_log) {
   }
 }
 
-void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log) {
+void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log,
+                  std::span<const std::string> given_folders) {
   // The cause that the log tells is the whole story: the lines of the steps above it would only
   // blame them.
-  if (const std::optional<Explanation> found = Explain(code, run_log)) {
+  if (const std::optional<Explanation> found = Explain(code, run_log, given_folders)) {
     std::fprintf(stderr, "quendal-host: error %d: %s; %s\n", code, found->happened.c_str(),
                  found->to_do.c_str());
     if (found->line->level >= kLogWarning) PrintIndented(found->line->text);

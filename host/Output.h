@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +27,9 @@ void PrintICloudRecords(iCloudParams* records, int count);
 void PrintSuccess(const std::vector<LogEntry>& run_log);
 
 // After a failure: what happened and what to do, where the log tells the cause; else the code in
-// words, what to do where the docs say it, and the log's error lines.
-void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log);
+// words, what to do where the docs say it, and the log's error lines. `given_folders` are the
+// folders of the command line.
+void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log,
+                  std::span<const std::string> given_folders);
 
 }  // namespace quendal::host

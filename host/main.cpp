@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/CommandLine.h"
 #include "host/Output.h"
@@ -45,7 +47,13 @@ int RunJob(const Command& command, const Arguments& arguments, const RunLog& log
   if (code == QN_OK) {
     PrintSuccess(log.ReadThisRun());
   } else {
-    PrintFailure(command.name, code, log.ReadThisRun());
+    // What could not be created may lie in one of these, which the user has to make.
+    std::vector<std::string> folders;
+    for (const Option& option : command.options) {
+      if (option.kind == kFolder && arguments.*option.value)
+        folders.push_back(*(arguments.*option.value));
+    }
+    PrintFailure(command.name, code, log.ReadThisRun(), folders);
   }
   if (!printed) std::fputs("quendal-host: the result could not be printed\n", stderr);
   return code == QN_OK && printed ? EXIT_SUCCESS : EXIT_FAILURE;

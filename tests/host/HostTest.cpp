@@ -122,6 +122,13 @@ void RemoveFilesNamed(const std::string& folder, std::string_view name) {
   }
 }
 
+// Lets an ordinary user read what the folder holds.
+void OpenToOthers(const test::TempFolder& folder) {
+  std::filesystem::permissions(
+      folder.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+}
+
 std::string BackupWithAccount(const test::TempFolder& folder, std::string_view jid) {
   const std::string backup = folder / "backup";
   samples::IosBackup(backup).AddFile(
@@ -179,16 +186,29 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "folder, and run the job again\n"}},
       {"an output folder that cannot be written",
        [&](const test::TempFolder& folder) {
-         std::filesystem::permissions(
-             folder.path(),
-             std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-             std::filesystem::perm_options::add);
+         OpenToOthers(folder);
          const std::string out = folder.Folder("read-only");
          std::filesystem::permissions(out, std::filesystem::perms::owner_write,
                                       std::filesystem::perm_options::remove);
          return conversion(folder, out);
        },
        {"quendal-host: error 1300: the folder ",
+        "/read-only cannot be written: permission denied; give yourself permission to write into "
+        "it, or choose another folder\n"},
+       1,
+       test::User::kOrdinary},
+      {"a temporary folder that cannot be written",
+       [&](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-ios");
+         OpenToOthers(folder);
+         const std::string temp = folder.Folder("read-only");
+         std::filesystem::permissions(temp, std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::remove);
+         return std::vector<std::string>{"ios-to-ios", "--in",          sample + "/in",
+                                         "--out",      sample + "/out", "--temp",
+                                         temp,         "--selection",   sample + "/selection.json"};
+       },
+       {"quendal-host: error 1311: the folder ",
         "/read-only cannot be written: permission denied; give yourself permission to write into "
         "it, or choose another folder\n"},
        1,
