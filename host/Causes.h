@@ -13,8 +13,8 @@ namespace quendal::host {
 
 struct Explanation {
   std::string happened;
-  std::string to_do;     // Empty after a success.
-  const LogEntry* line;  // The entry that tells it.
+  std::string to_do;               // Empty after a success.
+  const LogEntry* line = nullptr;  // The entry that tells it.
 };
 
 // What happened and what to do, where the log of a job that ended with `code` tells the cause.

@@ -35,6 +35,16 @@ QnRestoreParams FillRecord(const Command& command, const Arguments& arguments) {
   };
 }
 
+// What a job could not create may lie in one of these, missing.
+std::vector<std::string> FoldersOf(const Command& command, const Arguments& arguments) {
+  std::vector<std::string> folders;
+  for (const Option& option : command.options) {
+    const Arguments::Text& given = arguments.*option.value;
+    if (option.kind == kFolder && given) folders.push_back(*given);
+  }
+  return folders;
+}
+
 int RunJob(const Command& command, const Arguments& arguments, const RunLog& log) {
   const StopOnInterrupt stop_on_interrupt(command.can_stop);
   QnRestoreParams record = FillRecord(command, arguments);
@@ -47,13 +57,7 @@ int RunJob(const Command& command, const Arguments& arguments, const RunLog& log
   if (code == QN_OK) {
     PrintSuccess(log.ReadThisRun());
   } else {
-    // What could not be created may lie in one of these, which the user has to make.
-    std::vector<std::string> folders;
-    for (const Option& option : command.options) {
-      if (option.kind == kFolder && arguments.*option.value)
-        folders.push_back(*(arguments.*option.value));
-    }
-    PrintFailure(command.name, code, log.ReadThisRun(), folders);
+    PrintFailure(command.name, code, log.ReadThisRun(), FoldersOf(command, arguments));
   }
   if (!printed) std::fputs("quendal-host: the result could not be printed\n", stderr);
   return code == QN_OK && printed ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -38,7 +38,7 @@ int WriteSample(std::string_view name, const std::string& folder, std::string_vi
   if (!messages || *messages < 0) return Refuse("MESSAGES must be a count, such as 100");
   for (const Scenario& scenario : AllScenarios()) {
     if (scenario.name != name) continue;
-    // The input is written around what the folder holds, so it would not be the sample.
+    // Whatever the folder held would mix with the input.
     if (!std::filesystem::create_directories(folder)) {
       return Refuse(folder + " exists already: name a new folder");
     }
