@@ -46,7 +46,11 @@ void AddCommand(CLI::App& app, const Command& command, Invocation& invocation) {
     job.add_flag("--business", invocation.arguments.business, "WhatsApp Business");
   }
   AddOption(job, kLog, invocation.arguments);
-  job.callback([&] { invocation.command = &command; });
+  job.callback([&] {
+    const char* wrong = command.refuse != nullptr ? command.refuse(invocation.arguments) : nullptr;
+    if (wrong != nullptr) throw CLI::ValidationError(wrong);
+    invocation.command = &command;
+  });
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "host/Commands.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "interface/OlderCalls.h"
 #include "whatsapp/older/to_android/WhatsAppiOSToAndroid.h"
 #include "whatsapp/older/to_ios/WhatsAppAndroidToIOS.h"
@@ -37,6 +40,15 @@ int UpdateAttachments(QnRestoreParams& /*record*/, const Arguments& arguments) {
                                   arguments.old_db->c_str(), arguments.new_db->c_str());
 }
 
+// Without --temp, the library would look for the app data inside the file.
+const char* RefuseAFileWithoutTemp(const Arguments& arguments) {
+  std::error_code error;
+  const bool names_file = std::filesystem::is_regular_file(*arguments.in, error);
+  return names_file && !arguments.temp
+             ? "--in names a file: a single msgstore.db needs --temp, a folder for its copy"
+             : nullptr;
+}
+
 }  // namespace
 
 const std::vector<Command>& AllCommands() {
@@ -50,6 +62,7 @@ const std::vector<Command>& AllCommands() {
                        /*required=*/false}},
           .type = QN_ANDROID_TO_IOS,
           .offers_business = true,
+          .refuse = RefuseAFileWithoutTemp,
           .run = Call<RestoreWhatsApp, RestoreWhatsAppBusiness>,
       },
       {

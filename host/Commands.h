@@ -37,6 +37,9 @@ struct Command {
   bool offers_business = false;
   bool can_stop = true;  // False for the jobs that never look at the stop flag.
 
+  // What is wrong with arguments that the library would take for others, or null.
+  const char* (*refuse)(const Arguments& arguments) = nullptr;
+
   // Calls the library with the record that the arguments have filled, and returns its code.
   int (*run)(QnRestoreParams& record, const Arguments& arguments);
 };

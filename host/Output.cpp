@@ -13,6 +13,7 @@
 
 #include "common/Log.h"
 #include "common/StringUtil.h"
+#include "host/Causes.h"
 
 namespace quendal::host {
 namespace {
@@ -98,19 +99,6 @@ const char* WhatToDo(std::string_view job, int code) {
   return nullptr;
 }
 
-// An entry's text without the source file and function that the library puts before it.
-std::string_view TextOf(const LogEntry& entry) {
-  std::string_view text = entry.text;
-  if (text.starts_with("---")) text.remove_prefix(std::min(text.find('\n') + 1, text.size()));
-  // "[ConvertChat](75): "
-  const size_t line_start = text.find("](");
-  const size_t end = text.find("): ");
-  const bool names_function = text.starts_with('[') && line_start < end && end != text.npos &&
-                              ParseInteger<int>(text.substr(line_start + 2, end - line_start - 2));
-  if (names_function) text.remove_prefix(end + 3);
-  return text;
-}
-
 void PrintIndented(std::string_view text) {
   for (const std::string& line : SplitNonEmpty(text, "\n")) {
     std::fprintf(stderr, "  %s\n", line.c_str());
@@ -141,23 +129,35 @@ void PrintICloudRecords(iCloudParams* records, int count) {
   }
 }
 
-void PrintWhatStayedBehind(const std::vector<LogEntry>& run_log) {
+void PrintSuccess(const std::vector<LogEntry>& run_log) {
   for (const LogEntry& entry : run_log) {
-    const std::string_view text = TextOf(entry);
+    const std::string_view text = entry.text;
     if (std::ranges::any_of(kLeftBehind,
                             [&](std::string_view start) { return text.starts_with(start); })) {
-      std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+      std::fprintf(stderr, "%s\n", entry.text.c_str());
     }
+  }
+  if (const std::optional<Explanation> found = Explain(QN_OK, run_log)) {
+    std::fprintf(stderr, "%s\n", found->happened.c_str());
   }
 }
 
-void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log) {
+void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log,
+                  std::span<const std::string> given_folders) {
+  // The cause that the log tells is the whole story: the lines of the steps above it would only
+  // blame them.
+  if (const std::optional<Explanation> found = Explain(code, run_log, given_folders)) {
+    std::fprintf(stderr, "quendal-host: error %d: %s; %s\n", code, found->happened.c_str(),
+                 found->to_do.c_str());
+    if (found->line->level >= kLogWarning) PrintIndented(found->line->text);
+    return;
+  }
   const char* advice = WhatToDo(job, code);
   std::fprintf(stderr, "quendal-host: error %d: %s%s%s\n", code, Meaning(code),
                advice != nullptr ? "; " : "", advice != nullptr ? advice : "");
   size_t errors = 0;
   for (const LogEntry& entry : run_log) {
-    if (entry.level == kLogError && ++errors <= kMostCauseLines) PrintIndented(TextOf(entry));
+    if (entry.level == kLogError && ++errors <= kMostCauseLines) PrintIndented(entry.text);
   }
   if (errors > kMostCauseLines) {
     std::fprintf(stderr, "  (%zu more errors)\n", errors - kMostCauseLines);

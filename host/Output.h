@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,10 +22,14 @@ void PrintICloudRecords(iCloudParams* records, int count);
 // Prints the record's result text, if it has one. False when anything printed did not arrive.
 [[nodiscard]] bool PrintResult(const QnRestoreParams& record);
 
-// After a success: the lines of the log that tell what the job did not carry.
-void PrintWhatStayedBehind(const std::vector<LogEntry>& run_log);
+// After a success: the lines of the log that tell what the job did not carry, and what it found
+// where the code alone does not say it.
+void PrintSuccess(const std::vector<LogEntry>& run_log);
 
-// After a failure: the code in words, what to do where the docs say it, and the log's error lines.
-void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log);
+// After a failure: what happened and what to do, where the log tells the cause; else the code in
+// words, what to do where the docs say it, and the log's error lines. `given_folders` are the
+// folders of the command line.
+void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log,
+                  std::span<const std::string> given_folders);
 
 }  // namespace quendal::host

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -51,6 +52,18 @@ fs::path MakeTemporaryFolder() {
   return pattern;
 }
 
+// An entry's text without the source file and function that the library puts before it.
+std::string_view MessageOf(std::string_view text) {
+  if (text.starts_with("---")) text.remove_prefix(std::min(text.find('\n') + 1, text.size()));
+  // "[ConvertChat](75): "
+  const size_t line_start = text.find("](");
+  const size_t end = text.find("): ");
+  const bool names_function = text.starts_with('[') && line_start < end && end != text.npos &&
+                              ParseInteger<int>(text.substr(line_start + 2, end - line_start - 2));
+  if (names_function) text.remove_prefix(end + 3);
+  return text;
+}
+
 // The entries of `log`, a part of the log file that begins with an entry.
 std::vector<LogEntry> SplitLog(std::string_view log) {
   std::vector<LogEntry> entries;
@@ -64,6 +77,7 @@ std::vector<LogEntry> SplitLog(std::string_view log) {
       entries.back().text.append("\n").append(line);
     }
   }
+  for (LogEntry& entry : entries) entry.text = std::string(MessageOf(entry.text));
   return entries;
 }
 

@@ -11,7 +11,8 @@
 
 namespace quendal::host {
 
-// One entry of the log, without its time and tag. An entry may have several lines.
+// One entry of the log, without its time and tag, and without the source file and function that
+// the library puts before an error. An entry may have several lines.
 struct LogEntry {
   int level;
   std::string text;

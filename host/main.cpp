@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/CommandLine.h"
 #include "host/Output.h"
@@ -33,6 +35,16 @@ QnRestoreParams FillRecord(const Command& command, const Arguments& arguments) {
   };
 }
 
+// What a job could not create may lie in one of these, missing.
+std::vector<std::string> FoldersOf(const Command& command, const Arguments& arguments) {
+  std::vector<std::string> folders;
+  for (const Option& option : command.options) {
+    const Arguments::Text& given = arguments.*option.value;
+    if (option.kind == kFolder && given) folders.push_back(*given);
+  }
+  return folders;
+}
+
 int RunJob(const Command& command, const Arguments& arguments, const RunLog& log) {
   const StopOnInterrupt stop_on_interrupt(command.can_stop);
   QnRestoreParams record = FillRecord(command, arguments);
@@ -43,9 +55,9 @@ int RunJob(const Command& command, const Arguments& arguments, const RunLog& log
 
   // The log alone tells what a job left behind, or why it failed.
   if (code == QN_OK) {
-    PrintWhatStayedBehind(log.ReadThisRun());
+    PrintSuccess(log.ReadThisRun());
   } else {
-    PrintFailure(command.name, code, log.ReadThisRun());
+    PrintFailure(command.name, code, log.ReadThisRun(), FoldersOf(command, arguments));
   }
   if (!printed) std::fputs("quendal-host: the result could not be printed\n", stderr);
   return code == QN_OK && printed ? EXIT_SUCCESS : EXIT_FAILURE;

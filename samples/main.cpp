@@ -28,12 +28,20 @@ bool AsksForHelp(int argc, char** argv) {
   return argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
 }
 
+int Refuse(std::string_view what) {
+  std::cerr << "quendal-sample: " << what << '\n';
+  return EXIT_FAILURE;
+}
+
 int WriteSample(std::string_view name, const std::string& folder, std::string_view size) {
   const std::optional<int> messages = quendal::ParseInteger<int>(size);
-  if (!messages || *messages < 0) return Usage();
+  if (!messages || *messages < 0) return Refuse("MESSAGES must be a count, such as 100");
   for (const Scenario& scenario : AllScenarios()) {
     if (scenario.name != name) continue;
-    if (!std::filesystem::create_directories(folder)) return Usage();
+    // Whatever the folder held would mix with the input.
+    if (!std::filesystem::create_directories(folder)) {
+      return Refuse(folder + " exists already: name a new folder");
+    }
     scenario.prepare(folder, *messages);
     return EXIT_SUCCESS;
   }

@@ -4,17 +4,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 #include "samples/ICloudDownload.h"
+#include "samples/IosBackup.h"
+#include "samples/Job.h"
 #include "tests/support/HostProcess.h"
 
 namespace quendal {
@@ -25,6 +31,7 @@ using test::HostRun;
 using test::RunHost;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 // Writes an input with the samples program, as a user trying the host would.
 std::string Sample(const test::TempFolder& folder, const std::string& name, int messages = 10) {
@@ -90,25 +97,208 @@ TEST(Host, FillsTheRecordAndExplainsAFailureFromTheLogOfItsRun) {
                         "backup_folder:{no backup}"));
 }
 
-TEST(Host, SaysWhatToDoAfterAFailureWhereTheDocsSayIt) {
-  const test::TempFolder folder;
-  const std::string sample = Sample(folder, "android-to-ios");
-  const std::vector<std::string> arguments = {"android-to-ios", "--in", sample + "/in", "--out",
-                                              sample + "/out"};
-  ASSERT_EQ(RunHost(arguments).exit_status, 0);
+// What the host says of a job's end, without the progress before it.
+std::string Told(const std::string& err) {
+  std::string told;
+  for (const std::string& line : SplitNonEmpty(err, "\n")) {
+    if (!line.ends_with('%')) told.append(line).append("\n");
+  }
+  return told;
+}
 
-  const HostRun again = RunHost(arguments);
-  EXPECT_EQ(again.exit_status, 1);
-  // The job refuses before its first report, so the line may begin the output.
-  EXPECT_THAT("\n" + again.err,
-              HasSubstr("\nquendal-host: error 1301: an SQL statement or a commit failed; the next "
-                        "try needs an empty --out folder\n  "));
-  EXPECT_THAT(again.err, Not(HasSubstr("---")));  // The lines say what, not where in the code.
+// Damages the pages of a database that lie after its first two, which hold its tables' roots.
+void DamagePages(const std::string& database) {
+  std::string bytes = test::ReadFile(database);
+  const size_t page_size = (static_cast<uint8_t>(bytes[16]) << 8) | static_cast<uint8_t>(bytes[17]);
+  for (size_t page = 2; (page + 1) * page_size <= bytes.size(); page += 3) {
+    std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(page * page_size), page_size / 2, '\xFF');
+  }
+  test::PutFile(database, bytes);
+}
+
+void RemoveFilesNamed(const std::string& folder, std::string_view name) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().filename() == name) std::filesystem::remove(entry.path());
+  }
+}
+
+// Lets an ordinary user read what the folder holds.
+void OpenToOthers(const test::TempFolder& folder) {
+  std::filesystem::permissions(
+      folder.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+}
+
+std::string BackupWithAccount(const test::TempFolder& folder, std::string_view jid) {
+  const std::string backup = folder / "backup";
+  samples::IosBackup(backup).AddFile(
+      "AppDomainGroup", Concat("Library/Preferences/", kWhatsAppGroup, ".plist"),
+      Concat("<plist><dict><key>LastOwnJabberID</key><string>", jid, "</string></dict></plist>"));
+  return backup;
+}
+
+// Each end that a user meets, and what the host must say of it: what happened, from the cause in
+// the log, and what to do. Never the phrase of the code where the log says more, and never the
+// steps that passed a refusal up, as if they had failed.
+TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::string>(const test::TempFolder&)> arrange;  // The command.
+    std::vector<std::string> says;  // The first is how the host begins.
+    int exit_status = 1;
+    test::User user = test::User::kSame;
+    test::Program program = test::Program::kHost;
+  };
+  const auto conversion = [](const test::TempFolder& folder, const std::string& out) {
+    const std::string sample = Sample(folder, "android-to-ios");
+    return std::vector<std::string>{"android-to-ios", "--in", sample + "/in", "--out", out};
+  };
+  const Case cases[] = {
+      {"a rerun into a finished result",
+       [&](const test::TempFolder& folder) {
+         const std::vector<std::string> arguments =
+             conversion(folder, folder / "android-to-ios/out");
+         EXPECT_EQ(RunHost(arguments).exit_status, 0);
+         return arguments;
+       },
+       {"quendal-host: error 1301: the output folder holds a finished result already, and nothing "
+        "was changed; empty it or choose another folder, and run the job again\n  Dst Database {",
+        "} exists already and is not empty\n"}},
+      {"a restore into the copy of an earlier one",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "restore-sms");
+         const std::vector<std::string> arguments = {"restore-sms",
+                                                     "--in",
+                                                     sample + "/in",
+                                                     "--out",
+                                                     sample + "/out",
+                                                     "--temp",
+                                                     sample + "/temp",
+                                                     "--ios-version",
+                                                     "17.2",
+                                                     "--conversations",
+                                                     sample + "/conversations.json"};
+         EXPECT_EQ(RunHost(arguments).exit_status, 0);
+         return arguments;
+       },
+       {"quendal-host: error 1314: --temp holds the copy that an earlier run made, whether it "
+        "finished or was cut short, and nothing was changed; empty --temp or choose another "
+        "folder, and run the job again\n"}},
+      {"an output folder that cannot be written",
+       [&](const test::TempFolder& folder) {
+         OpenToOthers(folder);
+         const std::string out = folder.Folder("read-only");
+         std::filesystem::permissions(out, std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::remove);
+         return conversion(folder, out);
+       },
+       {"quendal-host: error 1300: the folder ",
+        "/read-only cannot be written: permission denied; give yourself permission to write into "
+        "it, or choose another folder\n"},
+       1,
+       test::User::kOrdinary},
+      {"a temporary folder that cannot be written",
+       [&](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-ios");
+         OpenToOthers(folder);
+         const std::string temp = folder.Folder("read-only");
+         std::filesystem::permissions(temp, std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::remove);
+         return std::vector<std::string>{"ios-to-ios", "--in",          sample + "/in",
+                                         "--out",      sample + "/out", "--temp",
+                                         temp,         "--selection",   sample + "/selection.json"};
+       },
+       {"quendal-host: error 1311: the folder ",
+        "/read-only cannot be written: permission denied; give yourself permission to write into "
+        "it, or choose another folder\n"},
+       1,
+       test::User::kOrdinary},
+      {"an output folder that does not exist",
+       [&](const test::TempFolder& folder) { return conversion(folder, folder / "none/out"); },
+       {"quendal-host: error 1300: the folder ",
+        "/none/out does not exist; create it, or choose "
+        "one that does\n"}},
+      {"an output folder that does not exist, to iOS",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-android");
+         return std::vector<std::string>{
+             "ios-to-android", "--in",        sample + "/in",           "--out",
+             folder / "none",  "--resources", samples::ResourceFolder()};
+       },
+       {"quendal-host: error 1308: the output folder ",
+        "/none does not exist; create it, or choose one that does\n"}},
+      {"a single database without a folder for its copy",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "android-to-ios");
+         return std::vector<std::string>{"android-to-ios", "--in",
+                                         sample + "/in/apps/com.whatsapp/db/msgstore.db", "--out",
+                                         sample + "/out"};
+       },
+       {"--in names a file: a single msgstore.db needs --temp, a folder for its copy\n"}},
+      {"a damaged source",
+       [&](const test::TempFolder& folder) {
+         const std::vector<std::string> arguments =
+             conversion(folder, folder / "android-to-ios/out");
+         DamagePages(arguments[2] + "/apps/com.whatsapp/db/msgstore.db");
+         return arguments;
+       },
+       {"quendal-host: error 1304: a database that the job reads is damaged; make a new copy of it "
+        "(of a phone, a new backup), and run the job again\n"}},
+      {"the same account",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"match-account", "--backup",
+                                         BackupWithAccount(folder, "15550100@s.whatsapp.net"),
+                                         "--account", "15550100"};
+       },
+       {"The backup holds the same account, 15550100\n"},
+       0},
+      {"another account",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"match-account", "--backup",
+                                         BackupWithAccount(folder, "15550100@s.whatsapp.net"),
+                                         "--account", "15550199"};
+       },
+       {"quendal-host: error 1320: the backup holds the account 15550100, not 15550199; choose the "
+        "backup of the phone that has the account given, or give that phone's account\n"}},
+      {"a Business backup without its label store",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-android-business");
+         RemoveFilesNamed(sample + "/in", ios_whatsapp_business_label_db);
+         return std::vector<std::string>{
+             "ios-to-android", "--business",    "--in",        sample + "/in",
+             "--out",          sample + "/out", "--resources", samples::ResourceFolder()};
+       },
+       {"Not carried over: chat labels, as the backup {", "} has no label store (Labels.sqlite)\n"},
+       0},
+      {"a sample into a folder that exists",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"android-to-ios", folder.Folder("taken"), "10"};
+       },
+       {"quendal-sample: ", "/taken exists already: name a new folder\n"},
+       1,
+       test::User::kSame,
+       test::Program::kSample},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::TempFolder folder;
+    const std::vector<std::string> arguments = c.arrange(folder);
+    const HostRun run = test::HostProcess(arguments, c.program, c.user).Finish();
+
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    const std::string told = Told(run.err);
+    EXPECT_THAT(told, StartsWith(c.says.front()));
+    for (const std::string& piece : c.says) EXPECT_THAT(told, HasSubstr(piece));
+    for (const char* misleading : {"an SQL statement", "something unexpected", "Initialize",
+                                   "empty --out", "database is not open", "---"}) {
+      EXPECT_THAT(told, Not(HasSubstr(misleading)));
+    }
+  }
 }
 
 // A job refused at the door wrote nothing: emptying its folder would destroy the other run's
 // result.
-TEST(Host, GivesNoAdviceToEmptyAFolderThatAnotherJobHolds) {
+TEST(Host, SaysFirstThatAnotherJobHoldsTheFolder) {
   const test::TempFolder folder;
   const std::string sample = Sample(folder, "android-to-ios");
   const std::string out = sample + "/out";
@@ -121,9 +311,11 @@ TEST(Host, GivesNoAdviceToEmptyAFolderThatAnotherJobHolds) {
   close(held);
 
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_THAT(run.err, HasSubstr("error 1303: an argument is missing or invalid\n  Folder {"));
-  EXPECT_THAT(run.err, HasSubstr("} is in use by another job"));
-  EXPECT_THAT(run.err, Not(HasSubstr("empty --out")));
+  EXPECT_EQ(run.err,
+            Concat("quendal-host: error 1303: another job is writing into the folder ", out,
+                   ", and this one changed nothing; wait until that job has ended, or "
+                   "choose another folder\n  Folder {",
+                   out, "} is in use by another job\n"));
 }
 
 TEST(Host, TellsWhatASuccessLeftBehindAndKeepsNoLogUnasked) {
@@ -192,7 +384,8 @@ TEST(Host, CtrlCAsksTheJobToStopAndWaitsForIt) {
   const HostRun run = host.Finish();
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_THAT(run.err, HasSubstr("\nAsking the job to stop. Ctrl-C again ends the program.\n"));
-  EXPECT_THAT(run.err, HasSubstr("\nquendal-host: error 1315: the job was stopped"));
+  EXPECT_THAT(run.err, HasSubstr("\nquendal-host: error 1315: the job was stopped; the next try "
+                                 "needs an empty --out folder\n"));
   EXPECT_THAT(test::ReadFile(log), HasSubstr("End StopRestoreData"));
 }
 

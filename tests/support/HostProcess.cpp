@@ -1,6 +1,7 @@
 #include "tests/support/HostProcess.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,13 @@
 
 namespace quendal::test {
 
-HostProcess::HostProcess(std::vector<std::string> arguments, Program program) {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+}  // namespace
+
+HostProcess::HostProcess(std::vector<std::string> arguments, Program program, User user) {
   arguments.insert(arguments.begin(), program == Program::kHost ? QUENDAL_HOST : QUENDAL_SAMPLE);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -24,6 +31,10 @@ HostProcess::HostProcess(std::vector<std::string> arguments, Program program) {
     dup2(ends[1], STDOUT_FILENO);
     dup2(creat(err.c_str(), S_IRUSR | S_IWUSR), STDERR_FILENO);
     close(ends[0]);
+    const bool drop = user == User::kOrdinary && geteuid() == 0;
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      std::abort();
+    }
     execv(argv[0], argv.data());
     std::abort();
   }

@@ -18,11 +18,16 @@ struct HostRun {
 // The programs that tests run.
 enum class Program { kHost, kSample };
 
+// Who runs them. An ordinary user is held to the permissions of files, which the superuser is not;
+// where the tests run as the superuser, such a program runs as the user "nobody".
+enum class User { kSame, kOrdinary };
+
 // quendal-host or quendal-sample, running. Its standard output is a pipe, so it waits whenever that
 // is full.
 class HostProcess {
  public:
-  explicit HostProcess(std::vector<std::string> arguments, Program program = Program::kHost);
+  explicit HostProcess(std::vector<std::string> arguments, Program program = Program::kHost,
+                       User user = User::kSame);
   ~HostProcess();
 
   HostProcess(const HostProcess&) = delete;
@@ -46,8 +51,8 @@ class HostProcess {
   std::string out_;
 };
 
-inline HostRun RunHost(const std::vector<std::string>& arguments) {
-  return HostProcess(arguments).Finish();
+inline HostRun RunHost(const std::vector<std::string>& arguments, User user = User::kSame) {
+  return HostProcess(arguments, Program::kHost, user).Finish();
 }
 
 inline HostRun RunSample(const std::vector<std::string>& arguments) {

@@ -180,6 +180,7 @@ class Transfer {
     std::error_code ignored;  // Without the folder, the file fails next.
     Mkdir(GetParentPath(stand_in), ignored);
     if (GenerateSqliteWALFile(stand_in) != kOk) {
+      Log(kLogError, "Cannot create {%s%s}", stand_in, kWalSuffix);
       Log(kLogError, "Fail to generate wal and shm file");
       return kErrorCreateWal;
     }

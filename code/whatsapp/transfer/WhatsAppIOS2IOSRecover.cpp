@@ -135,6 +135,7 @@ int CreateWals(const std::string& temp_folder, IosBackupFolderType layout,
       std::filesystem::create_directory(GetParentPath(database), shows_below);
     }
     if (GenerateSqliteWALFile(database) != kOk) {
+      Log(kLogError, "Cannot create {%s%s}", database, kWalSuffix);
       Log(kLogError, "Fail to generate wal and shm file");
       return kErrorCreateWal;
     }

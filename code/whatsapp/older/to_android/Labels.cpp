@@ -109,6 +109,8 @@ int ConvertLabels(SQLite3Wrapper& ios, SQLite3Wrapper& android, std::string_view
   const auto found = LocateBackup(backup_folder, ios_whatsapp_business_label_db);
   if (!found) {
     Log(kLogWarning, "Fail convert label, at line %d, ios label db can't find\n", __LINE__);
+    Log(kLogWarning, "Not carried over: chat labels, as the backup {%s} has no label store (%s)",
+        backup_folder, kIosLabelStorePath);
     return kOk;
   }
 

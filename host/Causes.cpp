@@ -1,0 +1,187 @@
+#include "host/Causes.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "common/StringUtil.h"
+#include "interface/lib_quendal.h"
+
+namespace quendal::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Any code but 0.
+constexpr int kAnyFailure = -1;
+
+// `log` is a text of the library's log, in which "%s" stands for any part and "%p" for the path of
+// something that the job could not create. `happened` and `to_do` take the parts for their "%s",
+// in order. Without `happened`, the folder of that path tells what happened, if it can.
+struct Cause {
+  int code;
+  const char* log;
+  const char* happened;
+  const char* to_do;
+};
+
+constexpr char kEmptyIt[] = "empty it or choose another folder, and run the job again";
+constexpr char kNewBackup[] = "make a new backup of the phone, and run the job again";
+
+// The first cause that the log of a run shows is the one told, so the more telling come first.
+constexpr Cause kCauses[] = {
+    {kAnyFailure, "Folder {%s} is in use by another job",
+     "another job is writing into the folder %s, and this one changed nothing",
+     "wait until that job has ended, or choose another folder"},
+
+    {kAnyFailure, "Dst Database {%s} exists already and is not empty",
+     "the output folder holds a finished result already, and nothing was changed", kEmptyIt},
+    {kAnyFailure, "{%s} exists already",
+     "the output folder holds a finished result already, and nothing was changed", kEmptyIt},
+    {kAnyFailure, "Database {%s} exists already",
+     "--temp holds the copy that an earlier run made, whether it finished or was cut short, and "
+     "nothing was changed",
+     "empty --temp or choose another folder, and run the job again"},
+
+    {kAnyFailure, "%smake a new backup of the phone%s", "the backup cannot be used as it is",
+     kNewBackup},
+    {kAnyFailure, "The backup's SMS database {%s} and its log {%s} do not agree",
+     "the backup was made while the phone was writing its SMS database", kNewBackup},
+    {kAnyFailure, "%s{database disk image is malformed}%s",
+     "a database that the job reads is damaged",
+     "make a new copy of it (of a phone, a new backup), and run the job again"},
+    {kAnyFailure, "%s{file is not a database}%s",
+     "a file that the job reads as a database is damaged, encrypted or of another kind",
+     "make a new copy of it (of an iPhone, an unencrypted backup), and run the job again"},
+
+    {kAnyFailure, "output_folder %s not exists", "the output folder %s does not exist",
+     "create it, or choose one that does"},
+    {kAnyFailure,
+     "Sqlite error message:{unable to open database file} !!! %sDatabase {%p} open failed"},
+    {kAnyFailure, "Cannot create {%p}: %s"},
+    {kAnyFailure, "Cannot create {%p}"},
+    {kAnyFailure, "File {%p} write failed!"},
+    {kAnyFailure, "Sqlite error message:{attempt to write a readonly database}%s",
+     "a database that the job changes cannot be written: permission denied",
+     "give yourself permission to write the folder and the files in it, and run the job again"},
+    {kAnyFailure, "%sPermission denied%s", "permission was denied",
+     "give yourself permission to what the line below names, or choose another folder"},
+
+    {QN_OK, "[ios:%s][android:%s]", "The backup holds the same account, %s"},
+    {QN_ERROR_ACCOUNT, "[ios:%s][android:%s]", "the backup holds the account %s, not %s",
+     "choose the backup of the phone that has the account given, or give that phone's account"},
+    {QN_ERROR_ACCOUNT, "[ios account is empty](%s)",
+     "the backup names no account: the app's preferences are missing from it or hold none",
+     "make a new backup of the phone with the app signed in"},
+};
+
+struct Parts {
+  std::vector<std::string> texts;
+  std::optional<size_t> path;  // The index of the text that "%p" stands for.
+};
+
+// The parts of `text`, when it is of the form of `pattern`. Each part is as short as the rest
+// allows, and a last one takes the rest.
+std::optional<Parts> Match(std::string_view pattern, std::string_view text) {
+  std::vector<std::string_view> literals;
+  Parts parts;
+  for (size_t marker = pattern.find('%'); marker != pattern.npos; marker = pattern.find('%')) {
+    if (pattern.substr(marker, 2) == "%p") parts.path = literals.size();
+    literals.push_back(pattern.substr(0, marker));
+    pattern.remove_prefix(marker + 2);
+  }
+  literals.push_back(pattern);
+
+  if (!text.starts_with(literals.front())) return std::nullopt;
+  text.remove_prefix(literals.front().size());
+  for (size_t next = 1; next < literals.size(); ++next) {
+    const std::string_view literal = literals[next];
+    const bool last = next + 1 == literals.size();
+    const size_t at =
+        last ? text.size() - std::min(literal.size(), text.size()) : text.find(literal);
+    if (at == text.npos || text.substr(at, literal.size()) != literal) return std::nullopt;
+    parts.texts.emplace_back(text.substr(0, at));
+    text.remove_prefix(at + literal.size());
+  }
+  if (literals.size() == 1 && !text.empty()) return std::nullopt;
+  return parts;
+}
+
+// `words` with each "%s" replaced by the next of `parts`.
+std::string Fill(std::string_view words, const std::vector<std::string>& parts) {
+  std::string filled;
+  for (const std::string& part : parts) {
+    const size_t marker = words.find("%s");
+    if (marker == words.npos) break;
+    filled.append(words.substr(0, marker)).append(part);
+    words.remove_prefix(marker + 2);
+  }
+  return filled.append(words);
+}
+
+// Whether `path` lies below `folder`.
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+  const fs::path normal = folder.lexically_normal();
+  const fs::path relative = path.lexically_normal().lexically_relative(normal);
+  return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
+// Why nothing could be created at `path`, where the folders above it tell: a folder of the command
+// line that does not exist, or the nearest folder that exists and may not be written into.
+std::optional<Explanation> FolderFault(const fs::path& path, std::span<const std::string> given) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(path, error))) return std::nullopt;
+  for (const std::string& folder : given) {
+    if (IsWithin(path, folder) && !fs::exists(folder, error)) {
+      return Explanation{Concat("the folder ", folder, " does not exist"),
+                         "create it, or choose one that does"};
+    }
+  }
+  fs::path existing = path.parent_path();
+  while (!existing.empty() && !fs::exists(existing, error)) existing = existing.parent_path();
+  const std::string folder = existing.empty() ? fs::current_path(error) : existing;
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    return Explanation{Concat("the folder ", folder, " cannot be written: permission denied"),
+                       "give yourself permission to write into it, or choose another folder"};
+  }
+  return std::nullopt;
+}
+
+std::optional<Explanation> Explain(const Cause& cause, const LogEntry& entry,
+                                   std::span<const std::string> given_folders) {
+  const std::optional<Parts> parts = Match(cause.log, entry.text);
+  if (!parts) return std::nullopt;
+  std::optional<Explanation> explanation;
+  if (cause.happened == nullptr) {
+    explanation = FolderFault(parts->texts.at(*parts->path), given_folders);
+  } else {
+    explanation = {Fill(cause.happened, parts->texts),
+                   cause.to_do != nullptr ? Fill(cause.to_do, parts->texts) : ""};
+  }
+  if (explanation) explanation->line = &entry;
+  return explanation;
+}
+
+}  // namespace
+
+std::optional<Explanation> Explain(int code, const std::vector<LogEntry>& run_log,
+                                   std::span<const std::string> given_folders) {
+  for (const Cause& cause : kCauses) {
+    if (cause.code != code && (cause.code != kAnyFailure || code == QN_OK)) continue;
+    for (const LogEntry& entry : run_log) {
+      if (std::optional<Explanation> explanation = Explain(cause, entry, given_folders)) {
+        return explanation;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace quendal::host
