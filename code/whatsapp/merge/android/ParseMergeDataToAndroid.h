@@ -54,6 +54,7 @@ class ParseMergeDataToAndroid {
   struct Place {
     int64_t sort_id;
     int64_t old_id;
+    size_t key_hash;
 
     auto operator<=>(const Place&) const = default;
   };
@@ -74,7 +75,8 @@ class ParseMergeDataToAndroid {
   // ParseMessages.cpp
   int GetMsgOfMessage(WAChat& chat);
   int FindPlaces();
-  int TakeMessage(const ResultRow& row, WAChat& chat);
+  void FindRepeatedKeys(const std::vector<Place>& places);
+  int TakeMessage(const ResultRow& row, WAChat& chat, bool is_key_unique);
   int StarTwin(int64_t twin);
 
   WhatsappStandardAndroid::AndroidData& data_;
@@ -82,6 +84,8 @@ class ParseMergeDataToAndroid {
   WhatsappStandardAndroid::HeldMessages held_;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By old id of the chat.
   bool has_places_ = false;
+  std::vector<size_t> keys_;           // Of the chat in hand, sorted.
+  std::vector<size_t> repeated_keys_;  // Those of them that it holds more than once.
   int64_t messages_read_ = 0;
 };
 

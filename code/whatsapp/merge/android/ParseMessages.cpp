@@ -10,7 +10,7 @@ namespace {
 
 using namespace WhatsappStandardAndroid;
 
-constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id FROM message";
+constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id, key_id FROM message";
 
 constexpr char kMessageQuery[] =
     "SELECT m._id, from_me, key_id, sender_jid_row_id, status, broadcast, recipient_count, origin, "
@@ -107,10 +107,16 @@ int ParseMergeDataToAndroid::GetMsgOfMessage(WAChat& chat) {
   }
   std::ranges::sort(places);
 
+  FindRepeatedKeys(places);
+
   messages_read_ += std::ssize(places);
   data_.messages_.reserve(places.size());
-  const auto take = [&](const ResultRow& row) { return TakeMessage(row, chat); };
-  for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, take));
+  for (const Place& place : places) {
+    const bool is_key_unique = !std::ranges::binary_search(repeated_keys_, place.key_hash);
+    RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, [&](const ResultRow& row) {
+      return TakeMessage(row, chat, is_key_unique);
+    }));
+  }
   return kOk;
 }
 
@@ -119,11 +125,26 @@ int ParseMergeDataToAndroid::FindPlaces() {
   has_places_ = true;
   RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, message_query_, "Backup Message"));
   return Search(data_.backup_db_, "Backup Message", kPlaceQuery, [&](const ResultRow& row) {
-    places_[row["chat_row_id"].Int()].push_back({row["sort_id"].Int(), row["_id"].Int()});
+    places_[row["chat_row_id"].Int()].push_back(
+        {row["sort_id"].Int(), row["_id"].Int(), StringHash()(row["key_id"].TextView())});
   });
 }
 
-int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
+// A key that the chat holds more than once does not name one message alone.
+void ParseMergeDataToAndroid::FindRepeatedKeys(const std::vector<Place>& places) {
+  keys_.clear();
+  for (const Place& place : places) keys_.push_back(place.key_hash);
+  std::ranges::sort(keys_);
+  repeated_keys_.clear();
+  for (size_t i = 1; i < keys_.size(); ++i) {
+    if (keys_[i] != keys_[i - 1]) continue;
+    if (repeated_keys_.empty() || repeated_keys_.back() != keys_[i]) {
+      repeated_keys_.push_back(keys_[i]);
+    }
+  }
+}
+
+int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat, bool is_key_unique) {
   WAMessage message = MessageOf(row);
   message.chat_row_id = chat.new_id;
   message.new_id = ++data_.last_message_id_;
@@ -131,7 +152,7 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
   const bool is_of_copied_type = GetMsgByType(message) != kNotCopied;
 
   int64_t twin = kNoId;
-  RETURN_IF_ERROR(held_.FindTwin(message, twin));
+  RETURN_IF_ERROR(held_.FindTwin(message, is_key_unique, twin));
   if (twin != kNoId) return message.starred != 0 ? StarTwin(twin) : kOk;
 
   const auto leave_out = [&](std::string_view what) {
@@ -146,6 +167,7 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
     message.sender_jid_row_id = data_.CarryJid(sender);
     if (message.sender_jid_row_id == kNoId) return leave_out("messages of an unknown sender");
   }
+  chat.has_copies = true;
   chat.last_message_row_id = message.new_id;
   chat.sort_timestamp = message.timestamp;
   data_.InsertWAMessage(std::move(message));

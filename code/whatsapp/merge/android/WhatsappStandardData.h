@@ -42,6 +42,7 @@ struct WAChat {
   int64_t created_timestamp = 0;
   bool is_group = false;
   bool is_new = false;
+  bool has_copies = false;  // A message of the backup is copied into it.
   std::string subject;
   std::string jid;
 };
