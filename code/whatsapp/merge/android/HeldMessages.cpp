@@ -1,5 +1,6 @@
 #include "whatsapp/merge/android/HeldMessages.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/TimeUtil.h"
@@ -12,13 +13,10 @@ namespace {
 // iOS and Android do not agree on a message's milliseconds.
 int64_t SecondOf(int64_t timestamp) { return timestamp / kMillisecondsPerSecond; }
 
-// Equal for the messages of one key in one chat, and seldom otherwise. Messages without a key go by
-// their second. Only this is kept in memory, never the texts.
-int64_t KeyOf(int64_t chat_row_id, std::string_view key_id, int64_t timestamp) {
-  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15;  // Keeps chat row ids apart from small hashes.
-  const uint64_t of_key =
-      key_id.empty() ? static_cast<uint64_t>(SecondOf(timestamp)) : StringHash()(key_id);
-  return static_cast<int64_t>(of_key ^ (static_cast<uint64_t>(chat_row_id) * kSpread));
+// Equal for the messages of one key, and seldom otherwise. Messages without a key go by their
+// second. Only this is kept in memory, never the texts.
+int64_t KeyOf(std::string_view key_id, int64_t timestamp) {
+  return key_id.empty() ? SecondOf(timestamp) : static_cast<int64_t>(StringHash()(key_id));
 }
 
 // What the app shows a message as: a link and a text are one, and so are the two actions by which
@@ -45,9 +43,18 @@ bool HasText(const ResultRow& held, std::string_view text) {
 
 }  // namespace
 
+// A hash that two keys share counts as a repeat, which asks no more than that the rest agree.
+bool ChatKeys::IsUnique(std::string_view key_id) {
+  if (hashes_.empty()) {
+    for (const WAMessage& message : messages_) hashes_.push_back(StringHash()(message.key_id));
+    std::ranges::sort(hashes_);
+  }
+  return std::ranges::equal_range(hashes_, StringHash()(key_id)).size() == 1;
+}
+
 HeldMessages::HeldMessages(AndroidData& data)
     : data_(data),
-      all_(data.transfer_db_, "SELECT _id, chat_row_id, key_id, timestamp FROM message"),
+      all_(data.transfer_db_, "SELECT _id, key_id, timestamp FROM message"),
       one_(data.transfer_db_,
            "SELECT m.chat_row_id, key_id, from_me, message_type, text_data, m.timestamp, "
            "file_path, media_caption, ifnull(action_type, 0) AS action_type, "
@@ -68,16 +75,15 @@ bool HeldMessages::IsSameMessage(const ResultRow& held, const WAMessage& message
          data_.PersonOf(sender) == data_.PersonOf(message.sender_jid);
 }
 
-int HeldMessages::FindTwin(const WAMessage& message, bool is_key_unique, int64_t& twin) {
+int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, int64_t& twin) {
   RETURN_IF_ERROR(by_key_.BuildOnce(all_, [](const ResultRow& row) {
-    return KeyOf(row["chat_row_id"].Int(), row["key_id"].TextView(), row["timestamp"].Int());
+    return KeyOf(row["key_id"].TextView(), row["timestamp"].Int());
   }));
 
   twin = kNoId;
   candidates_.clear();
   int held_of_key = 0;
-  for (const auto& entry :
-       by_key_.Find(KeyOf(message.chat_row_id, message.key_id, message.timestamp))) {
+  for (const auto& entry : by_key_.Find(KeyOf(message.key_id, message.timestamp))) {
     RETURN_IF_ERROR(one_.FirstRow({entry.row_id}, [&](const ResultRow& held) {
       if (held["chat_row_id"].Int() != message.chat_row_id ||
           held["key_id"].TextView() != message.key_id) {
@@ -85,19 +91,20 @@ int HeldMessages::FindTwin(const WAMessage& message, bool is_key_unique, int64_t
       }
       ++held_of_key;
       if (taken_.contains(entry.row_id) || !IsSameMessage(held, message)) return;
-      const int64_t action = held["action_type"].Int();
-      const bool is_alike = IsSameKind(held["message_type"].Int(), action, message.message_type,
-                                       message.action_type) &&
+      const bool is_alike = IsSameKind(held["message_type"].Int(), held["action_type"].Int(),
+                                       message.message_type, message.action_type) &&
                             (message.IsEvent() || HasText(held, message.text_data)) &&
                             SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
       candidates_.push_back({entry.row_id, is_alike, !held["file_path"].TextView().empty()});
     }));
   }
 
-  const bool needs_alike = message.key_id.empty() || held_of_key > 1 || !is_key_unique;
+  const bool is_key_unique_here = !message.key_id.empty() && held_of_key == 1;
   std::optional<bool> needs_file;  // Asked only of a message that has a twin.
   for (const Candidate& candidate : candidates_) {
-    if (needs_alike && !candidate.is_alike) continue;
+    if (!candidate.is_alike && !(is_key_unique_here && phone_keys.IsUnique(message.key_id))) {
+      continue;
+    }
     // A twin without the file would leave the phone's file behind, and take the place of the
     // copy that a later run finds.
     if (!candidate.has_file) {

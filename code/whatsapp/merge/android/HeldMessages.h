@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -7,6 +8,22 @@
 #include "whatsapp/merge/android/WhatsappStandardData.h"
 
 namespace quendal::WhatsappStandardAndroid {
+
+// The key ids of the backup's messages of one chat, sorted only when a twin needs them.
+class ChatKeys {
+ public:
+  explicit ChatKeys(const std::vector<WAMessage>& messages) : messages_(messages) {}
+
+  // Whether no other message of the chat has this key.
+  bool IsUnique(std::string_view key_id);
+
+  // For the next chat.
+  void Clear() { hashes_.clear(); }
+
+ private:
+  const std::vector<WAMessage>& messages_;
+  std::vector<size_t> hashes_;
+};
 
 // The messages that the transfer held before the merge. They are noted at the first question, which
 // comes before the first message is written.
@@ -18,10 +35,10 @@ class HeldMessages {
   // twin of another: one that its chat held under the same key id, of the same direction, and for
   // an event of the same person where both name one. The app's own key tells messages apart, so
   // what a conversion rewrites (an event's text or direction, broken bytes, a lost actor) does not.
-  // Only where the key is empty, or not the only one of its chat on either side (`is_key_unique`
-  // for the phone), must the kind, the text and the second agree too. A twin without a media file
+  // Only where the key is empty, or not the only one of its chat on either side (`phone_keys` for
+  // the phone's), must the kind, the text and the second agree too. A twin without a media file
   // does not stand for a message that has one. kNoId when there is none.
-  [[nodiscard]] int FindTwin(const WAMessage& message, bool is_key_unique, int64_t& twin);
+  [[nodiscard]] int FindTwin(const WAMessage& message, ChatKeys& phone_keys, int64_t& twin);
 
  private:
   struct Candidate {

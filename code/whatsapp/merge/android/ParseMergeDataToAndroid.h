@@ -54,7 +54,6 @@ class ParseMergeDataToAndroid {
   struct Place {
     int64_t sort_id;
     int64_t old_id;
-    size_t key_hash;
 
     auto operator<=>(const Place&) const = default;
   };
@@ -75,8 +74,7 @@ class ParseMergeDataToAndroid {
   // ParseMessages.cpp
   int GetMsgOfMessage(WAChat& chat);
   int FindPlaces();
-  void FindRepeatedKeys(const std::vector<Place>& places);
-  int TakeMessage(const ResultRow& row, WAChat& chat, bool is_key_unique);
+  int TakeMessage(WAMessage& message, WAChat& chat, bool& is_copied);
   int StarTwin(int64_t twin);
 
   WhatsappStandardAndroid::AndroidData& data_;
@@ -84,8 +82,7 @@ class ParseMergeDataToAndroid {
   WhatsappStandardAndroid::HeldMessages held_;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By old id of the chat.
   bool has_places_ = false;
-  std::vector<size_t> keys_;           // Of the chat in hand, sorted.
-  std::vector<size_t> repeated_keys_;  // Those of them that it holds more than once.
+  WhatsappStandardAndroid::ChatKeys chat_keys_{data_.messages_};
   int64_t messages_read_ = 0;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 using namespace WhatsappStandardAndroid;
 
-constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id, key_id FROM message";
+constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id FROM message";
 
 constexpr char kMessageQuery[] =
     "SELECT m._id, from_me, key_id, sender_jid_row_id, status, broadcast, recipient_count, origin, "
@@ -70,10 +70,11 @@ MsgType KindOfAction(int64_t action) {
   return has_participants ? kKindSystemParticipants : kKindNone;
 }
 
-// Without what has to be renumbered.
+// Its sender still by the backup's id, and without the rest that has to be renumbered.
 WAMessage MessageOf(const ResultRow& row) {
   const int64_t lookup_tables = row["lookup_tables"].Int();
   return {.old_id = row["_id"].Int(),
+          .sender_jid_row_id = row["sender_jid_row_id"].Int(),
           .message_type = row["message_type"].Int(),
           .action_type = row["action_type"].Int(),
           .starred = row["starred"].Int(),
@@ -107,16 +108,28 @@ int ParseMergeDataToAndroid::GetMsgOfMessage(WAChat& chat) {
   }
   std::ranges::sort(places);
 
-  FindRepeatedKeys(places);
-
   messages_read_ += std::ssize(places);
-  data_.messages_.reserve(places.size());
-  for (const Place& place : places) {
-    const bool is_key_unique = !std::ranges::binary_search(repeated_keys_, place.key_hash);
-    RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, [&](const ResultRow& row) {
-      return TakeMessage(row, chat, is_key_unique);
-    }));
+  std::vector<WAMessage>& messages = data_.messages_;
+  messages.clear();
+  messages.reserve(places.size());
+  const auto read = [&](const ResultRow& row) { messages.push_back(MessageOf(row)); };
+  for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, read));
+
+  // All are read, and stay, until the last is taken: a twin may need to know the chat's keys.
+  chat_keys_.Clear();
+  std::vector<bool> is_copied(messages.size());
+  for (size_t i = 0; i < messages.size(); ++i) {
+    bool is_copy = false;
+    RETURN_IF_ERROR(TakeMessage(messages[i], chat, is_copy));
+    is_copied[i] = is_copy;
   }
+  size_t kept = 0;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    if (!is_copied[i]) continue;
+    if (kept != i) messages[kept] = std::move(messages[i]);
+    ++kept;
+  }
+  messages.erase(messages.begin() + static_cast<ptrdiff_t>(kept), messages.end());
   return kOk;
 }
 
@@ -125,34 +138,18 @@ int ParseMergeDataToAndroid::FindPlaces() {
   has_places_ = true;
   RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, message_query_, "Backup Message"));
   return Search(data_.backup_db_, "Backup Message", kPlaceQuery, [&](const ResultRow& row) {
-    places_[row["chat_row_id"].Int()].push_back(
-        {row["sort_id"].Int(), row["_id"].Int(), StringHash()(row["key_id"].TextView())});
+    places_[row["chat_row_id"].Int()].push_back({row["sort_id"].Int(), row["_id"].Int()});
   });
 }
 
-// A key that the chat holds more than once does not name one message alone.
-void ParseMergeDataToAndroid::FindRepeatedKeys(const std::vector<Place>& places) {
-  keys_.clear();
-  for (const Place& place : places) keys_.push_back(place.key_hash);
-  std::ranges::sort(keys_);
-  repeated_keys_.clear();
-  for (size_t i = 1; i < keys_.size(); ++i) {
-    if (keys_[i] != keys_[i - 1]) continue;
-    if (repeated_keys_.empty() || repeated_keys_.back() != keys_[i]) {
-      repeated_keys_.push_back(keys_[i]);
-    }
-  }
-}
-
-int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat, bool is_key_unique) {
-  WAMessage message = MessageOf(row);
+int ParseMergeDataToAndroid::TakeMessage(WAMessage& message, WAChat& chat, bool& is_copied) {
   message.chat_row_id = chat.new_id;
   message.new_id = ++data_.last_message_id_;
   message.sort_id = ++data_.last_sort_id_;
   const bool is_of_copied_type = GetMsgByType(message) != kNotCopied;
 
   int64_t twin = kNoId;
-  RETURN_IF_ERROR(held_.FindTwin(message, is_key_unique, twin));
+  RETURN_IF_ERROR(held_.FindTwin(message, chat_keys_, twin));
   if (twin != kNoId) return message.starred != 0 ? StarTwin(twin) : kOk;
 
   const auto leave_out = [&](std::string_view what) {
@@ -163,14 +160,14 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat, boo
     return leave_out(message.message_type == kTypeSystem ? "system messages without an action"
                                                          : "messages of an unsupported type");
   }
-  if (const int64_t sender = row["sender_jid_row_id"].Int(); sender != kNoId) {
-    message.sender_jid_row_id = data_.CarryJid(sender);
+  if (message.sender_jid_row_id != kNoId) {
+    message.sender_jid_row_id = data_.CarryJid(message.sender_jid_row_id);
     if (message.sender_jid_row_id == kNoId) return leave_out("messages of an unknown sender");
   }
   chat.has_copies = true;
   chat.last_message_row_id = message.new_id;
   chat.sort_timestamp = message.timestamp;
-  data_.InsertWAMessage(std::move(message));
+  is_copied = true;
   return kOk;
 }
 
