@@ -19,8 +19,8 @@ int64_t KeyOf(std::string_view key_id, int64_t timestamp) {
   return key_id.empty() ? SecondOf(timestamp) : static_cast<int64_t>(StringHash()(key_id));
 }
 
-// What the app shows a message as: a link and a text are one, and so are the two actions by which
-// a member leaves.
+// What the app shows a message as: a business template's image is an image, and a member who
+// leaves is one event whichever of the two actions says so.
 bool IsSameKind(int64_t type, int64_t action, int64_t other_type, int64_t other_action) {
   return KindOfAndroidMessage(type, action, false) ==
              KindOfAndroidMessage(other_type, other_action, false) &&
