@@ -29,22 +29,21 @@ std::string Id(const std::string& jid) {
 std::string PhoneRows() {
   std::string sql =
       "INSERT INTO jid (user, server, agent, device, type, raw_string) VALUES "
-      "('100000000000002', 'lid', 0, 0, 18, '" +
-      std::string(kBoLinked) + "');" + "INSERT INTO jid_map VALUES (" + Id(kBoLinked) + ", " +
-      Id(kBo) + ", 1);" + "UPDATE message SET sender_jid_row_id = " + Id(kBoLinked) +
-      " WHERE sender_jid_row_id = " + Id(kBo) + ";" +
-      "UPDATE group_participant_user SET user_jid_row_id = " + Id(kBoLinked) +
-      " WHERE user_jid_row_id = " + Id(kBo) + ";" +
-      "UPDATE message SET text_data = CAST(x'48616861EDA0BD' AS TEXT) "
-      "WHERE key_id = 'BROKEN';"
-      "UPDATE message SET text_data = CAST(x'636166E9' AS TEXT) "
-      "WHERE key_id = 'LATIN';"
-      "INSERT INTO message_text (message_row_id, description, page_title, url) "
-      "SELECT _id, 'A page', 'Example', 'https://example.com/a' FROM message "
-      "WHERE key_id = 'LINK';"
-      // The group's last message was deleted, but the chat keeps its place.
-      "UPDATE chat SET sort_timestamp = " +
-      std::to_string((kFirstMessageTime + 500) * 1000) + " WHERE _id = 2;";
+      "('100000000000002', 'lid', 0, 0, 18, '100000000000002@lid');";
+  sql += "INSERT INTO jid_map VALUES (" + Id(kBoLinked) + ", " + Id(kBo) + ", 1);";
+  sql += "UPDATE message SET sender_jid_row_id = " + Id(kBoLinked) +
+         " WHERE sender_jid_row_id = " + Id(kBo) + ";";
+  sql += "UPDATE group_participant_user SET user_jid_row_id = " + Id(kBoLinked) +
+         " WHERE user_jid_row_id = " + Id(kBo) + ";";
+  sql += R"(
+      UPDATE message SET text_data = CAST(x'48616861EDA0BD' AS TEXT) WHERE key_id = 'BROKEN';
+      UPDATE message SET text_data = CAST(x'636166E9' AS TEXT) WHERE key_id = 'LATIN';
+      INSERT INTO message_text (message_row_id, description, page_title, url)
+      SELECT _id, 'A page', 'Example', 'https://example.com/a' FROM message WHERE key_id = 'LINK';)";
+  // The group's last message was deleted, but the chat keeps its place.
+  sql += "UPDATE chat SET sort_timestamp = " + std::to_string((kFirstMessageTime + 500) * 1000) +
+         " WHERE _id = 2;";
+
   struct Event {
     const char* key_id;
     int chat;
@@ -65,19 +64,19 @@ std::string PhoneRows() {
       {"SECURE1", 1, 67, ""},
       {"TIMER", 1, 56, ""},
   };
-  // The app counts a notice that no member gave as the owner's.
   int row_id = 100;
   for (const Event& event : events) {
     const std::string id = std::to_string(row_id);
     const std::string time = std::to_string((kFirstMessageTime + row_id) * 1000 + 456);
+    const bool is_owners = event.actor.empty();  // As the app counts a notice that nobody gave.
+    const std::string text = event.text != nullptr ? "'" + std::string(event.text) + "'" : "NULL";
     sql +=
         "INSERT INTO message (_id, chat_row_id, from_me, key_id, sender_jid_row_id, status, "
         "timestamp, received_timestamp, message_type, text_data, sort_id) VALUES (" +
-        id + ", " + std::to_string(event.chat) + ", " + (event.actor.empty() ? "1" : "0") + ", '" +
-        event.key_id + "', " + (event.actor.empty() ? "0" : Id(event.actor)) + ", 6, " + time +
-        ", " + time + ", 7, " +
-        (event.text != nullptr ? "'" + std::string(event.text) + "'" : "NULL") + ", " + id +
-        "); INSERT INTO message_system VALUES (" + id + ", " + std::to_string(event.action) + ");";
+        id + ", " + std::to_string(event.chat) + ", " + (is_owners ? "1" : "0") + ", '" +
+        event.key_id + "', " + (is_owners ? "0" : Id(event.actor)) + ", 6, " + time + ", " + time +
+        ", 7, " + text + ", " + id + ");";
+    sql += "INSERT INTO message_system VALUES (" + id + ", " + std::to_string(event.action) + ");";
     if (event.action == 56) {
       sql += "INSERT INTO message_ephemeral_setting VALUES (" + id + ", 604800, 0, NULL);";
     }
