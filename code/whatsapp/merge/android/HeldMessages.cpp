@@ -1,8 +1,11 @@
 #include "whatsapp/merge/android/HeldMessages.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/TimeUtil.h"
+#include "common/Unicode.h"
+#include "whatsapp/android/reader/AndroidKinds.h"
 
 namespace quendal::WhatsappStandardAndroid {
 namespace {
@@ -10,31 +13,43 @@ namespace {
 // iOS and Android do not agree on a message's milliseconds.
 int64_t SecondOf(int64_t timestamp) { return timestamp / kMillisecondsPerSecond; }
 
-// Equal for twins, and seldom otherwise. Only this is kept in memory, never the texts.
-int64_t Fingerprint(std::string_view key_id, int64_t timestamp) {
-  return static_cast<int64_t>(StringHash()(key_id)) ^ SecondOf(timestamp);
+// Equal for the messages of one key, and seldom otherwise. Messages without a key go by their
+// second. Only this is kept in memory, never the texts.
+int64_t KeyOf(std::string_view key_id, int64_t timestamp) {
+  return key_id.empty() ? SecondOf(timestamp) : static_cast<int64_t>(StringHash()(key_id));
+}
+
+// What the app shows a message as: a business template's image is an image, and a member who
+// leaves is one event whichever of the two actions says so.
+bool IsSameKind(int64_t type, int64_t action, int64_t other_type, int64_t other_action) {
+  return KindOfAndroidMessage(type, action, false) ==
+             KindOfAndroidMessage(other_type, other_action, false) &&
+         MediaTypeOfAndroidType(type) == MediaTypeOfAndroidType(other_type);
+}
+
+// A conversion stores a text that is not valid UTF-8 in its repaired form.
+bool IsSameText(std::string_view held, std::string_view text) {
+  if (held == text) return true;
+  if (IsValidUtf8(held) && IsValidUtf8(text)) return false;
+  return ValidUtf8(held) == ValidUtf8(text);
 }
 
 // The app keeps a caption as the message's text, the conversion in `media_caption` alone.
 bool HasText(const ResultRow& held, std::string_view text) {
   const std::string_view own = held["text_data"].TextView();
-  return own == text || (own.empty() && held["media_caption"].TextView() == text);
+  return IsSameText(own, text) ||
+         (own.empty() && IsSameText(held["media_caption"].TextView(), text));
 }
 
 }  // namespace
 
-// The key names a message. Events of two members may share a key, so the sender of an event counts
-// too: as a person, whom one database may know by linked id and the other by number.
-bool HeldMessages::IsTwin(const ResultRow& held, const WAMessage& message) const {
-  return held["chat_row_id"].Int() == message.chat_row_id &&
-         held["key_id"].TextView() == message.key_id &&
-         (held["from_me"].Int() == 1) == message.from_me &&
-         held["message_type"].Int() == message.message_type &&
-         held["action_type"].Int() == message.action_type &&
-         (!message.IsEvent() ||
-          data_.PersonOf(held["sender"].TextView()) == data_.PersonOf(message.sender_jid)) &&
-         HasText(held, message.text_data) &&
-         SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
+// A hash that two keys share counts as a repeat, which asks no more than that the rest agree.
+bool ChatKeys::IsUnique(std::string_view key_id) {
+  if (hashes_.empty()) {
+    for (const WAMessage& message : messages_) hashes_.push_back(StringHash()(message.key_id));
+    std::ranges::sort(hashes_);
+  }
+  return std::ranges::equal_range(hashes_, StringHash()(key_id)).size() == 1;
 }
 
 HeldMessages::HeldMessages(AndroidData& data)
@@ -50,26 +65,49 @@ HeldMessages::HeldMessages(AndroidData& data)
       backup_file_(data.backup_db_,
                    "SELECT file_path FROM message_media WHERE message_row_id = ?") {}
 
-int HeldMessages::FindTwin(const WAMessage& message, int64_t& twin) {
-  RETURN_IF_ERROR(by_fingerprint_.BuildOnce(all_, [](const ResultRow& row) {
-    return Fingerprint(row["key_id"].TextView(), row["timestamp"].Int());
+// The same message, if the key is the app's: a conversion writes every event as the owner's, and
+// may lose who acted.
+bool HeldMessages::IsSameMessage(const ResultRow& held, const WAMessage& message) const {
+  const bool is_event = message.IsEvent() || held["action_type"].Int() != kActionNone;
+  if (!is_event) return (held["from_me"].Int() == 1) == message.from_me;
+  const std::string_view sender = held["sender"].TextView();
+  return sender.empty() || message.sender_jid.empty() ||
+         data_.PersonOf(sender) == data_.PersonOf(message.sender_jid);
+}
+
+int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, int64_t& twin) {
+  RETURN_IF_ERROR(by_key_.BuildOnce(all_, [](const ResultRow& row) {
+    return KeyOf(row["key_id"].TextView(), row["timestamp"].Int());
   }));
 
   twin = kNoId;
-  std::optional<bool> needs_file;  // Asked only of a message that has a twin.
-  for (const auto& candidate :
-       by_fingerprint_.Find(Fingerprint(message.key_id, message.timestamp))) {
-    if (taken_.contains(candidate.row_id)) continue;
-    bool is_twin = false;
-    bool has_file = false;
-    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& held) {
-      is_twin = IsTwin(held, message);
-      has_file = !held["file_path"].TextView().empty();
+  candidates_.clear();
+  int held_of_key = 0;
+  for (const auto& entry : by_key_.Find(KeyOf(message.key_id, message.timestamp))) {
+    RETURN_IF_ERROR(one_.FirstRow({entry.row_id}, [&](const ResultRow& held) {
+      if (held["chat_row_id"].Int() != message.chat_row_id ||
+          held["key_id"].TextView() != message.key_id) {
+        return;
+      }
+      ++held_of_key;
+      if (taken_.contains(entry.row_id) || !IsSameMessage(held, message)) return;
+      const bool is_alike = IsSameKind(held["message_type"].Int(), held["action_type"].Int(),
+                                       message.message_type, message.action_type) &&
+                            (message.IsEvent() || HasText(held, message.text_data)) &&
+                            SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
+      candidates_.push_back({entry.row_id, is_alike, !held["file_path"].TextView().empty()});
     }));
-    if (!is_twin) continue;
+  }
+
+  const bool is_key_unique_here = !message.key_id.empty() && held_of_key == 1;
+  std::optional<bool> needs_file;  // Asked only of a message that has a twin.
+  for (const Candidate& candidate : candidates_) {
+    if (!candidate.is_alike && !(is_key_unique_here && phone_keys.IsUnique(message.key_id))) {
+      continue;
+    }
     // A twin without the file would leave the phone's file behind, and take the place of the
     // copy that a later run finds.
-    if (!has_file) {
+    if (!candidate.has_file) {
       if (!needs_file) RETURN_IF_ERROR(HasMediaFile(message, needs_file.emplace()));
       if (*needs_file) continue;
     }

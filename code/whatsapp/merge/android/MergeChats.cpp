@@ -42,7 +42,8 @@ int MergeDataMangerToAndroid::MergeChat() {
   PreparedQuery update_list(transfer_, kUpdateChatList);
   const auto write = [&](const WAChat& chat) {
     if (chat.is_new) return chats.Insert([&](Row& row) { FillChat(chat, row); });
-    if (chat.old_ids.empty()) return kOk;
+    // A chat that gains no message stays as it was, so that a second run changes nothing.
+    if (!chat.has_copies) return kOk;
     RETURN_IF_ERROR(LogIfFailed(UpdateChatInfo(update_chat, chat), "Update chat info failed!"));
     return LogIfFailed(UpdateChatInfo(update_list, chat), "Update chat_list info failed!");
   };

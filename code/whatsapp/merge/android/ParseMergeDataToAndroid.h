@@ -74,7 +74,7 @@ class ParseMergeDataToAndroid {
   // ParseMessages.cpp
   int GetMsgOfMessage(WAChat& chat);
   int FindPlaces();
-  int TakeMessage(const ResultRow& row, WAChat& chat);
+  int TakeMessage(WAMessage& message, WAChat& chat, bool& is_copied);
   int StarTwin(int64_t twin);
 
   WhatsappStandardAndroid::AndroidData& data_;
@@ -82,6 +82,7 @@ class ParseMergeDataToAndroid {
   WhatsappStandardAndroid::HeldMessages held_;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By old id of the chat.
   bool has_places_ = false;
+  WhatsappStandardAndroid::ChatKeys chat_keys_{data_.messages_};
   int64_t messages_read_ = 0;
 };
 

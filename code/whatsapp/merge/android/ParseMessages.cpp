@@ -70,10 +70,11 @@ MsgType KindOfAction(int64_t action) {
   return has_participants ? kKindSystemParticipants : kKindNone;
 }
 
-// Without what has to be renumbered.
+// Its sender still by the backup's id, and without the rest that has to be renumbered.
 WAMessage MessageOf(const ResultRow& row) {
   const int64_t lookup_tables = row["lookup_tables"].Int();
   return {.old_id = row["_id"].Int(),
+          .sender_jid_row_id = row["sender_jid_row_id"].Int(),
           .message_type = row["message_type"].Int(),
           .action_type = row["action_type"].Int(),
           .starred = row["starred"].Int(),
@@ -108,9 +109,27 @@ int ParseMergeDataToAndroid::GetMsgOfMessage(WAChat& chat) {
   std::ranges::sort(places);
 
   messages_read_ += std::ssize(places);
-  data_.messages_.reserve(places.size());
-  const auto take = [&](const ResultRow& row) { return TakeMessage(row, chat); };
-  for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, take));
+  std::vector<WAMessage>& messages = data_.messages_;
+  messages.clear();
+  messages.reserve(places.size());
+  const auto read = [&](const ResultRow& row) { messages.push_back(MessageOf(row)); };
+  for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, read));
+
+  // All are read, and stay, until the last is taken: a twin may need to know the chat's keys.
+  chat_keys_.Clear();
+  std::vector<bool> is_copied(messages.size());
+  for (size_t i = 0; i < messages.size(); ++i) {
+    bool is_copy = false;
+    RETURN_IF_ERROR(TakeMessage(messages[i], chat, is_copy));
+    is_copied[i] = is_copy;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    if (!is_copied[i]) continue;
+    if (kept != i) messages[kept] = std::move(messages[i]);
+    ++kept;
+  }
+  messages.erase(messages.begin() + static_cast<ptrdiff_t>(kept), messages.end());
   return kOk;
 }
 
@@ -123,15 +142,14 @@ int ParseMergeDataToAndroid::FindPlaces() {
   });
 }
 
-int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
-  WAMessage message = MessageOf(row);
+int ParseMergeDataToAndroid::TakeMessage(WAMessage& message, WAChat& chat, bool& is_copied) {
   message.chat_row_id = chat.new_id;
   message.new_id = ++data_.last_message_id_;
   message.sort_id = ++data_.last_sort_id_;
   const bool is_of_copied_type = GetMsgByType(message) != kNotCopied;
 
   int64_t twin = kNoId;
-  RETURN_IF_ERROR(held_.FindTwin(message, twin));
+  RETURN_IF_ERROR(held_.FindTwin(message, chat_keys_, twin));
   if (twin != kNoId) return message.starred != 0 ? StarTwin(twin) : kOk;
 
   const auto leave_out = [&](std::string_view what) {
@@ -142,13 +160,14 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
     return leave_out(message.message_type == kTypeSystem ? "system messages without an action"
                                                          : "messages of an unsupported type");
   }
-  if (const int64_t sender = row["sender_jid_row_id"].Int(); sender != kNoId) {
-    message.sender_jid_row_id = data_.CarryJid(sender);
+  if (message.sender_jid_row_id != kNoId) {
+    message.sender_jid_row_id = data_.CarryJid(message.sender_jid_row_id);
     if (message.sender_jid_row_id == kNoId) return leave_out("messages of an unknown sender");
   }
+  chat.has_copies = true;
   chat.last_message_row_id = message.new_id;
   chat.sort_timestamp = message.timestamp;
-  data_.InsertWAMessage(std::move(message));
+  is_copied = true;
   return kOk;
 }
 

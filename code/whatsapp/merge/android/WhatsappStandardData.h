@@ -42,6 +42,7 @@ struct WAChat {
   int64_t created_timestamp = 0;
   bool is_group = false;
   bool is_new = false;
+  bool has_copies = false;  // A message of the backup is copied into it.
   std::string subject;
   std::string jid;
 };
@@ -185,7 +186,7 @@ class AndroidData {
   std::map<std::string, WAChat, std::less<>> chats_;  // By jid.
   std::map<int64_t, WAMemberInfo> jids_;              // By new id.
   std::vector<WAGroupMember> group_members_;
-  std::vector<WAMessage> messages_;                 // Of the chat in hand.
+  std::vector<WAMessage> messages_;                 // Those of the chat in hand that are copied.
   std::map<int64_t, WACallLog> call_logs_;          // By old id.
   std::unordered_map<int64_t, int64_t> label_ids_;  // New ids by old id.
   std::vector<std::string> media_list_;             // Device paths of the files to restore.

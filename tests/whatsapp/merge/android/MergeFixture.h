@@ -43,12 +43,15 @@ class AndroidMergeTest : public testing::Test {
     return samples::whatsapp::MergeIntoAndroidJob(folder_ / "phone", folder_ / "out", is_business_);
   }
 
-  // Merges twice, since whatever a test sets up, the second run must find nothing left to add.
+  // Merges twice, since whatever a test sets up, the second run must find nothing left to add,
+  // and change nothing.
   void Merge() const {
     ASSERT_EQ(RunJob(MergeJob()).code, QN_OK);
     const Lines counts = RowCounts();
+    const std::string bytes = ReadFile(transfer_);
     ASSERT_EQ(RunJob(MergeJob()).code, QN_OK);
     EXPECT_EQ(RowCounts(), counts);
+    EXPECT_TRUE(ReadFile(transfer_) == bytes) << "The second run changed the database.";
     EXPECT_THAT(BrokenReferences(), testing::IsEmpty());
   }
 

@@ -253,7 +253,7 @@ TEST_F(AndroidMergeTest, NeedsASideTableOnlyForAMessageOfItsKind) {
       DROP TABLE message_media; DROP TABLE jid_map)");
   Merge();
 
-  RunSql(phone_, "UPDATE message SET text_data = 'see http'");
+  RunSql(phone_, "UPDATE message SET key_id = 'B', text_data = 'see http'");
   EXPECT_EQ(RunJob(MergeJob()).code, 1304);
 }
 

@@ -1,0 +1,169 @@
+// A phone that holds what an older phone took to iOS and back: each of its messages is there once.
+
+#include <gmock/gmock.h>
+
+#include "common/Unicode.h"
+#include "samples/whatsapp/AndroidAppData.h"
+#include "samples/whatsapp/AndroidMerge.h"
+#include "tests/support/Database.h"
+#include "tests/support/Files.h"
+#include "tests/support/Jobs.h"
+
+namespace quendal::test {
+namespace {
+
+using namespace samples::whatsapp;
+
+constexpr char kAda[] = "15550000001@s.whatsapp.net";
+constexpr char kBo[] = "15550000002@s.whatsapp.net";
+constexpr char kBoLinked[] = "100000000000002@lid";
+constexpr char kCy[] = "15550000003@s.whatsapp.net";
+constexpr char kFamily[] = "120363000000000001@g.us";
+
+std::string Id(const std::string& jid) {
+  return "(SELECT _id FROM jid WHERE raw_string = '" + jid + "')";
+}
+
+// The rest as the app writes it: a group member known by linked id, texts with broken bytes, a
+// link's preview, and the notices and events of a chat, each event by the member who acted.
+std::string PhoneRows() {
+  std::string sql =
+      "INSERT INTO jid (user, server, agent, device, type, raw_string) VALUES "
+      "('100000000000002', 'lid', 0, 0, 18, '100000000000002@lid');";
+  sql += "INSERT INTO jid_map VALUES (" + Id(kBoLinked) + ", " + Id(kBo) + ", 1);";
+  sql += "UPDATE message SET sender_jid_row_id = " + Id(kBoLinked) +
+         " WHERE sender_jid_row_id = " + Id(kBo) + ";";
+  sql += "UPDATE group_participant_user SET user_jid_row_id = " + Id(kBoLinked) +
+         " WHERE user_jid_row_id = " + Id(kBo) + ";";
+  sql += R"(
+      UPDATE message SET text_data = CAST(x'48616861EDA0BD' AS TEXT) WHERE key_id = 'BROKEN';
+      UPDATE message SET text_data = CAST(x'636166E9' AS TEXT) WHERE key_id = 'LATIN';
+      INSERT INTO message_text (message_row_id, description, page_title, url)
+      SELECT _id, 'A page', 'Example', 'https://example.com/a' FROM message WHERE key_id = 'LINK';)";
+  // The group's last message was deleted, but the chat keeps its place.
+  sql += "UPDATE chat SET sort_timestamp = " + std::to_string((kFirstMessageTime + 500) * 1000) +
+         " WHERE _id = 2;";
+
+  struct Event {
+    const char* key_id;
+    int chat;
+    int action;
+    std::string actor;
+    const char* text = nullptr;
+  };
+  const Event events[] = {
+      {"CREATED", 2, 11, kAda, "Family"},
+      {"SECURE", 2, 67, kBoLinked},
+      {"RENAMED", 2, 1, kBoLinked, "Family 2"},
+      {"LEFT", 2, 5, kAda},
+      {"LEFT2", 2, 13, kBoLinked},
+      {"REMOVED", 2, 14, kAda},
+      {"ADMIN", 2, 15, kBoLinked},
+      {"GROUP TIMER", 2, 56, kAda},
+      {"ADDED", 2, 12, kAda},
+      {"SECURE1", 1, 67, ""},
+      {"TIMER", 1, 56, ""},
+  };
+  int row_id = 100;
+  for (const Event& event : events) {
+    const std::string id = std::to_string(row_id);
+    const std::string time = std::to_string((kFirstMessageTime + row_id) * 1000 + 456);
+    const bool is_owners = event.actor.empty();  // As the app counts a notice that nobody gave.
+    const std::string text = event.text != nullptr ? "'" + std::string(event.text) + "'" : "NULL";
+    sql +=
+        "INSERT INTO message (_id, chat_row_id, from_me, key_id, sender_jid_row_id, status, "
+        "timestamp, received_timestamp, message_type, text_data, sort_id) VALUES (" +
+        id + ", " + std::to_string(event.chat) + ", " + (is_owners ? "1" : "0") + ", '" +
+        event.key_id + "', " + (is_owners ? "0" : Id(event.actor)) + ", 6, " + time + ", " + time +
+        ", 7, " + text + ", " + id + ");";
+    sql += "INSERT INTO message_system VALUES (" + id + ", " + std::to_string(event.action) + ");";
+    if (event.action == 56) {
+      sql += "INSERT INTO message_ephemeral_setting VALUES (" + id + ", 604800, 0, NULL);";
+    }
+    if (event.action == 12 || event.action == 14) {
+      sql += "INSERT INTO message_system_chat_participant VALUES (" + id + ", " + Id(kCy) + ");";
+    }
+    ++row_id;
+  }
+  return sql;
+}
+
+History PhoneHistory() {
+  const int64_t t = kFirstMessageTime;
+  return {.chats = {{kAda, ""}, {kFamily, "Family", {kAda, kBo, kCy}}},
+          .messages = {
+              {.chat = 0, .key_id = "HI", .text = "Hi", .time = t},
+              {.chat = 0,
+               .key_id = "LINK",
+               .text = "See https://example.com/a",
+               .time = t + 1,
+               .from_me = true},
+              {.chat = 0,
+               .key_id = "CARD",
+               .text = "BEGIN:VCARD\nVERSION:3.0\nN:Example;Cy;;;\nFN:Cy Example\n"
+                       "TEL;type=CELL:+15550000003\nEND:VCARD",
+               .time = t + 2,
+               .kind = Kind::kContactCard},
+              {.chat = 0, .key_id = "BROKEN", .text = "?", .time = t + 3},
+              {.chat = 0, .key_id = "LATIN", .text = "?", .time = t + 4, .from_me = true},
+              {.chat = 1, .key_id = "G1", .text = "Hello all", .time = t + 5, .sender = kBo},
+              {.chat = 1, .key_id = "G2", .text = "Hi", .time = t + 6, .sender = kAda},
+              {.chat = 1, .key_id = "G3", .text = "Mine", .time = t + 7, .from_me = true},
+          }};
+}
+
+// Each message as its owner sees it, in its chat and order: its key, second, and but for an event
+// its direction, the person who sent it, and its text, repaired as any copy of it holds it.
+Lines Messages(const std::string& database) {
+  Lines lines = Select(database, R"(
+      SELECT c.raw_string, m.key_id, m.timestamp / 1000,
+             iif(ms.action_type IS NULL, m.from_me || '|' ||
+                 ifnull((SELECT n.raw_string FROM jid_map JOIN jid n ON n._id = jid_map.jid_row_id
+                         WHERE lid_row_id = s._id), ifnull(s.raw_string, '')) || '|' ||
+                 ifnull(m.text_data, ''), 'event')
+      FROM message m JOIN chat ON chat._id = m.chat_row_id JOIN jid c ON c._id = chat.jid_row_id
+      LEFT JOIN jid s ON s._id = m.sender_jid_row_id
+      LEFT JOIN message_system ms ON ms.message_row_id = m._id
+      WHERE m.chat_row_id > 0 ORDER BY c.raw_string, m.sort_id)");
+  for (std::string& line : lines) line = ValidUtf8(line);
+  return lines;
+}
+
+TEST(AndroidMergeRoundTrip, FindsEachPhoneMessageThatWentToIosAndBack) {
+  for (const bool is_business : {false, true}) {
+    SCOPED_TRACE(is_business ? "Business" : "WhatsApp");
+    const TempFolder folder;
+    History history = PhoneHistory();
+    history.is_business = is_business;
+    const std::string phone = WriteAndroidAppData(history, folder / "phone");
+    RunSql(phone, PhoneRows());
+
+    const auto function = is_business ? RestoreWhatsAppBusiness : RestoreWhatsApp;
+    ASSERT_EQ(RunJob({.function = function,
+                      .type = QN_ANDROID_TO_IOS,
+                      .in_folder = folder / "phone",
+                      .out_folder = folder.Folder("ios")})
+                  .code,
+              QN_OK);
+    ASSERT_EQ(RunJob({.function = function,
+                      .type = QN_IOS_TO_ANDROID,
+                      .resource_folder = samples::ResourceFolder(),
+                      .in_folder = folder / "ios",
+                      .out_folder = folder.Folder("out"),
+                      .adb_folder = ""})
+                  .code,
+              QN_OK);
+    const std::string merged = folder / "out/msgstore.db";
+
+    const samples::Job merge = MergeIntoAndroidJob(folder / "phone", folder / "out", is_business);
+    ASSERT_EQ(RunJob(merge).code, QN_OK);
+    EXPECT_EQ(Messages(merged), Messages(phone));
+
+    const std::string bytes = ReadFile(merged);
+    ASSERT_EQ(RunJob(merge).code, QN_OK);
+    EXPECT_TRUE(ReadFile(merged) == bytes) << "The second merge changed the database.";
+  }
+}
+
+}  // namespace
+}  // namespace quendal::test
