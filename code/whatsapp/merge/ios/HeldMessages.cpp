@@ -1,6 +1,7 @@
 #include "whatsapp/merge/ios/HeldMessages.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "common/Unicode.h"
 #include "whatsapp/ios/reader/IosKinds.h"
@@ -8,10 +9,32 @@
 namespace quendal::WhatsappStandardIOS {
 namespace {
 
-// Equal for twins, and seldom otherwise. Only this is kept in memory, never the texts.
-int64_t Fingerprint(std::string_view stanza_id, double date) {
-  return static_cast<int64_t>(StringHash()(stanza_id)) ^ SecondOf(date);
+constexpr int64_t kTypeContact = 4;
+
+// Equal for the rows that may be twins, and seldom otherwise: the chat and the stanza id, or the
+// chat and the second where there is no stanza id. Only this is kept in memory, never the texts.
+int64_t TwinKey(int64_t chat, std::string_view stanza_id, double date) {
+  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15;  // Keeps the chats' keys apart.
+  const uint64_t within_chat =
+      stanza_id.empty() ? SecondOf(date) : static_cast<uint64_t>(StringHash()(stanza_id));
+  return static_cast<int64_t>(within_chat ^ (static_cast<uint64_t>(chat) * kSpread));
 }
+
+// What a conversion keeps of the numbers: a link comes back as a text, and a timer change as the
+// group event of a timer. Media and unknown events keep their own numbers.
+auto KindOf(int64_t type, int64_t group_event) {
+  MMessageType kind = ios_reader::_GetAnMessageType(type, group_event, {});
+  if (kind == kMsgDisappearingTimer) kind = kMsgEphemeralSetting;
+  const bool has_own_numbers = kind == kMsgMedia || kind == kMsgUnknown;
+  return std::tuple(kind, has_own_numbers ? type : 0, has_own_numbers ? group_event : 0);
+}
+
+// The group event tells events apart; on any other message the phone and the converters fill it
+// differently, so it is no difference there.
+bool IsEvent(int64_t type) { return ios_reader::IsKindedByGroupEvent(type); }
+
+// A conversion fills an event's text with names and ids, and writes a card's anew.
+bool IsOwnText(int64_t type) { return !IsEvent(type) && type != kTypeContact; }
 
 // A transfer that an earlier version wrote may hold a broken text, which the phone's, read in its
 // repaired form, must still find.
@@ -19,16 +42,12 @@ bool IsSameText(std::string_view held, std::string_view text) {
   return held == text || (!IsValidUtf8(held) && ValidUtf8(held) == text);
 }
 
-// The group event tells events apart; on any other message the phone and the converters fill it
-// differently, so it is no difference there.
-bool IsTwin(const ResultRow& held, const WAMessage& message) {
-  return held["ZCHATSESSION"].Int() == message.chat &&
-         held["ZSTANZAID"].TextView() == message.stanza_id &&
-         (held["ZISFROMME"].Int() == 1) == message.is_from_me &&
-         held["ZMESSAGETYPE"].Int() == message.type &&
-         (!ios_reader::IsKindedByGroupEvent(message.type) ||
-          held["ZGROUPEVENTTYPE"].Int() == message.group_event_type) &&
-         IsSameText(held["ZTEXT"].TextView(), message.text) &&
+// Where the stanza id does not tell, what a conversion leaves as it was.
+bool IsSameContent(const ResultRow& held, const WAMessage& message) {
+  const int64_t type = held["ZMESSAGETYPE"].Int();
+  return KindOf(type, held["ZGROUPEVENTTYPE"].Int()) ==
+             KindOf(message.type, message.group_event_type) &&
+         (!IsOwnText(type) || IsSameText(held["ZTEXT"].TextView(), message.text)) &&
          SecondOf(held["ZMESSAGEDATE"].AsReal()) == SecondOf(message.date);
 }
 
@@ -38,35 +57,79 @@ HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
-      one_(store.transfer,
-           "SELECT ZCHATSESSION, ZSTANZAID, ZISFROMME, ZMESSAGETYPE, ZGROUPEVENTTYPE, ZTEXT, "
-           "ZMESSAGEDATE FROM ZWAMESSAGE WHERE Z_PK = ?"),
+      one_(
+          store.transfer,
+          "SELECT ZCHATSESSION, ZSTANZAID, ZISFROMME, ZMESSAGETYPE, ZGROUPEVENTTYPE, ZGROUPMEMBER, "
+          "ZTEXT, ZMESSAGEDATE FROM ZWAMESSAGE WHERE Z_PK = ?"),
+      member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       backup_files_(store.backup),
       transfer_files_(store.transfer) {}
 
 // The transfer has no index and must not get one, so one pass serves every question.
 int HeldMessages::Load() {
-  return by_fingerprint_.BuildOnce(all_, [&](const ResultRow& row) {
-    ChatEnd& end = chat_ends_[row["ZCHATSESSION"].Int()];
+  return by_key_.BuildOnce(all_, [&](const ResultRow& row) {
+    const int64_t chat = row["ZCHATSESSION"].Int();
+    ChatEnd& end = chat_ends_[chat];
     end.last_sort = std::max(end.last_sort, row["ZSORT"].Int());
     if (!row["ZLASTSESSION"].IsNull()) end.marked_as_last.push_back(row["Z_PK"].Int());
-    return Fingerprint(row["ZSTANZAID"].TextView(), row["ZMESSAGEDATE"].AsReal());
+    return TwinKey(chat, row["ZSTANZAID"].TextView(), row["ZMESSAGEDATE"].AsReal());
   });
 }
 
-int HeldMessages::FindTwin(const WAMessage& message, int64_t& twin) {
+int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, int64_t& twin) {
   twin = kNoKey;
-  for (const auto& candidate : by_fingerprint_.Find(Fingerprint(message.stanza_id, message.date))) {
-    if (taken_.contains(candidate.row_id)) continue;
-    bool is_twin = false;
-    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id},
-                                  [&](const ResultRow& held) { is_twin = IsTwin(held, message); }));
-    if (is_twin) RETURN_IF_ERROR(KeepsFile(message, candidate.row_id, is_twin));
-    if (!is_twin) continue;
-    twin = candidate.row_id;
+  const auto candidates = by_key_.Find(TwinKey(message.chat, message.stanza_id, message.date));
+  // Gathered whole first: how many hold the stanza id decides what has to agree.
+  same_message_.clear();
+  int64_t same_stanza = 0;
+  for (const auto& candidate : candidates) {
+    bool is_same_message = false;
+    bool is_same_content = false;
+    int64_t member = kNoKey;
+    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& held) {
+      if (held["ZCHATSESSION"].Int() != message.chat ||
+          held["ZSTANZAID"].TextView() != message.stanza_id) {
+        return;
+      }
+      ++same_stanza;
+      const bool are_events = IsEvent(held["ZMESSAGETYPE"].Int()) && IsEvent(message.type);
+      // A conversion gives an event the direction of its own choosing.
+      is_same_message = are_events || (held["ZISFROMME"].Int() == 1) == message.is_from_me;
+      if (are_events && !sighting.sender.empty()) member = held["ZGROUPMEMBER"].Int();
+      is_same_content = IsSameContent(held, message);
+    }));
+    if (is_same_message && member != kNoKey) {
+      RETURN_IF_ERROR(IsSender(member, sighting.sender, is_same_message));
+    }
+    if (is_same_message && !taken_.contains(candidate.row_id)) {
+      same_message_.push_back({candidate.row_id, is_same_content});
+    }
+  }
+
+  const bool is_content_deciding =
+      message.stanza_id.empty() || sighting.is_key_repeated || same_stanza > 1;
+  for (const Candidate& candidate : same_message_) {
+    if (is_content_deciding && !candidate.is_same_content) continue;
+    bool keeps_file = false;
+    RETURN_IF_ERROR(KeepsFile(message, candidate.key, keeps_file));
+    if (!keeps_file) continue;
+    twin = candidate.key;
     taken_.insert(twin);
     break;
   }
+  return kOk;
+}
+
+int HeldMessages::NamesFile(int64_t held, std::string_view local_path, bool& names) {
+  return transfer_files_.Names(held, local_path, names);
+}
+
+// A round trip may lose the actor of an event, and then it tells nothing.
+int HeldMessages::IsSender(int64_t member, std::string_view sender, bool& is_sender) {
+  std::string held_sender;
+  RETURN_IF_ERROR(member_.FirstRow(
+      {member}, [&](const ResultRow& row) { held_sender = row["ZMEMBERJID"].Text(); }));
+  is_sender = held_sender.empty() || held_sender == sender;
   return kOk;
 }
 
@@ -80,12 +143,25 @@ int HeldMessages::KeepsFile(const WAMessage& message, int64_t twin, bool& keeps_
 HeldMessages::FileOwners::FileOwners(SQLite3Wrapper& db)
     : items_(db,
              "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM "
-             "WHERE typeof(ZMEDIALOCALPATH) = 'text' AND length(ZMEDIALOCALPATH) > 0") {}
+             "WHERE typeof(ZMEDIALOCALPATH) = 'text' AND length(ZMEDIALOCALPATH) > 0"),
+      path_(db, "SELECT ZMEDIALOCALPATH FROM ZWAMEDIAITEM WHERE Z_PK = ?") {}
 
 int HeldMessages::FileOwners::Contains(int64_t message, bool& has_file) {
   RETURN_IF_ERROR(
       by_message_.BuildOnce(items_, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
   has_file = !by_message_.Find(message).empty();
+  return kOk;
+}
+
+int HeldMessages::FileOwners::Names(int64_t message, std::string_view local_path, bool& names) {
+  names = false;
+  RETURN_IF_ERROR(
+      by_message_.BuildOnce(items_, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
+  for (const auto& item : by_message_.Find(message)) {
+    RETURN_IF_ERROR(path_.FirstRow({item.row_id}, [&](const ResultRow& row) {
+      names = names || row["ZMEDIALOCALPATH"].TextView() == local_path;
+    }));
+  }
   return kOk;
 }
 

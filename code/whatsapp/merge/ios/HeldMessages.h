@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +19,12 @@ class HeldMessages {
     std::vector<int64_t> marked_as_last;  // The messages that have a ZLASTSESSION.
   };
 
+  // What tells one of the phone's messages from the others, beside its row.
+  struct Sighting {
+    std::string_view sender;       // The jid of its group member, if any.
+    bool is_key_repeated = false;  // Its chat on the phone has its stanza id more than once.
+  };
+
   explicit HeldMessages(StorePair& store);
 
   // Must come before the first message is written.
@@ -25,11 +32,16 @@ class HeldMessages {
 
   const ChatEnd& EndOf(int64_t chat) { return chat_ends_[chat]; }
 
-  // Finds the message beside which a copy of `message` would add nothing: one of the same chat,
-  // stanza id, direction, type, text and second, and of the same group event where that decides
-  // the kind, with a media file if the phone's has one, and not yet the twin of another. kNoKey
-  // when there is none.
-  [[nodiscard]] int FindTwin(const WAMessage& message, int64_t& twin);
+  // Finds the message that `message` is, as the app tells messages apart: by chat, stanza id and
+  // direction, and by the sender of a group event where both rows name one. Where the stanza id is
+  // empty, or either side holds it more than once in the chat, the twin must also be of the same
+  // kind, text and second. A conversion rewrites the rest, so it tells nothing. The twin has a
+  // media file if the phone's has one, and is not yet the twin of another. kNoKey when there is
+  // none.
+  [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, int64_t& twin);
+
+  // Whether a held message has a media file at `local_path`, which the host is then to place.
+  [[nodiscard]] int NamesFile(int64_t held, std::string_view local_path, bool& names);
 
  private:
   // The messages of a store that have a media file.
@@ -37,18 +49,29 @@ class HeldMessages {
    public:
     explicit FileOwners(SQLite3Wrapper& db);
     [[nodiscard]] int Contains(int64_t message, bool& has_file);
+    [[nodiscard]] int Names(int64_t message, std::string_view local_path, bool& names);
 
    private:
     PreparedQuery items_;
+    PreparedQuery path_;
     RowIndex by_message_;
   };
 
+  // A held message that is the phone's in all but its content.
+  struct Candidate {
+    int64_t key;
+    bool is_same_content;
+  };
+
+  int IsSender(int64_t member, std::string_view sender, bool& is_sender);
   int KeepsFile(const WAMessage& message, int64_t twin, bool& keeps_file);
 
   PreparedQuery all_;
   PreparedQuery one_;
-  RowIndex by_fingerprint_;
-  std::unordered_set<int64_t> taken_;  // Each held message stands for one of the phone's at most.
+  PreparedQuery member_;
+  RowIndex by_key_;
+  std::vector<Candidate> same_message_;  // Of the message in hand.
+  std::unordered_set<int64_t> taken_;    // Each held message stands for one of the phone's at most.
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
   FileOwners backup_files_;
   FileOwners transfer_files_;

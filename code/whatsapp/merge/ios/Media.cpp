@@ -78,22 +78,28 @@ int ParseMergeData::GetMedia() {
     const bool is_copied = next != data_.messages_.end() && next->backup_key == place.backup_key;
     WAMessage* const copy = is_copied ? &*next++ : nullptr;
     for (const auto& item : media_by_message_.Find(place.backup_key)) {
-      RETURN_IF_ERROR(
-          one.FirstRow({item.row_id}, [&](const ResultRow& row) { return TakeMedia(row, copy); }));
+      RETURN_IF_ERROR(one.FirstRow(
+          {item.row_id}, [&](const ResultRow& row) { return TakeMedia(row, copy, place.twin); }));
     }
   }
   return kOk;
 }
 
-// Without a `copy` the file is listed all the same: an earlier run may have copied the message, and
-// the host still has to place its file.
-int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy) {
-  if (copy != nullptr) {
-    copy->media_item = store_.NextKey(kEntityMediaItem);
-    data_.InsertWAMedia(MediaOf(row, copy->media_item, copy->key));
-    if (!row["ZXMPPTHUMBPATH"].TextView().empty()) data_.left_out_.Add("thumbnail files");
+// The file of a message that stays as its `twin` is listed only where the twin names it: an earlier
+// run may have copied the message, and the host still has to place its file.
+int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy, int64_t twin) {
+  const std::string_view local_path = row["ZMEDIALOCALPATH"].TextView();
+  if (copy == nullptr) {
+    bool is_named = false;
+    if (twin != kNoKey && !local_path.empty()) {
+      RETURN_IF_ERROR(held_.NamesFile(twin, local_path, is_named));
+    }
+    return is_named ? SearchBackupMediaInfo(local_path) : kOk;
   }
-  return SearchBackupMediaInfo(row["ZMEDIALOCALPATH"].TextView());
+  copy->media_item = store_.NextKey(kEntityMediaItem);
+  data_.InsertWAMedia(MediaOf(row, copy->media_item, copy->key));
+  if (!row["ZXMPPTHUMBPATH"].TextView().empty()) data_.left_out_.Add("thumbnail files");
+  return SearchBackupMediaInfo(local_path);
 }
 
 int ParseMergeData::SearchBackupMediaInfo(std::string_view local_path) {

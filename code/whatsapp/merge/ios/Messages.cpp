@@ -79,21 +79,32 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
   data_.messages_.reserve(chat_places_.size());
 
   PreparedQuery query(store_.backup, kMessageQuery);
-  const auto take = [&](const ResultRow& row) { return TakeMessage(row, members, chat); };
-  for (const Place& place : chat_places_) RETURN_IF_ERROR(query.FirstRow({place.backup_key}, take));
+  for (Place& place : chat_places_) {
+    RETURN_IF_ERROR(query.FirstRow({place.backup_key}, [&](const ResultRow& row) {
+      return TakeMessage(row, members, chat, place.twin);
+    }));
+  }
   return data_.messages_.empty() ? kOk : AppendToChat(chat);
 }
 
 // One pass serves every chat: without an index, a query for each would read the table each time.
+// Only a chat that the transfer holds can hold a twin, and only there do stanza ids count.
 int ParseMergeData::FindPlaces() {
+  std::unordered_set<int64_t> held_chats;
+  for (const auto& [jid, chat] : data_.chats_) {
+    if (!chat.is_new) held_chats.insert(chat.backup_keys.begin(), chat.backup_keys.end());
+  }
   const auto note = [&](const ResultRow& row) {
-    places_[row["ZCHATSESSION"].Int()].push_back({row["ZSORT"].Int(), row["Z_PK"].Int()});
+    const int64_t chat = row["ZCHATSESSION"].Int();
+    const size_t stanza_hash =
+        held_chats.contains(chat) ? StringHash()(row["ZSTANZAID"].TextView()) : 0;
+    places_[chat].push_back({row["ZSORT"].Int(), row["Z_PK"].Int(), stanza_hash});
     if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
       parent_keys_[parent] = kNoKey;
     }
   };
   return store_.backup.ForEachRow(
-      "SELECT Z_PK, ZCHATSESSION, ZSORT, ZPARENTMESSAGE FROM ZWAMESSAGE", note);
+      "SELECT Z_PK, ZCHATSESSION, ZSORT, ZPARENTMESSAGE, ZSTANZAID FROM ZWAMESSAGE", note);
 }
 
 void ParseMergeData::TakePlacesOf(const WAChat& chat) {
@@ -104,14 +115,29 @@ void ParseMergeData::TakePlacesOf(const WAChat& chat) {
   }
   std::ranges::sort(chat_places_);
   messages_in_chats_ += std::ssize(chat_places_);
+
+  repeated_stanzas_.clear();
+  if (chat.is_new) return;
+  std::vector<size_t> hashes(chat_places_.size());
+  std::ranges::transform(chat_places_, hashes.begin(), &Place::stanza_hash);
+  std::ranges::sort(hashes);
+  for (auto same = hashes.begin(); (same = std::adjacent_find(same, hashes.end())) != hashes.end();
+       ++same) {
+    repeated_stanzas_.insert(*same);
+  }
 }
 
 int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members,
-                                const WAChat& chat) {
+                                const WAChat& chat, int64_t& twin) {
   WAMessage message = MessageOf(row);
   message.chat = chat.key;
-  int64_t twin = kNoKey;
-  RETURN_IF_ERROR(held_.FindTwin(message, twin));
+  if (!chat.is_new) {
+    const HeldMessages::Sighting sighting = {
+        .sender = row["ZMEMBERJID"].TextView(),
+        .is_key_repeated = !repeated_stanzas_.empty() &&
+                           repeated_stanzas_.contains(StringHash()(message.stanza_id))};
+    RETURN_IF_ERROR(held_.FindTwin(message, sighting, twin));
+  }
   message.key = twin != kNoKey ? twin : store_.NextKey(kEntityMessage);
   if (const auto as_parent = parent_keys_.find(message.backup_key);
       as_parent != parent_keys_.end()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "backup/Manifest.h"
@@ -49,6 +50,8 @@ class ParseMergeData {
   struct Place {
     int64_t sort;
     int64_t backup_key;
+    size_t stanza_hash;  // Of its stanza id, which the chat may hold more than once.
+    int64_t twin = WhatsappStandardIOS::kNoKey;  // The held message that it is, once known.
 
     auto operator<=>(const Place&) const = default;
   };
@@ -77,13 +80,14 @@ class ParseMergeData {
   // Messages.cpp
   int FindPlaces();
   void TakePlacesOf(const WAChat& chat);
-  int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat);
+  int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat,
+                  int64_t& twin);
   int StarTwin(int64_t twin);
   int AppendToChat(WAChat& chat);
   int UpdateMessageLastValue(const WAChat& chat);
 
   // Media.cpp
-  int TakeMedia(const ResultRow& row, WhatsappStandardIOS::WAMessage* copy);
+  int TakeMedia(const ResultRow& row, WhatsappStandardIOS::WAMessage* copy, int64_t twin);
   int SearchBackupMediaInfo(std::string_view local_path);
 
   WhatsappStandardIOS::IosData& data_;
@@ -94,6 +98,7 @@ class ParseMergeData {
   bool has_places_ = false;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By backup key of the chat.
   std::vector<Place> chat_places_;                          // Of the chat in hand.
+  std::unordered_set<size_t> repeated_stanzas_;             // Of the chat in hand, by hash.
   int64_t messages_in_chats_ = 0;
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
   std::vector<Child> children_;

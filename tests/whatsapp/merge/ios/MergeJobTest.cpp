@@ -52,7 +52,7 @@ TEST_F(IosMergeJob, GivesTheUnionOfOverlappingHistories) {
       const History phone = samples::whatsapp::Generate(shape);
       Write(phone, samples::whatsapp::Generate({.is_business = is_business}));
       const Transcript converted = ReadIosTranscript(transfer_);
-      // Only a message with the conversion's text is a twin, captions and cards included.
+      // The conversion puts a caption or card into the text, so that both sides read alike.
       RunSql(phone_, R"(
         UPDATE ZWAMESSAGE SET ZTEXT = iif(ZMESSAGETYPE = 4, ZVCARDSTRING, ZTITLE)
         FROM ZWAMEDIAITEM i WHERE i.Z_PK = ZMEDIAITEM AND ZTEXT IS NULL)");

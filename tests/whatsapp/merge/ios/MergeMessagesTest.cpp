@@ -51,14 +51,78 @@ TEST_F(IosMergeMessages, KeepTheirColumnsAndThoseOfTheirMedia) {
                           "NULL|title|name|card|thumb|x'00ab'|x'cd'"));
 }
 
-TEST_F(IosMergeMessages, AreSkippedOnlyWhenNothingDiffers) {
+// A conversion rewrites texts, types and seconds, so only chat, stanza id and direction tell, and
+// for a group event the actor where both rows name one.
+TEST_F(IosMergeMessages, AreKnownByChatStanzaIdAndDirection) {
+  using Message = samples::whatsapp::Message;
+  const Message hello{.chat = 1, .key_id = "T1", .text = "Hello"};
+  const Message renamed{
+      .chat = 3, .key_id = "T2", .text = "Dinner?", .sender = kBo, .kind = Kind::kGroupRenamed};
+  const std::string held_twice =
+      "INSERT INTO ZWAMESSAGE (ZCHATSESSION, ZSTANZAID, ZMESSAGETYPE, ZMESSAGEDATE, ZTEXT) "
+      "SELECT ZCHATSESSION, ZSTANZAID, ZMESSAGETYPE, ZMESSAGEDATE, 'Hello there' FROM ZWAMESSAGE "
+      "WHERE ZSTANZAID = 'T1'";
+  const std::string held_renamed =
+      "UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 6, ZGROUPEVENTTYPE = 1 WHERE ZSTANZAID = 'T2'";
+  const struct {
+    std::string name;
+    Message message;
+    std::string phone_sql;
+    std::string transfer_sql;
+    int copies;
+  } cases[] = {
+      {"another text", {.chat = 1, .key_id = "T1", .text = "Hello!"}, "", "", 0},
+      {"another second", hello, "UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE + 3600", "", 0},
+      {"a link", hello, "UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 7", "", 0},
+      {"another direction",
+       {.chat = 1, .key_id = "T1", .text = "Hello", .from_me = true},
+       "",
+       "",
+       1},
+      {"another chat", {.chat = 2, .key_id = "T1", .text = "Hello"}, "", "", 1},
+      {"another stanza id", {.chat = 1, .key_id = "t1", .text = "Hello"}, "", "", 1},
+      {"held twice, one alike",
+       {.chat = 1, .key_id = "T1", .text = "Hello there"},
+       "",
+       held_twice,
+       0},
+      {"held twice, none alike", {.chat = 1, .key_id = "T1", .text = "Hi"}, "", held_twice, 1},
+      {"an event by its actor", renamed, "", held_renamed, 0},
+      {"an event written as the owner's", renamed, "UPDATE ZWAMESSAGE SET ZISFROMME = 1",
+       held_renamed, 0},
+      {"an event by another actor",
+       {.chat = 3, .key_id = "T2", .sender = kAda, .kind = Kind::kGroupRenamed},
+       "",
+       held_renamed,
+       1},
+      {"an event whose actor was lost",
+       {.chat = 3, .key_id = "T2", .sender = kAda, .kind = Kind::kGroupRenamed},
+       "",
+       held_renamed + "; UPDATE ZWAMESSAGE SET ZGROUPMEMBER = NULL",
+       0},
+  };
+  for (const auto& [name, message, phone_sql, transfer_sql, copies] : cases) {
+    SCOPED_TRACE(name);
+    Remove(backup_);
+    Remove(out_);
+    Write(Phone({message}));
+    if (!phone_sql.empty()) RunSql(phone_, phone_sql);
+    if (!transfer_sql.empty()) RunSql(transfer_, transfer_sql);
+    const int64_t held = SelectInt(transfer_, "SELECT count(*) FROM ZWAMESSAGE");
+    Merge();
+    EXPECT_EQ(SelectInt(transfer_, "SELECT count(*) FROM ZWAMESSAGE"), held + copies);
+  }
+}
+
+// Where the phone holds a stanza id more than once, what else it holds tells which is the twin.
+TEST_F(IosMergeMessages, WhereTheStanzaIdRepeatsAreSkippedOnlyWhenNothingElseDiffers) {
   const samples::whatsapp::Message twin{.chat = 1, .key_id = "T1", .text = "Hello"};
   Write(Phone(std::vector(9, twin)));
   RunSql(phone_, R"(
       UPDATE ZWAMESSAGE SET ZFLAGS = Z_PK;
       UPDATE ZWAMESSAGE SET ZSTANZAID = 't1' WHERE Z_PK = 1;
       UPDATE ZWAMESSAGE SET ZISFROMME = 1 WHERE Z_PK = 2;
-      UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 7 WHERE Z_PK = 3;
+      UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 1 WHERE Z_PK = 3;
       UPDATE ZWAMESSAGE SET ZTEXT = 'Hello!' WHERE Z_PK = 4;
       UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE - 0.1 WHERE Z_PK = 5;
       UPDATE ZWAMESSAGE SET ZCHATSESSION = 1 WHERE Z_PK = 6;

@@ -1,0 +1,149 @@
+// The usual merge: the new iPhone holds part of what the old phone carries, and the old phone's
+// history has been to Android and back on the way.
+
+#include "common/Unicode.h"
+#include "tests/support/Transcript.h"
+#include "tests/whatsapp/merge/ios/MergeFixture.h"
+#include "whatsapp/android/AppDataFolder.h"
+
+namespace quendal::test {
+namespace {
+
+using testing::IsEmpty;
+
+class IosMergeRoundTrip : public IosMergeTest {
+ protected:
+  static constexpr int64_t kTime = 1'650'000'000;
+
+  // As an iPhone writes its rows: what it receives carries group event 2, a group's events have no
+  // text, a link is type 7 with its media and data items, a timer change is type 28.
+  static History RealPhone(bool is_business) {
+    using Message = samples::whatsapp::Message;
+    std::vector<Message> messages = {
+        {.chat = 1, .key_id = "A1", .text = "Hello", .time = kTime},
+        {.chat = 1, .key_id = "A2", .text = "Hi Ada", .time = kTime + 60, .from_me = true},
+        {.chat = 1, .key_id = "A3", .text = "https://example.org/menu", .time = kTime + 61},
+        {.chat = 1,
+         .key_id = "A4",
+         .text = "BEGIN:VCARD\nVERSION:3.0\nFN:Dee\nTEL:+15550000004\nEND:VCARD",
+         .time = kTime + 62,
+         .kind = Kind::kContactCard},
+        {.chat = 1, .key_id = "A5", .text = "Haha\xED\xA0\xBD", .time = kTime + 63},
+        {.chat = 1, .key_id = "A6", .text = "caf\xE9", .time = kTime + 64, .from_me = true},
+        {.chat = 1, .key_id = "A7", .text = "Menu", .time = kTime + 65, .kind = Kind::kImage},
+        {.chat = 3,
+         .key_id = "G1",
+         .text = "Family",
+         .time = kTime,
+         .sender = kAda,
+         .kind = Kind::kGroupRenamed},
+        {.chat = 3,
+         .key_id = "G2",
+         .time = kTime + 1,
+         .sender = kAda,
+         .kind = Kind::kMemberAdded,
+         .added_member = kCy},
+        {.chat = 3, .key_id = "G3", .text = "Dinner?", .time = kTime + 2, .sender = kBo},
+        {.chat = 3, .key_id = "G4", .text = "Yes", .time = kTime + 3, .from_me = true},
+        {.chat = 3, .key_id = "G5", .time = kTime + 4, .sender = kBo},
+        {.chat = 3,
+         .key_id = "G6",
+         .text = "Family dinners",
+         .time = kTime + 5,
+         .sender = kCy,
+         .kind = Kind::kGroupRenamed},
+        {.chat = 3,
+         .key_id = "G7",
+         .text = "Photo",
+         .time = kTime + 6,
+         .sender = kCy,
+         .kind = Kind::kImage},
+    };
+    return {.chats = {{kAda, "Ada"}, {kBo, "Bo"}, {kCy, "Cy"}, {kFamily, "Family", {kAda, kBo}}},
+            .messages = messages,
+            .is_business = is_business};
+  }
+
+  static void MakeReal(const std::string& phone) {
+    RunSql(phone, R"(
+        UPDATE ZWAMESSAGE SET ZGROUPEVENTTYPE = 12, ZTEXT = NULL WHERE ZSTANZAID = 'G1';
+        UPDATE ZWAMESSAGE SET ZTEXT = NULL WHERE ZSTANZAID = 'G2';
+        UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 28, ZGROUPEVENTTYPE = 33, ZTEXT = NULL
+            WHERE ZSTANZAID = 'G5';
+        UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 7, ZMEDIAITEM = Z_PK WHERE ZSTANZAID = 'A3';
+        INSERT INTO ZWAMEDIAITEM (Z_PK, Z_ENT, Z_OPT, ZMESSAGE, ZMEDIAURL, ZTITLE, ZFILESIZE)
+            SELECT Z_PK, 8, 1, Z_PK, ZTEXT, 'Menu of the week', 0 FROM ZWAMESSAGE
+            WHERE ZSTANZAID = 'A3';
+        INSERT INTO ZWAMESSAGEDATAITEM (Z_ENT, Z_OPT, ZINDEX, ZMESSAGE, ZCONTENT1, ZTITLE, ZSUMMARY)
+            SELECT 10, 1, 0, Z_PK, ZTEXT, 'Menu of the week', 'What we cook' FROM ZWAMESSAGE
+            WHERE ZSTANZAID = 'A3';
+        UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMEDIAITEM)
+            WHERE Z_NAME = 'WAMediaItem';
+        UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGEDATAITEM)
+            WHERE Z_NAME = 'WAMessageDataItem')");
+  }
+
+  // Has the library take the phone's history to Android and back into the output folder.
+  void ConvertThereAndBack(bool is_business) {
+    const auto function = is_business ? RestoreWhatsAppBusiness : RestoreWhatsApp;
+    // The Android database, where the app keeps it.
+    const std::string android = folder_ / "android";
+    const std::string database_folder = JoinPath(android, kWhatsAppDatabaseFolder);
+    ASSERT_TRUE(Mkdir(database_folder));
+    ASSERT_EQ(RunJob({.function = function,
+                      .type = QN_IOS_TO_ANDROID,
+                      .resource_folder = samples::ResourceFolder(),
+                      .in_folder = backup_,
+                      .out_folder = database_folder,
+                      .adb_folder = ""})
+                  .code,
+              QN_OK);
+    ASSERT_EQ(RunJob({.function = function,
+                      .type = QN_ANDROID_TO_IOS,
+                      .in_folder = android,
+                      .out_folder = folder_.Folder("out")})
+                  .code,
+              QN_OK);
+    transfer_ = InOutput(EditionOf(is_business).chat_db);
+  }
+
+  // Each message by chat and key id, with what its owner reads of it.
+  static Lines Messages(const std::string& db) {
+    return Select(db, R"(
+        SELECT c.ZCONTACTJID, m.ZSTANZAID, m.ZMESSAGEDATE, m.ZISFROMME, g.ZMEMBERJID,
+            iif(m.ZMESSAGETYPE IN (0, 7), m.ZTEXT, '')
+        FROM ZWAMESSAGE m JOIN ZWACHATSESSION c ON c.Z_PK = m.ZCHATSESSION
+        LEFT JOIN ZWAGROUPMEMBER g ON g.Z_PK = m.ZGROUPMEMBER
+        WHERE m.ZMESSAGETYPE NOT IN (6, 10, 28) ORDER BY 1, 2)");
+  }
+};
+
+TEST_F(IosMergeRoundTrip, FindsEveryMessageOfThePhoneOnceInWhatComesBack) {
+  for (const bool is_business : {false, true}) {
+    SCOPED_TRACE(is_business ? "business" : "");
+    for (const std::string& folder : {backup_, out_, folder_ / "android"}) Remove(folder);
+    is_business_ = is_business;
+    phone_ = WriteIosBackup(RealPhone(is_business), backup_);
+    MakeReal(phone_);
+    ConvertThereAndBack(is_business);
+    const Lines converted = Select(transfer_, "SELECT * FROM ZWAMESSAGE ORDER BY Z_PK");
+
+    const JobRun run = Merge();
+
+    EXPECT_THAT(Select(transfer_, R"(
+                    SELECT ZSTANZAID, count(*) FROM ZWAMESSAGE GROUP BY ZCHATSESSION, ZSTANZAID
+                    HAVING count(*) > 1)"),
+                IsEmpty());
+    EXPECT_EQ(Select(transfer_, "SELECT * FROM ZWAMESSAGE ORDER BY Z_PK"), converted);
+    Lines expected = Messages(phone_);
+    for (std::string& line : expected) line = ValidUtf8(line);
+    EXPECT_EQ(Messages(transfer_), expected);
+    EXPECT_EQ(Select(transfer_, "SELECT count(*) FROM ZWAMESSAGE"),
+              Select(phone_, "SELECT count(*) FROM ZWAMESSAGE"));
+    // The phone's files belong to rows that the merge did not add.
+    EXPECT_EQ(run.text, "null");
+  }
+}
+
+}  // namespace
+}  // namespace quendal::test
