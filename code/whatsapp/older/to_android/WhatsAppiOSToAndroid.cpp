@@ -4,6 +4,7 @@
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "whatsapp/android/CallLogPlist.h"
+#include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/ios/reader/CallHistory.h"
 #include "whatsapp/model/Edition.h"
 #include "whatsapp/older/OlderFrame.h"
@@ -62,6 +63,7 @@ class Conversion {
     }
 
     backup_ = *found;
+    RETURN_IF_ERROR(CheckStoreLogs(backup_.folder, edition_));
     RETURN_IF_ERROR(OpenBackupDatabase(ios_, backup_.database, backup_.folder,
                                        {edition_.domain, kIosChatStorePath}, "ios whatsapp"));
     if (!backup_.manifest.empty()) return manifest_.OpenSource(backup_.manifest, "ios manifest");
