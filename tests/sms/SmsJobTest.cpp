@@ -389,8 +389,12 @@ TEST_F(SmsJobTest, NeverTouchesWhatLiesAtTheCopysPlace) {
   const auto backup = Snapshot(out_);
   Job job = JobFor();
   job.temp_folder = out_;
-  EXPECT_EQ(RunJob(job).code, kErrorException);
+  EXPECT_EQ(RunJob(job).code, kErrorArgument);
   job.temp_folder = database_ + "/temp";
+  EXPECT_EQ(RunJob(job).code, kErrorArgument);
+  const std::string file = temp_ + "-file";
+  PutFile(file, "");
+  job.temp_folder = file + "/temp";
   EXPECT_EQ(RunJob(job).code, kErrorCreateFolder);
   EXPECT_EQ(Snapshot(out_), backup);
 }
