@@ -10,12 +10,10 @@
 
 namespace quendal {
 
-// Holds `out_folder` as the long jobs hold theirs, and refuses one that lies in `in_folder`.
+// Holds `out_folder` as the long jobs hold theirs.
 int CallOlderConverter(QnRestoreParams& record, auto&& convert) noexcept {
   ClearResult(record);
   return CatchExceptions([&] {
-    RETURN_IF_ERROR(
-        RefuseWritingIntoRead(WrittenFolders{record.out_folder}, ReadFolders{record.in_folder}));
     FolderLocks folders;
     RETURN_IF_ERROR(folders.Take(WrittenFolders{record.out_folder}));
     return AsRunningJob(record.progress_callback, std::move(folders), convert);

@@ -52,6 +52,10 @@ class Conversion {
     if (folders_.backup.empty() || folders_.output.empty() || folders_.templates.empty()) {
       return Fail(kErrorArgument, "The backup, output or template folder is empty");
     }
+    if (LiesWithin(folders_.output, folders_.backup)) {
+      return Fail(kErrorArgument, "The output folder {%s} lies in {%s}, which is only read",
+                  folders_.output, folders_.backup);
+    }
     const std::optional<BackupLocation> found = LocateBackup(folders_.backup, edition_.chat_db);
     if (!found) {
       return Fail(kErrorNotFound, "Chat database {%s} not found in {%s}", edition_.chat_db,
