@@ -21,17 +21,19 @@ int FindListedWal(SQLite3Wrapper& manifest, DeviceFile database, std::string_vie
   PreparedQuery listed_log(manifest,
                            "SELECT fileID FROM Files WHERE domain = ? AND relativePath = ?",
                            PreparedQuery::kOptional);
-  return listed_log.FirstRow({database.domain, Concat(database.relative_path, kWalSuffix)},
-                             [&](const ResultRow& row) {
-                               const std::string_view file_id = UsableFileId(row.at(0));
-                               if (file_id.empty()) return;
-                               wal = GetBackupFilePath(folder, file_id);
-                               if (!wal.empty()) return;
-                               LogAt(kLogWarning,
-                                     "The backup lists the log of {%s} as {%s} but does not hold "
-                                     "it: what the phone kept there is missing",
-                                     database.relative_path, file_id);
-                             });
+  std::string missing;
+  RETURN_IF_ERROR(listed_log.FirstRow({database.domain, Concat(database.relative_path, kWalSuffix)},
+                                      [&](const ResultRow& row) {
+                                        const std::string_view file_id = UsableFileId(row.at(0));
+                                        if (file_id.empty()) return;
+                                        wal = GetBackupFilePath(folder, file_id);
+                                        if (wal.empty()) missing = file_id;
+                                      }));
+  if (missing.empty()) return kOk;
+  return Fail(kErrorNotFound,
+              "The backup lists the log {%s%s} as {%s} but does not hold it, and the phone's "
+              "newest messages may lie there: make a new backup of the phone",
+              database.relative_path, kWalSuffix, missing);
 }
 
 int FindListedWal(SQLite3Wrapper& manifest, std::string_view database_id, std::string_view folder,
@@ -58,6 +60,17 @@ int FindPairedWal(std::string_view folder, DeviceFile database, std::string& wal
   SQLite3Wrapper manifest;
   RETURN_IF_ERROR(manifest.OpenSource(manifest_path, "manifest"));
   return FindListedWal(manifest, database, folder, wal);
+}
+
+int CheckListedLogs(std::string_view folder, std::span<const DeviceFile> databases) {
+  for (const DeviceFile& database : databases) {
+    if (GetBackupFilePath(folder, BackupFileId(database.domain, database.relative_path)).empty()) {
+      continue;
+    }
+    std::string wal;
+    RETURN_IF_ERROR(FindPairedWal(folder, database, wal));
+  }
+  return kOk;
 }
 
 int OpenBackupDatabase(SQLite3Wrapper& db, LocatedText path, std::string_view folder,

@@ -89,6 +89,19 @@ bool NamesOneFile(const std::string& one, const std::string& other) {
   return IsSameFile(one, other) || WhereWritten(one) == WhereWritten(other);
 }
 
+bool LiesWithin(const std::string& inner, const std::string& outer) {
+  const auto whole = [](const std::string& path) {
+    fs::path resolved = WhereWritten(path);
+    return resolved.has_filename() ? resolved : resolved.parent_path();  // "a/b/" is "a/b".
+  };
+  const fs::path folder = whole(outer);
+  for (fs::path at = whole(inner);; at = at.parent_path()) {
+    // Another name of the same folder, such as one in other case, is seen by its identity.
+    if (at == folder || IsSameFile(at, outer)) return true;
+    if (!at.has_relative_path()) return false;
+  }
+}
+
 std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode) {
   return std::fstream(path, mode);
 }

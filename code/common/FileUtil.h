@@ -47,6 +47,9 @@ bool IsSameFile(const std::string& one, const std::string& other);
 std::string WhereWritten(const std::string& path);
 // Whether a file written by one name would be the file of the other, also when neither is there.
 bool NamesOneFile(const std::string& one, const std::string& other);
+// Whether what is written by the name `inner` lands in the folder `outer` or below it, by whatever
+// names, also when neither is there yet.
+bool LiesWithin(const std::string& inner, const std::string& outer);
 
 // The stream is not open when the file cannot be opened.
 std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode);

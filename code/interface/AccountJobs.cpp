@@ -7,7 +7,9 @@ namespace quendal {
 namespace {
 
 int Match(AccountControl::Type type, const QnRestoreParams* params, const char* android_account) {
-  if (params == nullptr || AnyNull(params->backup_folder, android_account)) return kErrorArgument;
+  if (params == nullptr || AnyMissing(params->backup_folder, android_account)) {
+    return kErrorArgument;
+  }
   return CatchExceptions([&] {
     AccountControl control{
         .type = type, .backup_dir = params->backup_folder, .android_account = android_account};

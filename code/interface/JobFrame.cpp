@@ -31,12 +31,25 @@ RunningJob::~RunningJob() {
 
 bool IsOnJobThread() { return s_job_thread.load() == std::this_thread::get_id(); }
 
+int RefuseWritingIntoRead(const WrittenFolders& written, const ReadFolders& read) {
+  for (const char* const folder : written) {
+    for (const char* const source : read) {
+      if (AnyMissing(folder, source) || !LiesWithin(folder, source)) continue;
+      return Fail(kErrorArgument,
+                  "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
+                  folder, source);
+    }
+  }
+  return kOk;
+}
+
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept {
   int code = kErrorArgument;
   if (params != nullptr) {
     job.log_entry(name, *params);
     ClearResult(*params);
     code = CatchExceptions([&] {
+      RETURN_IF_ERROR(RefuseWritingIntoRead(job.writes_into(*params), job.reads_from(*params)));
       FolderLocks folders;
       // Only a folder that is there can be held, so a refused job creates none.
       RETURN_IF_ERROR(folders.Take(job.writes_into(*params)));

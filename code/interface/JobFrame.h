@@ -44,20 +44,28 @@ int AsRunningJob(QnProgressCallback callback, FolderLocks folders, auto&& job) n
 
 // The folders that a job writes into; NULL where there is none.
 using WrittenFolders = std::array<const char*, 2>;
+// The folders that it only reads, such as its source or the phone's own backup; NULL where there
+// is none.
+using ReadFolders = std::array<const char*, 2>;
+
+// Returns 0, or 1303, logged, when a written folder is a read one or lies inside one, by whatever
+// name: what a job reads is never written. Missing ones are passed over.
+[[nodiscard]] int RefuseWritingIntoRead(const WrittenFolders& written, const ReadFolders& read);
 
 // The things in which the long jobs differ.
 struct LongJob {
   void (*log_entry)(const char* name, const QnRestoreParams& params);
   WrittenFolders (*writes_into)(const QnRestoreParams& params);
+  ReadFolders (*reads_from)(const QnRestoreParams& params);
   int (*dispatch)(QnRestoreParams& params, RestoreProgressManager& progress);
   // NULL, or creates what the job creates of its folders before it begins.
   void (*create_folders)(const QnRestoreParams& params);
 };
 
 // The frame of the long job called `name`: logs its entry, clears the result, locks the folders
-// that it writes into, dispatches it as the running job and logs the code. A job that finds one of
-// its folders held by another returns 1303 at once, creates none, and leaves the stop flag to the
-// other.
+// that it writes into, dispatches it as the running job and logs the code. A job that would write
+// into a folder that it only reads, or that finds one of its folders held by another, returns 1303
+// at once, creates none, and leaves the stop flag alone.
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept;
 
 // Initialises a driver and, if that succeeds, runs it into the record's result.
@@ -69,7 +77,10 @@ inline void ClearResult(QnRestoreParams& params) {
   params.result_len = 0;
 }
 
-constexpr bool AnyNull(const auto... pointers) { return ((pointers == nullptr) || ...); }
+// A text that a job needs is missing when it is NULL or empty: "" names no folder, account or
+// version, and as a path it would be the current folder.
+constexpr bool IsMissing(const char* text) { return text == nullptr || *text == '\0'; }
+constexpr bool AnyMissing(const auto... texts) { return (IsMissing(texts) || ...); }
 bool AllExist(const auto... paths) { return (CheckIsFileExist(paths) && ...); }
 
 }  // namespace quendal

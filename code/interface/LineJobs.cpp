@@ -16,16 +16,19 @@ WrittenFolders WritesInto(const QnRestoreParams& params) {
   return {params.out_folder, params.temp_folder};
 }
 
+// The source. The new phone's backup of ios-to-ios is written: its index leaves WAL mode.
+ReadFolders ReadsFrom(const QnRestoreParams& params) { return {params.in_folder}; }
+
 // Every job creates both first, so they are held from its start.
 void CreateFolders(const QnRestoreParams& params) {
-  if (AnyNull(params.in_folder, params.out_folder, params.temp_folder)) return;
+  if (AnyMissing(params.in_folder, params.out_folder, params.temp_folder)) return;
   std::error_code ignored;  // A folder that could not be created is missed below.
   Mkdir(params.out_folder, ignored);
   Mkdir(params.temp_folder, ignored);
 }
 
 int CheckFolders(const QnRestoreParams& params) {
-  if (AnyNull(params.in_folder, params.out_folder, params.temp_folder)) {
+  if (AnyMissing(params.in_folder, params.out_folder, params.temp_folder)) {
     return Fail(kErrorArgument, "Arguments is empty, in_folder:{%s}, out_folder:{%s}",
                 params.in_folder, params.out_folder);
   }
@@ -71,12 +74,12 @@ std::string FolderOf(const char* file) {
 using namespace quendal;
 
 int RestoreLine(QnRestoreParams* params) {
-  return RunLongJob(__func__, params, {LogEntry, WritesInto, Dispatch, CreateFolders});
+  return RunLongJob(__func__, params, {LogEntry, WritesInto, ReadsFrom, Dispatch, CreateFolders});
 }
 
 int UpdateLineAttachmentJson(const char* input_json_path, const char* output_json_path,
                              const char* old_db_path, const char* new_db_path) {
-  if (AnyNull(input_json_path, output_json_path, old_db_path, new_db_path)) {
+  if (AnyMissing(input_json_path, output_json_path, old_db_path, new_db_path)) {
     return Fail(kErrorArgument,
                 "Arguments is empty, input_json_path:{%s}, output_json_path:{%s}, "
                 "old_db_path:{%s}, new_db_path:{%s}",

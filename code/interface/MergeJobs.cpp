@@ -14,8 +14,10 @@ int MergeIntoIos(bool is_personal, QnRestoreParams& params, RestoreProgressManag
 }
 
 int MergeIntoAndroid(bool is_personal, QnRestoreParams& params, RestoreProgressManager& progress) {
-  if (params.account == nullptr) return Fail(kErrorAccount, "The Account is Empty");
-  if (params.resource_folder == nullptr) return Fail(kErrorArgument, "The resource folder is NULL");
+  if (IsMissing(params.account)) return Fail(kErrorAccount, "The Account is Empty");
+  if (IsMissing(params.resource_folder)) {
+    return Fail(kErrorArgument, "The resource folder is NULL or empty");
+  }
   MergeControlToAndroid merge(params.backup_folder, params.out_folder, params.result_data,
                               params.result_len, params.resource_folder, params.account,
                               is_personal, progress);
@@ -24,7 +26,7 @@ int MergeIntoAndroid(bool is_personal, QnRestoreParams& params, RestoreProgressM
 
 template <bool is_personal>
 int Dispatch(QnRestoreParams& params, RestoreProgressManager& progress) {
-  if (AnyNull(params.backup_folder, params.out_folder)) {
+  if (AnyMissing(params.backup_folder, params.out_folder)) {
     return Fail(kErrorArgument, "Arguments is empty, backup_folder:{%s}, out_folder:{%s}",
                 params.backup_folder, params.out_folder);
   }
@@ -48,6 +50,9 @@ WrittenFolders WritesInto(const QnRestoreParams& params) {
   return {is_merge ? params.out_folder : nullptr};
 }
 
+// The phone's own backup or app data.
+ReadFolders ReadsFrom(const QnRestoreParams& params) { return {params.backup_folder}; }
+
 void LogEntry(const char* name, const QnRestoreParams& params) {
   Log(kLogInfo, "Enter %s, type:{%d},\nout_folder:{%s},\nbackup_folder:{%s}\n", name, params.type,
       params.out_folder, params.backup_folder);
@@ -59,13 +64,13 @@ void LogEntry(const char* name, const QnRestoreParams& params) {
 using namespace quendal;
 
 int MergeDatabase(QnRestoreParams* params) {
-  return RunLongJob(
-      __func__, params,
-      {LogEntry, WritesInto, Dispatch</*is_personal=*/true>, /*create_folders=*/nullptr});
+  return RunLongJob(__func__, params,
+                    {LogEntry, WritesInto, ReadsFrom, Dispatch</*is_personal=*/true>,
+                     /*create_folders=*/nullptr});
 }
 
 int MergeBusinessDatabase(QnRestoreParams* params) {
-  return RunLongJob(
-      __func__, params,
-      {LogEntry, WritesInto, Dispatch</*is_personal=*/false>, /*create_folders=*/nullptr});
+  return RunLongJob(__func__, params,
+                    {LogEntry, WritesInto, ReadsFrom, Dispatch</*is_personal=*/false>,
+                     /*create_folders=*/nullptr});
 }

@@ -11,12 +11,14 @@ namespace {
 int CheckAndRestore(QnRestoreParams* params) {
   if (params == nullptr) return kErrorArgument;
   ClearResult(*params);
-  if (params->input_data_len <= 0 ||
-      AnyNull(params->input_data, params->in_folder, params->out_folder, params->temp_folder,
-              params->serial)) {
+  if (params->input_data_len <= 0 || params->input_data == nullptr ||
+      AnyMissing(params->in_folder, params->out_folder, params->temp_folder, params->serial)) {
     return Fail(kErrorArgument,
                 "in_folder, out_folder, temp_folder, serial or input_data is missing");
   }
+  // Both backups are only read; the copy goes below `temp_folder`.
+  RETURN_IF_ERROR(RefuseWritingIntoRead(WrittenFolders{params->temp_folder},
+                                        ReadFolders{params->in_folder, params->out_folder}));
   const SmsRestoreRequest request{
       .in_folder = params->in_folder,
       .out_folder = params->out_folder,

@@ -18,7 +18,7 @@ enum class App { kPersonal, kBusiness };
 
 // The host may name the database itself, which is then copied into `temp_folder`.
 bool NamesTheDatabase(const QnRestoreParams& params) {
-  return !AnyNull(params.in_folder, params.temp_folder) && CheckIsFile(params.in_folder);
+  return !AnyMissing(params.in_folder, params.temp_folder) && CheckIsFile(params.in_folder);
 }
 
 // The iCloud job writes nothing, and ios-to-ios only its empty logs.
@@ -36,6 +36,11 @@ WrittenFolders WritesInto(const QnRestoreParams& params) {
     default:
       return {};
   }
+}
+
+// The source, and for ios-to-ios the new phone's backup, which is only read too.
+ReadFolders ReadsFrom(const QnRestoreParams& params) {
+  return {params.in_folder, params.type == QN_IOS_TO_IOS ? params.out_folder : nullptr};
 }
 
 // The copy of a database named by itself goes below `temp_folder`, which is created first so that
@@ -65,7 +70,10 @@ int AndroidToIos(App app, QnRestoreParams& params, RestoreProgressManager& progr
 }
 
 int IosToAndroid(App app, QnRestoreParams& params, RestoreProgressManager& progress) {
-  if (AnyNull(params.resource_folder, params.adb_folder)) return kErrorArgument;
+  // `adb_folder` is never read, so "" will do.
+  if (IsMissing(params.resource_folder) || params.adb_folder == nullptr) {
+    return Fail(kErrorArgument, "resource_folder is NULL or empty, or adb_folder is NULL");
+  }
   using WhatsappBusinessiOS2An::RestoreiOS2AnWhatsappBusiness;
   using WhatsappiOS2An::RestoreiOS2AnWhatsapp;
   const char* const in = params.in_folder;
@@ -79,7 +87,7 @@ int IosToAndroid(App app, QnRestoreParams& params, RestoreProgressManager& progr
 
 int IosToIos(QnRestoreParams& params, RestoreProgressManager& progress) {
   if (params.input_data_len == 0) return kOk;  // Nothing is selected.
-  if (params.input_data_len < 0 || AnyNull(params.input_data, params.temp_folder)) {
+  if (params.input_data_len < 0 || params.input_data == nullptr || IsMissing(params.temp_folder)) {
     return Fail(kErrorArgument, "temp_folder or input_data is missing");
   }
   const std::string selection(params.input_data, params.input_data_len);
@@ -100,8 +108,8 @@ int ICloudToIos(QnRestoreParams& params, RestoreProgressManager& progress) {
 }
 
 int DispatchPersonal(QnRestoreParams& params, RestoreProgressManager& progress) {
-  if (params.in_folder == nullptr) return Fail(kErrorArgument, "in_folder is missing");
-  if (params.out_folder == nullptr && params.type != QN_ICLOUD_TO_IOS) {
+  if (IsMissing(params.in_folder)) return Fail(kErrorArgument, "in_folder is missing");
+  if (IsMissing(params.out_folder) && params.type != QN_ICLOUD_TO_IOS) {
     return Fail(kErrorArgument, "out_folder is missing");
   }
   switch (params.type) {
@@ -121,7 +129,7 @@ int DispatchPersonal(QnRestoreParams& params, RestoreProgressManager& progress) 
 }
 
 int DispatchBusiness(QnRestoreParams& params, RestoreProgressManager& progress) {
-  if (AnyNull(params.in_folder, params.out_folder)) return kErrorArgument;
+  if (AnyMissing(params.in_folder, params.out_folder)) return kErrorArgument;
   switch (params.type) {
     case QN_IOS_TO_ANDROID:
       return IosToAndroid(App::kBusiness, params, progress);
@@ -147,13 +155,13 @@ void LogEntry(const char* name, const QnRestoreParams& params) {
 using namespace quendal;
 
 int RestoreWhatsApp(QnRestoreParams* params) {
-  return RunLongJob(
-      __func__, params,
-      {LogEntry<App::kPersonal>, WritesInto<App::kPersonal>, DispatchPersonal, CreateFolders});
+  return RunLongJob(__func__, params,
+                    {LogEntry<App::kPersonal>, WritesInto<App::kPersonal>, ReadsFrom,
+                     DispatchPersonal, CreateFolders});
 }
 
 int RestoreWhatsAppBusiness(QnRestoreParams* params) {
-  return RunLongJob(
-      __func__, params,
-      {LogEntry<App::kBusiness>, WritesInto<App::kBusiness>, DispatchBusiness, CreateFolders});
+  return RunLongJob(__func__, params,
+                    {LogEntry<App::kBusiness>, WritesInto<App::kBusiness>, ReadsFrom,
+                     DispatchBusiness, CreateFolders});
 }

@@ -64,7 +64,7 @@ std::chrono::milliseconds StopWithoutWaiting() {
 using namespace quendal;
 
 void InitRestoreData(const char* log_folder, const char* config_folder) {
-  if (AnyNull(log_folder, config_folder)) return;
+  if (log_folder == nullptr || config_folder == nullptr) return;
   CatchExceptions([&] { StartLog(log_folder, config_folder); });
 }
 

@@ -13,15 +13,19 @@
  * Threads. A job runs, and calls its callbacks, on the thread that called it; the library starts
  * none. Run one job at a time. Only StopRestoreData may be called from another thread meanwhile.
  *
- * Folders. While it runs, a job holds an exclusive advisory lock (flock) on each folder that it
- * writes into: `out_folder`, `temp_folder` or both, or the folder of UpdateLineAttachmentJson's
- * output. A job that finds one of them held by another job, in this process or another, returns
- * QN_ERROR_ARGUMENT at once, logs which folder, and touches nothing, the stop flag included. A
- * folder that does not exist yet when the job starts, or whose file system cannot lock, is not
- * held; RestoreLine creates its two first, android-to-ios the `temp_folder` into which it copies
- * a database named by itself, and RestoreSms its `temp_folder`, so they are.
+ * Folders. A job never writes into a folder that it only reads: an `out_folder` or `temp_folder`
+ * that is its source, or the phone's own backup or app data, or lies inside one by whatever name,
+ * is refused with QN_ERROR_ARGUMENT before anything is written or created. While it runs, a job
+ * holds an exclusive advisory lock (flock) on each folder that it writes into: `out_folder`,
+ * `temp_folder` or both, or the folder of UpdateLineAttachmentJson's output. A job that finds one
+ * of them held by another job, in this process or another, returns QN_ERROR_ARGUMENT at once, logs
+ * which folder, and touches nothing, the stop flag included. A folder that does not exist yet when
+ * the job starts, or whose file system cannot lock, is not held; RestoreLine creates its two first,
+ * android-to-ios the `temp_folder` into which it copies a database named by itself, and RestoreSms
+ * its `temp_folder`, so they are.
  *
- * Ownership. Texts are UTF-8 and end with a NUL unless a length goes with them. The record and its
+ * Ownership. Texts are UTF-8 and end with a NUL unless a length goes with them. An empty text
+ * where a job needs a folder, an account or a version is refused as NULL is. The record and its
  * texts belong to the host, and no pointer to them is kept after the call. The result text belongs
  * to the host from the job's return until FreeRestoreData.
  *
@@ -40,18 +44,18 @@ extern "C" {
 
 /* What a job returns. */
 enum QnCode {
-  QN_OK = 0,                       /* Done, or there was nothing to do. */
-  QN_ERROR_OPEN_DATABASE = 1300,   /* A database could not be opened. */
-  QN_ERROR_EXECUTE = 1301,         /* An SQL statement, a commit or a checkpoint failed. */
-  QN_ERROR_PARSE_JSON = 1302,      /* A JSON text could not be parsed. */
-  QN_ERROR_ARGUMENT = 1303,        /* The record, or something the job needs, is NULL or invalid. */
-  QN_ERROR_PREPARE = 1304,         /* A database is damaged, or lacks a table or column. */
-  QN_ERROR_BIND = 1305,            /* A value could not be bound; also an empty LINE selection. */
-  QN_ERROR_WRITE = 1306,           /* A row, a file or a batch of records could not be written. */
-  QN_ERROR_QUERY = 1307,           /* A database could not be read. */
-  QN_ERROR_NOT_FOUND = 1308,       /* A file or folder was not found. */
-  QN_ERROR_UPDATE = 1309,          /* A row could not be updated. */
-  QN_ERROR_CREATE_WAL = 1311,      /* A database's "-wal" companion could not be created. */
+  QN_OK = 0,                     /* Done, or there was nothing to do. */
+  QN_ERROR_OPEN_DATABASE = 1300, /* A database could not be opened. */
+  QN_ERROR_EXECUTE = 1301,       /* An SQL statement, a commit or a checkpoint failed. */
+  QN_ERROR_PARSE_JSON = 1302,    /* A JSON text could not be parsed. */
+  QN_ERROR_ARGUMENT = 1303,   /* The record, or something the job needs, is missing or invalid. */
+  QN_ERROR_PREPARE = 1304,    /* A database is damaged, or lacks a table or column. */
+  QN_ERROR_BIND = 1305,       /* A value could not be bound; also an empty LINE selection. */
+  QN_ERROR_WRITE = 1306,      /* A row, a file or a batch of records could not be written. */
+  QN_ERROR_QUERY = 1307,      /* A database could not be read. */
+  QN_ERROR_NOT_FOUND = 1308,  /* A file or folder was not found. */
+  QN_ERROR_UPDATE = 1309,     /* A row could not be updated. */
+  QN_ERROR_CREATE_WAL = 1311, /* A database's "-wal" companion could not be created. */
   QN_ERROR_CREATE_FOLDER = 1312,   /* A folder could not be created. */
   QN_ERROR_SET_UP_TARGET = 1313,   /* The older converter could not set up its Android database. */
   QN_ERROR_EXCEPTION = 1314,       /* An exception, or a database could not be copied. */

@@ -119,8 +119,8 @@ TEST(BackupDatabase, TakesOnlyTheLogThatManifestDbListsWhereThereIsOne) {
   }
 }
 
-// A backup that lists a log it does not hold has lost the phone's newest rows, and says so.
-TEST(BackupDatabase, SaysSoWhenTheListedLogIsNotThere) {
+// A backup that lists a log it does not hold has lost the phone's newest rows, and is refused.
+TEST(BackupDatabase, RefusesABackupThatListsALogItDoesNotHold) {
   const TempFolder top;
   IosBackup backup(top.path());
   const std::string database = WriteNotes(backup);
@@ -128,10 +128,16 @@ TEST(BackupDatabase, SaysSoWhenTheListedLogIsNotThere) {
   std::filesystem::remove(wal);
   const CapturedLog log;
   SQLite3Wrapper db;
-  ASSERT_EQ(OpenBackupDatabase(db, database, backup.folder(), kNotes), kOk);
-  EXPECT_EQ(CountNotes(db), kInMainFile);
-  EXPECT_THAT(log.text(), HasSubstr(Concat("The backup lists the log of {", kNotes.relative_path,
-                                           "} as {", GetFileName(wal), "} but does not hold it")));
+  EXPECT_EQ(OpenBackupDatabase(db, database, backup.folder(), kNotes), kErrorNotFound);
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_EQ(CheckListedLogs(backup.folder(), std::span(&kNotes, 1)), kErrorNotFound);
+  EXPECT_THAT(log.text(),
+              HasSubstr(Concat("The backup lists the log {", kNotes.relative_path, "-wal} as {",
+                               GetFileName(wal), "} but does not hold it")));
+
+  // A database that the backup lacks is no concern of the check.
+  std::filesystem::remove(database);
+  EXPECT_EQ(CheckListedLogs(backup.folder(), std::span(&kNotes, 1)), kOk);
 }
 
 // SQLite applies whatever log it is given, so one of another app is never taken for the database's.

@@ -1,17 +1,23 @@
 // A backup lists each database's log in Manifest.db. A "-wal" that lies on disk under the log's id
 // but is no longer listed was left from before a checkpoint, and applied to the main file it would
 // undo the phone's newest changes: every job that reads a backup's database passes it over, as
-// if it were not there.
+// if it were not there. A log that is listed but missing held the phone's newest rows, so the job
+// refuses the backup before it writes anything.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "backup/BackupLayout.h"
 #include "common/RestoreCommon.h"
+#include "common/ReturnCodes.h"
+#include "common/StringUtil.h"
+#include "samples/IosBackup.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
 #include "tests/support/Database.h"
+#include "tests/support/Files.h"
 
 namespace quendal::test {
 namespace {
@@ -20,17 +26,21 @@ namespace fs = std::filesystem;
 
 constexpr int kMessages = 20;
 
-// Takes every log off the lists of the folder's backups, and with `remove` off the disk too.
-void Unlist(const std::string& folder, bool remove) {
+enum class Change { kUnlist, kUnlistAndRemove, kRemove };
+
+// Takes every log of the folder's backups off their lists, off the disk, or both.
+void ChangeLogs(const std::string& folder, Change change) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     if (entry.path().filename() != ios_manifest_filename) continue;
     const std::string manifest = entry.path();
     const std::string backup = entry.path().parent_path();
     for (const std::string& id :
          Select(manifest, "SELECT fileID FROM Files WHERE relativePath LIKE '%-wal'")) {
-      if (remove) fs::remove(GetBackupFilePath(backup, id));
+      if (change != Change::kUnlist) fs::remove(GetBackupFilePath(backup, id));
     }
-    RunSql(manifest, "DELETE FROM Files WHERE relativePath LIKE '%-wal'");
+    if (change != Change::kRemove) {
+      RunSql(manifest, "DELETE FROM Files WHERE relativePath LIKE '%-wal'");
+    }
   }
 }
 
@@ -45,13 +55,56 @@ TEST_P(UnlistedLogTest, IsPassedOverAsIfItWereNotThere) {
     outcome.files = prepared.Files();
     return outcome;
   };
-  const Outcome without_log = run([&] { Unlist(prepared.folder(), /*remove=*/true); });
+  const Outcome without_log = run([&] { ChangeLogs(prepared.folder(), Change::kUnlistAndRemove); });
   ASSERT_EQ(without_log.code, 0);
   // Else the log would not matter to the job.
   ASSERT_NE(run([] {}), without_log);
 
-  EXPECT_EQ(run([&] { Unlist(prepared.folder(), /*remove=*/false); }), without_log);
+  EXPECT_EQ(run([&] { ChangeLogs(prepared.folder(), Change::kUnlist); }), without_log);
 }
+
+// Runs the job after `change`, and expects it refused with nothing written.
+void ExpectRefused(const PreparedScenario& prepared, const std::function<void()>& change) {
+  prepared.Reset();
+  change();
+  const auto files = prepared.Files();
+  const auto sources = prepared.Sources();
+  const CapturedLog log;
+
+  const Outcome outcome = prepared.Run();
+  EXPECT_EQ(outcome.code, kErrorNotFound);
+  EXPECT_EQ(outcome.result, std::nullopt);
+  EXPECT_EQ(prepared.Files(), files);
+  EXPECT_EQ(prepared.Sources(), sources);
+  EXPECT_THAT(prepared.Strays(), testing::IsEmpty());
+  EXPECT_THAT(log.text(), testing::AllOf(testing::HasSubstr("-wal} as {"),
+                                         testing::HasSubstr("make a new backup")));
+}
+
+TEST_P(UnlistedLogTest, ListedButMissingIsRefusedBeforeAnythingIsWritten) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  ExpectRefused(prepared, [&] { ChangeLogs(prepared.folder(), Change::kRemove); });
+}
+
+// The labels are read long after the chats, and the job refuses before it writes anything all the
+// same.
+class MissingLabelLogTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(MissingLabelLogTest, IsRefusedBeforeAnythingIsWritten) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  ExpectRefused(prepared, [&] {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prepared.folder())) {
+      if (entry.path().filename() != ios_manifest_filename) continue;
+      samples::IosBackup(entry.path().parent_path())
+          .List(kWhatsAppBusinessDomain, Concat(kIosLabelStorePath, kWalSuffix));
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryJobThatReadsLabels, MissingLabelLogTest,
+                         testing::Values("ios-to-android-business", "older-ios-to-android-business",
+                                         "merge-into-ios-business"),
+                         TestNameOf);
 
 INSTANTIATE_TEST_SUITE_P(EveryJobThatReadsALog, UnlistedLogTest,
                          testing::ValuesIn(ScenarioNames([](const samples::Scenario& scenario) {

@@ -22,15 +22,17 @@ constexpr int kUnknownType = 5;
 
 class Interface : public testing::Test {
  protected:
-  // A job in which every field is set and every folder exists.
+  // A job in which every field is set and every folder exists, each apart from the others.
   Job Complete(int (*function)(QnRestoreParams*), int type) const {
-    const std::string& dir = folder_.path();
-    return {function, type, dir, dir, dir, dir, dir, dir, "17.2", "{}", "15550100", DropRecords};
+    const auto at = [&](std::string_view name) { return folder_.Folder(name); };
+    return {function,   type,      at("resources"), at("backup"), at("in"),   at("out"),
+            at("temp"), at("adb"), "17.2",          "{}",         "15550100", DropRecords};
   }
 
   Job SmallJob() const {
-    samples::BuildICloudDownload(folder_.path(), {});
-    return Complete(RestoreWhatsApp, QN_ICLOUD_TO_IOS);
+    Job job = Complete(RestoreWhatsApp, QN_ICLOUD_TO_IOS);
+    samples::BuildICloudDownload(*job.in_folder, {});
+    return job;
   }
 
   static void DropRecords(iCloudParams*, int) {}
@@ -41,6 +43,7 @@ class Interface : public testing::Test {
 
 int MatchOwnAccount(QnRestoreParams* params) { return MatchAccount(params, params->account); }
 
+// An empty text is refused as NULL is: as a folder it would be the current one.
 TEST_F(Interface, RefusesAJobThatLacksAText) {
   struct Case {
     int (*function)(QnRestoreParams*);
@@ -50,6 +53,8 @@ TEST_F(Interface, RefusesAJobThatLacksAText) {
   };
   const Case cases[] = {
       {RestoreWhatsApp, QN_ANDROID_TO_IOS, {&Job::in_folder, &Job::out_folder}},
+      {RestoreWhatsApp, QN_ANDROID_TO_ANDROID, {&Job::in_folder, &Job::out_folder}},
+      {RestoreWhatsApp, QN_ICLOUD_TO_IOS, {&Job::in_folder}},
       {RestoreWhatsApp, QN_IOS_TO_ANDROID, {&Job::resource_folder, &Job::adb_folder}},
       {RestoreWhatsApp, QN_IOS_TO_IOS, {&Job::temp_folder}},
       {RestoreWhatsApp, QN_IOS_TO_IOS, {&Job::input_data}, QN_OK},  // Nothing is selected.
@@ -60,18 +65,28 @@ TEST_F(Interface, RefusesAJobThatLacksAText) {
       {MergeDatabase, QN_MERGE_INTO_IOS, {&Job::backup_folder, &Job::out_folder}},
       {MergeDatabase, QN_MERGE_INTO_ANDROID, {&Job::resource_folder}},
       {MergeBusinessDatabase, QN_MERGE_INTO_ANDROID, {&Job::account}, QN_ERROR_ACCOUNT},
+      {MergeDatabase, QN_MERGE_INTO_ANDROID, {&Job::account}, QN_ERROR_ACCOUNT},
       {MatchOwnAccount, 0, {&Job::backup_folder, &Job::account}},
       {RestoreSms, 0, {&Job::in_folder, &Job::out_folder, &Job::temp_folder}},
       {RestoreSms, 0, {&Job::serial, &Job::input_data}},
   };
   for (const Case& c : cases) {
     for (const auto field : c.needs) {
-      Job job = Complete(c.function, c.type);
-      (job.*field).reset();
-      EXPECT_EQ(test::RunJob(job).code, c.code) << "case " << &c - cases;
-      EXPECT_EQ(progress_control, 0);
+      for (const bool is_empty : {false, true}) {
+        // "" will do for the field that nothing reads, and an empty selection is the job's own.
+        if (is_empty && (field == &Job::adb_folder || field == &Job::input_data)) continue;
+        Job job = Complete(c.function, c.type);
+        if (is_empty) {
+          job.*field = "";
+        } else {
+          (job.*field).reset();
+        }
+        EXPECT_EQ(test::RunJob(job).code, c.code) << "case " << &c - cases << ", " << is_empty;
+        EXPECT_EQ(progress_control, 0);
+      }
     }
   }
+  EXPECT_EQ(UpdateLineAttachmentJson("in", "", "old", "new"), QN_ERROR_ARGUMENT);
 }
 
 TEST_F(Interface, RefusesOtherBadArguments) {

@@ -194,16 +194,6 @@ TEST_F(LineAndroidToIos, OneWarningCountsWhatIsNotCarried) {
                         "1; messages of no known chat: 2"));
 }
 
-TEST_F(LineAndroidToIos, WritingIntoTheInputFolderLeavesTheSourceAlone) {
-  Given("INSERT INTO chat_history (chat_id) VALUES ('u1')");
-  const auto before = Snapshot(in_);
-  Job in_place = job_;
-  in_place.out_folder = in_;
-  for (int run = 0; run < 2; ++run) ASSERT_EQ(RunJob(in_place).code, kOk);
-  EXPECT_THAT(Snapshot(in_), testing::IsSupersetOf(before));
-  EXPECT_EQ(SelectInt(in_ + "/Line.sqlite", "SELECT count(*) FROM ZMESSAGE"), 1);
-}
-
 TEST_F(LineAndroidToIos, FindsTheAccountByTheBestClue) {
   const std::pair<const char*, const char*> ever_better_clues[] = {
       {"UPDATE chat SET type = 3", "/P_/"},

@@ -192,16 +192,6 @@ TEST_F(LineIosToAndroid, FriendsAndOthersStaySoThereAndBack) {
               ElementsAre("u1|1", "u2|0", "u3|0"));
 }
 
-TEST_F(LineIosToAndroid, WritingIntoTheBackupFolderLeavesItsFilesAlone) {
-  Given("INSERT INTO ZMESSAGE (ZCHAT) VALUES (1)");
-  const auto before = Snapshot(in_);
-  Job in_place = job_;
-  in_place.out_folder = in_;
-  for (int run = 0; run < 2; ++run) ASSERT_EQ(RunJob(in_place).code, kOk);
-  EXPECT_THAT(Snapshot(in_), testing::IsSupersetOf(before));
-  EXPECT_EQ(SelectInt(in_ + "/naver_line", "SELECT count(*) FROM chat_history"), 1);
-}
-
 TEST_F(LineIosToAndroid, ReportsEachMessageTwiceAndReplacesAnEarlierRun) {
   Given("INSERT INTO ZMESSAGE (ZCHAT) VALUES (1), (1)");
   for (const char* name : {"/naver_line", "/naver_line-journal", "/naver_line-wal"}) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "backup/BackupDatabase.h"
+#include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
@@ -179,11 +180,12 @@ TEST_F(SmsJobTest, TheCopyHoldsThePhonesNewestMessagesToo) {
         ElementsAre(Concat("+16660000001|", samples::PhoneMessageText(newest), "|",
                            std::to_string(samples::PhoneMessageDate(newest)), "|+16660000001")));
 
-    // The same backup, its log checkpointed by SQLite into the main file.
+    // The same backup, its log checkpointed by SQLite into the main file and no longer listed.
     const Lines with_wal = Contents(copy_);
     std::filesystem::rename(FindBackupWal(out_files_, {kHomeDomain, "Library/SMS/sms.db"}),
                             database_ + "-wal");
     RunSql(database_, "PRAGMA wal_checkpoint(TRUNCATE)");
+    RunSql(BackupManifest(out_files_), "DELETE FROM Files WHERE relativePath LIKE '%-wal'");
     ASSERT_THAT(Select(database_, "SELECT count(*) FROM message"),
                 ElementsAre(std::to_string(kOnPhone)));
     Remove(temp_);
@@ -387,8 +389,12 @@ TEST_F(SmsJobTest, NeverTouchesWhatLiesAtTheCopysPlace) {
   const auto backup = Snapshot(out_);
   Job job = JobFor();
   job.temp_folder = out_;
-  EXPECT_EQ(RunJob(job).code, kErrorException);
+  EXPECT_EQ(RunJob(job).code, kErrorArgument);
   job.temp_folder = database_ + "/temp";
+  EXPECT_EQ(RunJob(job).code, kErrorArgument);
+  const std::string file = temp_ + "-file";
+  PutFile(file, "");
+  job.temp_folder = file + "/temp";
   EXPECT_EQ(RunJob(job).code, kErrorCreateFolder);
   EXPECT_EQ(Snapshot(out_), backup);
 }

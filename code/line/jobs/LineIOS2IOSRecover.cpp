@@ -46,10 +46,12 @@ int ReadText(const Json::Value& object, const char* name, std::string& text) {
   return kOk;
 }
 
-// The store of a selected account, which is carried when the destination holds the account too.
+// The store of a selected account, which is carried when the destination holds the account too,
+// with the log that the source lists beside it.
 struct SourceStore {
   std::string path;
   bool is_carried = false;
+  std::string log;
 };
 
 struct Backup {
@@ -124,13 +126,17 @@ class Transfer {
       omissions_.Add("accounts that one of the backups lacks");
       return kOk;
     }
-    source_stores_.back().is_carried = true;
+    SourceStore& found_store = source_stores_.back();
+    found_store.is_carried = true;
 
     // Without the store, the host would still empty the log of the one that the destination keeps.
     const std::string& store = found->second;
     if (!IsRegularFile(store)) {
       return Fail(kErrorOpenDatabase, "The store of {%s} is listed, but not in the backup.", id);
     }
+    // Found before anything is written, since a log that is listed but missing fails the job.
+    RETURN_IF_ERROR(
+        FindListedWal(source_.manifest, GetFileName(store), source_.folder, found_store.log));
     RETURN_IF_ERROR(
         RestoreLineChat(nullptr, nullptr, Member(account, "line_chat_sessions"), transfer_files_));
     transfer_files_.push_back(store);
@@ -162,10 +168,7 @@ class Transfer {
       const std::string_view file_id = GetFileName(store.path);
       std::string relative_path;
       RETURN_IF_ERROR(GetBackupRelativePath(source_.manifest, file_id, relative_path));
-      std::string log;
-      if (store.is_carried) {
-        RETURN_IF_ERROR(FindListedWal(source_.manifest, file_id, source_.folder, log));
-      }
+      std::string log = store.log;
       if (!HoldsData(log)) RETURN_IF_ERROR(CreateEmptyLog(file_id, log));
       items_.push_back({.local_path = log,
                         .device_path = relative_path + "-wal",

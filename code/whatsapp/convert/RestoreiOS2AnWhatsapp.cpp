@@ -7,6 +7,7 @@
 #include "whatsapp/android/MsgstoreSchema.h"
 #include "whatsapp/android/ThumbTemplates.h"
 #include "whatsapp/convert/DriverSteps.h"
+#include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/ios/SharedPreferences.h"
 #include "whatsapp/ios/reader/CallHistory.h"
 
@@ -85,6 +86,7 @@ int IosToAndroidDriver::_InitSrcDatabase() {
     return Fail(kErrorNotFound, "Chat database {%s} not found in {%s}", chat_db, backup_folder_);
   }
 
+  RETURN_IF_ERROR(CheckStoreLogs(backup->folder, data_manager_.edition()));
   data_manager_.in_folder_ = backup->folder;
   data_manager_.ios_backup_folder_type_ = backup->type;
   RETURN_IF_ERROR(OpenBackupDatabase(data_manager_.src_db_, backup->database, backup->folder,

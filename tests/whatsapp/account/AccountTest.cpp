@@ -59,8 +59,8 @@ TEST_F(AccountTest, ComparesTheUserPartWithTheAndroidAccount) {
       {Xml("15550100@a@b"), kNumber, QN_OK},
       {Xml(kJid), "1555010", QN_ERROR_ACCOUNT},
       {Xml(kJid), kJid, QN_ERROR_ACCOUNT},
-      {Xml(kJid), "", QN_ERROR_ACCOUNT},
-      {Xml("@s.whatsapp.net"), "", QN_ERROR_ACCOUNT},
+      {Xml(kJid), "", QN_ERROR_ARGUMENT},
+      {Xml("@s.whatsapp.net"), "", QN_ERROR_ARGUMENT},
       {Binary(int64_t{15550100}), kNumber, QN_ERROR_ACCOUNT},
       // A UTF-16 text that ends in half a pair, or holds one: that unit reads as U+FFFD.
       {Binary(std::u16string(u"15550100@s.whatsapp.net") + char16_t{0xD83D}), kNumber, QN_OK},
@@ -69,7 +69,7 @@ TEST_F(AccountTest, ComparesTheUserPartWithTheAndroidAccount) {
       {Binary(u"1555" + std::u16string(1, 0xDC00) + u"0100@s.whatsapp.net"), kNumber,
        QN_ERROR_ACCOUNT},
       {"<plist><array/></plist>", kNumber, QN_ERROR_ACCOUNT},
-      {"<plist><dict/></plist>", "", QN_ERROR_ACCOUNT},
+      {"<plist><dict/></plist>", "", QN_ERROR_ARGUMENT},
   };
   const std::string path = Store("");
   for (const Case& c : cases) {

@@ -186,7 +186,7 @@ TEST_F(AndroidToIosReading, TellsWhatAReplyQuotesAndWhoWroteThat) {
   const std::string author = Blob2HexStr(protobuf::Writer().AddText(kQuotedAuthor, kAda).Take());
   for (const Layout layout : {Layout::kCurrent, Layout::kOlder}) {
     in_ = folder_.Folder(layout == Layout::kOlder ? "older" : "current");
-    out_ = in_;
+    out_ = folder_.Folder(layout == Layout::kOlder ? "older-out" : "current-out");
     Converted(WithAda({{.text = "Hers"},
                        {.text = "Mine", .from_me = true},
                        {.text = "Yes", .reply_to = 0},
@@ -240,7 +240,8 @@ TEST_F(AndroidToIosReading, PrefersTheOlderLabelLinks) {
   const History history = {
       .chats = {{kAda}, {kBen}}, .labels = {{"Paid", 3, {0}}}, .is_business = true};
   const auto labeled_chats = [&](const char* name, const std::string& changes) {
-    in_ = out_ = folder_.Folder(name);
+    in_ = folder_.Folder(name);
+    out_ = folder_.Folder(std::string(name) + "-out");
     Converted(history, Layout::kCurrent, changes);
     return Select(out_ + "/" + ios_whatsapp_business_label_db,
                   "SELECT substr(ZENTITYKEY, -2) FROM ZWASMBLABELEDENTITYPROXY");

@@ -387,7 +387,8 @@ TEST_F(AndroidToIos, CountsWhatItPassesOverInOneWarning) {
   ASSERT_EQ(Convert().code, kOk);
   EXPECT_THAT(log.text(), testing::Not(HasSubstr("Not carried over")));
 
-  in_ = out_ = folder_.Folder("lossy");
+  in_ = folder_.Folder("lossy");
+  out_ = folder_.Folder("lossy-out");
   Given({.chats = {{kAda}, {kBen}, {"status@broadcast"}, {"4@broadcast"}},
          .messages = {{.key_id = "twice", .text = "a"},
                       {.key_id = "twice", .text = "a"},

@@ -403,7 +403,7 @@ TEST_F(IosToAndroid, SaysWhatIsWrongWithItsInputBeforeWritingAnything) {
     int code;
     const char* logged;
   } cases[] = {
-      {&Job::resource_folder, "", 1303, "is empty"},
+      {&Job::resource_folder, "", 1303, "resource_folder is NULL or empty"},
       {&Job::out_folder, folder_ / "absent", 1308, "not exists"},
       {&Job::in_folder, folder_ / "absent", 1308, ios_whatsapp_filename},
       {&Job::in_folder, folder_ / "noise", 1304, "not a database"},

@@ -150,7 +150,8 @@ TEST_F(AndroidToAndroidTest, FailsWhenItsFilesCannotBeWritten) {
   Mkdir(out_ + "/stickers.db_wal");
   ExpectFailure(kErrorCreateWal, "stickers.db_wal");
 
-  out_ = database_ + "/out";
+  PutFile(folder_ / "file", "");
+  out_ = folder_ / "file/out";
   ExpectFailure(kErrorCreateFolder, out_);
 }
 

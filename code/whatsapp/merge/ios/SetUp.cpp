@@ -5,6 +5,7 @@
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
+#include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/merge/ios/MergeControlToIOS.h"
 #include "whatsapp/merge/ios/StepLog.h"
 
@@ -46,6 +47,7 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
     const std::string transfer = TransferPath(out_folder, edition_.chat_db);
     backup_folder_ = backup_folder;
     out_folder_ = out_folder;
+    RETURN_IF_ERROR(CheckStoreLogs(backup_folder, edition_));
 
     RETURN_IF_ERROR(chat_store_.OpenBackup(
         backup, backup_folder, {edition_.domain, kIosChatStorePath}, "iOS Backup Full Path:[%s]"));

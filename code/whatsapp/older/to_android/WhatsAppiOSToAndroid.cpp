@@ -4,6 +4,7 @@
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "whatsapp/android/CallLogPlist.h"
+#include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/ios/reader/CallHistory.h"
 #include "whatsapp/model/Edition.h"
 #include "whatsapp/older/OlderFrame.h"
@@ -51,6 +52,10 @@ class Conversion {
     if (folders_.backup.empty() || folders_.output.empty() || folders_.templates.empty()) {
       return Fail(kErrorArgument, "The backup, output or template folder is empty");
     }
+    if (LiesWithin(folders_.output, folders_.backup)) {
+      return Fail(kErrorArgument, "The output folder {%s} lies in {%s}, which is only read",
+                  folders_.output, folders_.backup);
+    }
     const std::optional<BackupLocation> found = LocateBackup(folders_.backup, edition_.chat_db);
     if (!found) {
       return Fail(kErrorNotFound, "Chat database {%s} not found in {%s}", edition_.chat_db,
@@ -62,6 +67,7 @@ class Conversion {
     }
 
     backup_ = *found;
+    RETURN_IF_ERROR(CheckStoreLogs(backup_.folder, edition_));
     RETURN_IF_ERROR(OpenBackupDatabase(ios_, backup_.database, backup_.folder,
                                        {edition_.domain, kIosChatStorePath}, "ios whatsapp"));
     if (!backup_.manifest.empty()) return manifest_.OpenSource(backup_.manifest, "ios manifest");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/FileUtil.h"
 #include "whatsapp/older/OlderFrame.h"
 #include "whatsapp/older/model/OlderNames.h"
 #include "whatsapp/older/to_ios/AnBatches.h"
@@ -89,6 +90,11 @@ int Convert(const Variant& variant, const std::string& android_folder,
     if (android_folder.empty() || output_folder.empty()) {
       return Fail(kErrorArgument,
                   {"The Android folder or the output folder is not given", variant.entry});
+    }
+    if (LiesWithin(output_folder, android_folder)) {
+      return Fail(kErrorArgument,
+                  {"The output folder {%s} lies in {%s}, which is only read", variant.entry},
+                  output_folder, android_folder);
     }
     PendingResult files;
     RETURN_IF_ERROR(BetweenFirstAndLastReport(progress, [&] {

@@ -148,7 +148,7 @@ TEST_F(IosMergeJob, CreatesNoFileThatIsMissing) {
 TEST_F(IosMergeJob, RefusesToMergeABackupIntoItself) {
   Write();
   out_ = GetParentPath(phone_);
-  ExpectFailure(QN_ERROR_ARGUMENT, "is the phone's own database");
+  ExpectFailure(QN_ERROR_ARGUMENT, "which the job only reads");
 }
 
 TEST_F(IosMergeJob, AFailureInAnyStoreLeavesAllAsTheyWere) {

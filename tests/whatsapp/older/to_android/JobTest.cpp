@@ -114,7 +114,7 @@ TEST_F(OlderToAndroid, BadArgumentsGiveTheirCodeAndALogLine) {
       {&Job::in_folder, "", 1303, "is empty"},
       {&Job::out_folder, std::nullopt, 1303, "is empty"},
       {&Job::resource_folder, "", 1303, "is empty"},
-      {&Job::in_folder, out_, 1308, "Chat database"},
+      {&Job::in_folder, folder_.Folder("no backup"), 1308, "Chat database"},
       {&Job::out_folder, folder_ / "none", 1308, "not exists"},
   };
   for (const auto& [field, value, code, line] : cases) {

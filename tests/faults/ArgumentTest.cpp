@@ -1,0 +1,124 @@
+// Arguments that would have a job write where it must not: an empty text, which as a folder is the
+// current one, and an output or temporary folder that is one the job only reads. Each is refused
+// before anything is written.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "common/ReturnCodes.h"
+#include "tests/faults/Naming.h"
+#include "tests/faults/PreparedScenario.h"
+#include "tests/support/Files.h"
+#include "tests/support/Jobs.h"
+
+namespace quendal::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Field = Job::Text Job::*;
+
+constexpr int kMessages = 20;
+
+// Runs `job` and expects it refused with `code`, the prepared folder as it was.
+void ExpectRefused(const PreparedScenario& prepared, const Job& job, int code) {
+  const auto files = prepared.Files();
+  const auto sources = prepared.Sources();
+  const JobRun run = RunJob(job);
+  EXPECT_EQ(run.code, code);
+  EXPECT_EQ(run.text, std::nullopt);
+  EXPECT_EQ(prepared.Files(), files);
+  EXPECT_EQ(prepared.Sources(), sources);
+  EXPECT_THAT(prepared.Strays(), testing::IsEmpty());
+}
+
+// Runs in an empty folder of its own while it lives.
+class InEmptyFolder {
+ public:
+  InEmptyFolder() : earlier_(fs::current_path()) { fs::current_path(folder_.path()); }
+  ~InEmptyFolder() { fs::current_path(earlier_); }
+
+  InEmptyFolder(const InEmptyFolder&) = delete;
+  InEmptyFolder& operator=(const InEmptyFolder&) = delete;
+
+  bool IsEmpty() const { return fs::is_empty(folder_.path()); }
+
+ private:
+  TempFolder folder_;
+  fs::path earlier_;
+};
+
+class EmptyTextTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(EmptyTextTest, IsRefusedAsNullIs) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  const Job job = prepared.scenario().job(prepared.folder());
+  // Nothing reads `adb_folder`, and an empty selection is the job's own case.
+  const std::pair<Field, int> fields[] = {
+      {&Job::resource_folder, kErrorArgument}, {&Job::backup_folder, kErrorArgument},
+      {&Job::in_folder, kErrorArgument},       {&Job::out_folder, kErrorArgument},
+      {&Job::temp_folder, kErrorArgument},     {&Job::serial, kErrorArgument},
+      {&Job::account, kErrorAccount},
+  };
+  size_t tried = 0;
+  for (const auto& [field, code] : fields) {
+    if (!(job.*field)) continue;
+    SCOPED_TRACE(tried);
+    prepared.Reset();
+    Job empty = job;
+    empty.*field = "";
+    const InEmptyFolder current;
+    ExpectRefused(prepared, empty, code);
+    EXPECT_TRUE(current.IsEmpty());
+    ++tried;
+  }
+  if (tried == 0) GTEST_SKIP() << "the job takes no text of the record";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryJob, EmptyTextTest, testing::ValuesIn(ScenarioNames()), TestNameOf);
+
+// Every name by which a written folder can be a source or lie in it.
+std::vector<std::string> NamesWithin(const std::string& folder, const std::string& source) {
+  const std::string link = folder + "/link";
+  fs::create_directory_symlink(folder + "/" + source, link);
+  return {folder + "/" + source, folder + "/" + source + "/below", link, link + "/below",
+          folder + "/elsewhere/../" + source};
+}
+
+class WritingIntoASourceTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(WritingIntoASourceTest, IsRefusedBeforeAnythingIsWritten) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  const std::vector<std::string>& sources = prepared.scenario().sources;
+  const Job job = prepared.scenario().job(prepared.folder());
+  const auto is_source = [&](const Job::Text& text) {
+    return std::ranges::any_of(sources, [&](const std::string& source) {
+      return text == prepared.folder() + "/" + source;
+    });
+  };
+  size_t tried = 0;
+  for (const Field written : {&Job::out_folder, &Job::temp_folder}) {
+    if (!(job.*written) || is_source(job.*written)) continue;
+    for (const std::string& source : sources) {
+      prepared.Reset();
+      for (const std::string& name : NamesWithin(prepared.folder(), source)) {
+        SCOPED_TRACE(name);
+        Job into_source = job;
+        into_source.*written = name;
+        ExpectRefused(prepared, into_source, kErrorArgument);
+        ++tried;
+      }
+      fs::remove(prepared.folder() + "/link");
+    }
+  }
+  if (tried == 0) GTEST_SKIP() << "the job writes no folder of the record";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryJob, WritingIntoASourceTest, testing::ValuesIn(ScenarioNames()),
+                         TestNameOf);
+
+}  // namespace
+}  // namespace quendal::test
