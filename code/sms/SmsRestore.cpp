@@ -68,6 +68,9 @@ int Open(const Paths& paths, SQLite3Wrapper& copy, SQLite3Wrapper& manifest) {
     Log(kLogError, "Fail to open %s or %s\n", paths.copy, paths.manifest);
     return kErrorOpenDatabase;
   }
+  // The phone reads its texts as strings, and a standard reader refuses a whole table for one
+  // broken text.
+  copy.SetTextRule(TextRule::kValidUtf8);
   if (IsManifestDbExist(paths.manifest) && manifest.OpenSource(paths.manifest) != kOk) {
     Log(kLogError, "Fail to open %s\n", paths.manifest);
     return kErrorOpenDatabase;

@@ -7,6 +7,7 @@
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
+#include "common/Unicode.h"
 #include "samples/SmsBackup.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
@@ -279,6 +280,30 @@ TEST_F(SmsJobTest, RefusesADamagedDatabaseOrAMainFileAndALogThatDoNotAgree) {
     EXPECT_TRUE(std::filesystem::is_empty(GetParentPath(copy_)));
     EXPECT_EQ(Snapshot(out_), damaged);
   }
+}
+
+// A host that cuts a text inside an emoji writes the half pair that is left as an escape of its
+// own, and texts from elsewhere hold broken bytes. Every text that the phone reads is valid UTF-8.
+TEST_F(SmsJobTest, StoresEveryTextAsValidUtf8AndValidTextAsItIs) {
+  const std::string broken = "a\xFF\xED\xA0\x80z\xC3";
+  const std::string json =
+      Concat(R"({"SMS_content": [{"chat_identifier": "+1\ud83d", "room_name": ")", broken,
+             R"(", "content": [{"guid": "cut", "text": "Haha \ud83d", "date": 1},
+        {"guid": "low", "text": "\udc00x\uD83D\ud83d\ude00\\ud83d\"", "date": 2},
+        {"guid": "high", "text": "\ud83d\ud83d\u0041\ud83d", "date": 3},
+        {"guid": "raw", "text": ")",
+             broken, R"(", "belong_number": ")", broken, R"(", "date": 4}]}]})");
+  const JobRun run = RunJob(JobFor(json));
+  ASSERT_EQ(run.code, QN_OK);
+  EXPECT_THAT(InvalidTexts(copy_), IsEmpty());
+  EXPECT_THAT(Rows("SELECT guid, text FROM message ORDER BY ROWID"),
+              ElementsAre("cut|Haha \uFFFD", "low|\uFFFDx\uFFFD\U0001F600\\ud83d\"",
+                          "high|\uFFFD\uFFFDA\uFFFD", "raw|" + ValidUtf8(broken)));
+  EXPECT_THAT(Rows("SELECT destination_caller_id FROM message WHERE guid = 'raw'"),
+              ElementsAre(ValidUtf8(broken)));
+  EXPECT_THAT(Rows("SELECT chat_identifier, display_name FROM chat"),
+              ElementsAre(Concat("+1\uFFFD|", ValidUtf8(broken))));
+  EXPECT_THAT(Rows("SELECT id FROM handle"), ElementsAre("+1\uFFFD"));
 }
 
 TEST_F(SmsJobTest, ListsTheDatabaseEvenIfTheManifestDoesNot) {
