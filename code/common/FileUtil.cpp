@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // As many as Linux follows in one path.
 constexpr int kMostLinksFollowed = 40;
-constexpr size_t kReadChunkSize = 64 * 1024;
+constexpr size_t kReadChunkSize = size_t{64} << 10;
 
 // Jobs ask this once for each media file, and making an fs::path would cost more than the answer.
 mode_t ModeOf(const std::string& path) {
