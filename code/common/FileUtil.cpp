@@ -113,7 +113,9 @@ Bytes ReadBinaryDataFromFile(const std::string& path) {
 }
 
 bool ReadSmallFile(const std::string& path, size_t max_size, std::string& content) {
-  // Opening a pipe would wait for a writer.
+  // Opening a device may do something, and opening a pipe would wait for a writer. The file is
+  // tested again once open, as something else may have taken its name meanwhile.
+  if (!S_ISREG(ModeOf(path))) return false;
   const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) return false;
   struct stat status;
