@@ -1,5 +1,4 @@
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -60,7 +59,7 @@ TEST(FileUtil, ReadsOnlyARegularFileOfBoundedSize) {
   const TempFolder folder;
   PutFile(folder / "file", "abc");
   std::filesystem::create_symlink(folder / "file", folder / "link");
-  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), S_IRUSR | S_IWUSR), 0);
+  const GuardedPipe pipe(folder / "pipe");
   std::filesystem::create_symlink("/dev/zero", folder / "device");
   const std::pair<std::string, size_t> refused[] = {
       {folder / "file", 2}, {folder / "pipe", 9},    {folder / "device", 9},

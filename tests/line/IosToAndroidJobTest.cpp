@@ -1,15 +1,8 @@
 // The job from iOS to Android as a whole: histories, files, progress and failures.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
@@ -29,37 +22,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr char kPreferencesId[] = "SELECT fileID FROM Files WHERE relativePath LIKE '%.plist'";
-
-// Gives a reader that waits on the pipe at `path` its end of file after a while, so that such a
-// reader fails the test instead of hanging it.
-class PipeGuard {
- public:
-  explicit PipeGuard(std::string path)
-      : thread_([this, path = std::move(path)](std::stop_token stop) { Watch(path, stop); }) {}
-  ~PipeGuard() {
-    thread_.request_stop();
-    thread_.join();
-    EXPECT_FALSE(released_) << "A reader waited on the pipe";
-  }
-
- private:
-  void Watch(const std::string& path, std::stop_token stop) {
-    std::mutex mutex;
-    std::unique_lock lock(mutex);
-    std::condition_variable_any().wait_for(lock, stop, std::chrono::seconds(30),
-                                           [] { return false; });
-    struct stat status;
-    if (stop.stop_requested() || lstat(path.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) {
-      return;
-    }
-    const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    released_ = writer >= 0;
-    if (released_) close(writer);
-  }
-
-  bool released_ = false;
-  std::jthread thread_;
-};
 
 TEST_F(LineIosToAndroid, CarriesEveryMessageAndFindsEveryFile) {
   const History history(600);
@@ -278,6 +240,7 @@ TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {
     int code;
     const char* logged;
   };
+  std::optional<GuardedPipe> pipe;
   // Each damage is met sooner than the one before it.
   const Case cases[] = {
       {[&] { RunSql(stores_.groups, "DROP TABLE ZUNIFIEDGROUP"); }, 1304, "Get group info failed."},
@@ -295,7 +258,7 @@ TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {
        1307, "not a regular file of at most"},
       {[&] {
          fs::remove(preferences);
-         ASSERT_EQ(mkfifo(preferences.c_str(), S_IRUSR | S_IWUSR), 0);
+         pipe.emplace(preferences);
        },
        1307, "not a regular file of at most"},
       {[&] { fs::remove(preferences); }, 1307, "/P_/Messages/Line.sqlite}"},
@@ -306,7 +269,6 @@ TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {
     damage();
     const auto source = Snapshot(in_);
     const CapturedLog log;
-    const PipeGuard guard(preferences);
     EXPECT_EQ(RunJob(job_).code, code) << logged;
     EXPECT_THAT(log.text(), HasSubstr(logged));
     EXPECT_EQ(Snapshot(in_), source) << logged;
