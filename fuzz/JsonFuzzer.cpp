@@ -10,10 +10,11 @@
 
 using namespace quendal;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Json::Value document;
-  if (StringToJson(fuzz::TextOf(data, size), document) != kOk) return 0;
+namespace {
 
+void ReadConversations(std::string_view text) {
+  Json::Value document;
+  if (ParseSmsJson(text, document) != kOk) return;
   for (const Json::Value& conversation : SmsConversationsOf(document)) {
     std::ignore = GetSMSChatName(conversation);
     std::ignore = ReadSmsChat(conversation);
@@ -25,7 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::ignore = ReadEarlierSms(message, media_paths);
     }
   }
+}
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ReadConversations(fuzz::TextOf(data, size));
+
+  Json::Value document;
+  if (StringToJson(fuzz::TextOf(data, size), document) != kOk) return 0;
   std::vector<std::string> files;
   const RestoreProgressManager progress;
   std::ignore =

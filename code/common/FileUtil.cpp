@@ -1,9 +1,13 @@
 #include "common/FileUtil.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "common/Log.h"
 #include "common/RestoreCommon.h"
@@ -16,6 +20,7 @@ namespace fs = std::filesystem;
 
 // As many as Linux follows in one path.
 constexpr int kMostLinksFollowed = 40;
+constexpr size_t kReadChunkSize = size_t{64} << 10;
 
 // Jobs ask this once for each media file, and making an fs::path would cost more than the answer.
 mode_t ModeOf(const std::string& path) {
@@ -118,6 +123,32 @@ Bytes ReadBinaryDataFromFile(const std::string& path) {
   Bytes content(size);
   if (!file.read(reinterpret_cast<char*>(content.data()), std::ssize(content))) return {};
   return content;
+}
+
+bool ReadSmallFile(const std::string& path, size_t max_size, std::string& content) {
+  // Opening a device may do something, and opening a pipe would wait for a writer. The file is
+  // tested again once open, as something else may have taken its name meanwhile.
+  if (!S_ISREG(ModeOf(path))) return false;
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return false;
+  struct stat status;
+  bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+               std::cmp_less_equal(status.st_size, max_size);
+  content.clear();
+  // The file may grow while it is read.
+  std::array<char, kReadChunkSize> chunk;
+  for (ssize_t got = 1; whole && got != 0;) {
+    got = read(file, chunk.data(), chunk.size());
+    if (got < 0) {
+      whole = errno == EINTR;
+    } else if (static_cast<size_t>(got) > max_size - content.size()) {
+      whole = false;
+    } else {
+      content.append(chunk.data(), static_cast<size_t>(got));
+    }
+  }
+  close(file);
+  return whole;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view content) {

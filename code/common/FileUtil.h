@@ -57,6 +57,11 @@ std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode)
 // The whole file. Empty, with a warning in the log, when it cannot be opened.
 Bytes ReadBinaryDataFromFile(const std::string& path);
 
+// The whole of a regular file of at most `max_size` bytes, into `content`. False for anything else
+// by that name (a folder, a device, a pipe, a file larger than that), which it neither reads to its
+// end nor waits for, and for a file that cannot be read.
+[[nodiscard]] bool ReadSmallFile(const std::string& path, size_t max_size, std::string& content);
+
 // Creates or replaces a file. False unless every byte was written and the file closed cleanly.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view content);
 [[nodiscard]] bool WriteWholeFile(const std::string& path, ByteView content);

@@ -43,6 +43,15 @@ void readPlist(const std::string& path, PlistValue& result) {
   readPlist(file, result);
 }
 
+void readSmallPlist(const std::string& path, PlistValue& result) {
+  std::string content;
+  if (!ReadSmallFile(path, kMostSmallPlistBytes, content)) {
+    throw Error("Plist: not a regular file of at most " + std::to_string(kMostSmallPlistBytes) +
+                " bytes");
+  }
+  readPlist(content.data(), std::ssize(content), result);
+}
+
 void readPlist(const char* data, int64_t size, PlistDictionary& result) {
   result = ReadDictionary(data, size);
 }
@@ -50,6 +59,12 @@ void readPlist(const char* data, int64_t size, PlistDictionary& result) {
 void readPlist(std::istream& stream, PlistDictionary& result) { result = ReadDictionary(stream); }
 
 void readPlist(const std::string& path, PlistDictionary& result) { result = ReadDictionary(path); }
+
+void readSmallPlist(const std::string& path, PlistDictionary& result) {
+  PlistValue root;
+  readSmallPlist(path, root);
+  result = std::move(boost::any_cast<PlistDictionary&>(root));
+}
 
 void writePlistBinary(Bytes& out, const PlistValue& root) { out = EncodeBinary(root); }
 

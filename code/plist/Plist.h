@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -23,6 +24,14 @@ void readPlist(const std::string& path, PlistValue& result);
 void readPlist(const char* data, int64_t size, PlistDictionary& result);
 void readPlist(std::istream& stream, PlistDictionary& result);
 void readPlist(const std::string& path, PlistDictionary& result);
+
+// The largest file that readSmallPlist reads; an app's preferences take far less.
+inline constexpr size_t kMostSmallPlistBytes = size_t{32} << 20;
+
+// The same for a small file, such as an app's preferences. Only a regular file of at most
+// kMostSmallPlistBytes is read: anything else by that name, a pipe or a device, throws at once.
+void readSmallPlist(const std::string& path, PlistValue& result);
+void readSmallPlist(const std::string& path, PlistDictionary& result);
 
 // Writes the binary form. A vector or a file loses what it held; false when the file could not be
 // written. A std::string is taken as UTF-8.

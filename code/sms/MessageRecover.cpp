@@ -33,7 +33,7 @@ class Walk {
   int Run(std::string_view json, const RestoreProgressManager& progress) {
     RETURN_IF_ERROR(ProbeMessageTable());
     Json::Value document;
-    RETURN_IF_ERROR(StringToJson(json, document));
+    RETURN_IF_ERROR(ParseSmsJson(json, document));
     if (!document.isObject()) return Fail(kErrorParseJson, "The SMS text is not a JSON object");
 
     const Json::Value& conversations = SmsConversationsOf(document);

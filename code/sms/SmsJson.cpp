@@ -1,5 +1,8 @@
 #include "sms/SmsJson.h"
 
+#include <charconv>
+#include <optional>
+
 #include "common/JsonUtil.h"
 #include "common/StringUtil.h"
 #include "common/base64.h"
@@ -10,6 +13,57 @@ namespace {
 
 using JsonUtil::Elements;
 using JsonUtil::Member;
+
+constexpr std::string_view kUnitEscape = "\\u";
+constexpr size_t kUnitEscapeSize = 6;  // With its four hexadecimal digits.
+constexpr int kHexadecimal = 16;
+constexpr char16_t kFirstHighSurrogate = 0xD800;
+constexpr char16_t kFirstLowSurrogate = 0xDC00;
+constexpr char16_t kLastLowSurrogate = 0xDFFF;
+constexpr std::string_view kReplacementEscape = "\\ufffd";
+
+// The UTF-16 unit of the escape at `at`, if one stands there.
+std::optional<char16_t> UnitAt(std::string_view json, size_t at) {
+  if (json.substr(at, kUnitEscape.size()) != kUnitEscape || json.size() - at < kUnitEscapeSize) {
+    return std::nullopt;
+  }
+  const char* const digits = json.data() + at + kUnitEscape.size();
+  const char* const end = json.data() + at + kUnitEscapeSize;
+  unsigned unit = 0;
+  const auto [stop, error] = std::from_chars(digits, end, unit, kHexadecimal);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return static_cast<char16_t>(unit);
+}
+
+bool IsSurrogate(char16_t unit) { return unit >= kFirstHighSurrogate && unit <= kLastLowSurrogate; }
+bool IsHighSurrogate(char16_t unit) { return IsSurrogate(unit) && unit < kFirstLowSurrogate; }
+bool IsLowSurrogate(char16_t unit) { return IsSurrogate(unit) && unit >= kFirstLowSurrogate; }
+
+// The text with each escape of a lone surrogate replaced by that of U+FFFD; `json` itself when it
+// has none, else `mended`. Every backslash of a JSON text begins an escape of two characters or of
+// six, so escapes are found without following the strings.
+std::string_view MendLoneSurrogates(std::string_view json, std::string& mended) {
+  size_t copied = 0;
+  for (size_t at = json.find('\\'); at != std::string_view::npos; at = json.find('\\', at)) {
+    const std::optional<char16_t> unit = UnitAt(json, at);
+    if (!unit || !IsSurrogate(*unit)) {
+      at += unit ? kUnitEscapeSize : 2;
+      continue;
+    }
+    if (IsHighSurrogate(*unit)) {
+      const std::optional<char16_t> next = UnitAt(json, at + kUnitEscapeSize);
+      if (next && IsLowSurrogate(*next)) {
+        at += 2 * kUnitEscapeSize;
+        continue;
+      }
+    }
+    mended.append(json.substr(copied, at - copied)).append(kReplacementEscape);
+    at += kUnitEscapeSize;
+    copied = at;
+  }
+  if (copied == 0) return json;
+  return mended.append(json.substr(copied));
+}
 
 std::string TextAt(const Json::Value& object, std::string_view name) {
   return JsonUtil::Text(Member(object, name));
@@ -63,6 +117,11 @@ SmsMessage ReadPlainSms(const Json::Value& message, std::string_view guid) {
 }
 
 }  // namespace
+
+int ParseSmsJson(std::string_view json, Json::Value& document) {
+  std::string mended;
+  return StringToJson(MendLoneSurrogates(json, mended), document);
+}
 
 const Json::Value& SmsConversationsOf(const Json::Value& document) {
   return Elements(Member(document, "SMS_content"));

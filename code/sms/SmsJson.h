@@ -6,11 +6,17 @@
 #include <json/value.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sms/SmsData.h"
 
 namespace quendal {
+
+// Parses the host's text. A host that cuts a text inside an emoji writes the half of its pair that
+// is left as an escape of its own: each such lone surrogate reads as U+FFFD. 1302, logged, when the
+// text is no JSON.
+[[nodiscard]] int ParseSmsJson(std::string_view json, Json::Value& document);
 
 const Json::Value& SmsConversationsOf(const Json::Value& document);
 const Json::Value& SmsMessagesOf(const Json::Value& conversation);

@@ -68,6 +68,9 @@ int Open(const Paths& paths, SQLite3Wrapper& copy, SQLite3Wrapper& manifest) {
     Log(kLogError, "Fail to open %s or %s\n", paths.copy, paths.manifest);
     return kErrorOpenDatabase;
   }
+  // The phone reads its texts as strings, and a standard reader refuses a whole table for one
+  // broken text.
+  copy.SetTextRule(TextRule::kValidUtf8);
   if (IsManifestDbExist(paths.manifest) && manifest.OpenSource(paths.manifest) != kOk) {
     Log(kLogError, "Fail to open %s\n", paths.manifest);
     return kErrorOpenDatabase;
@@ -114,15 +117,23 @@ int EnsureWal(const std::string& copy) {
 }
 
 // A backup taken while the phone writes may hold the main file as it was before a checkpoint and
-// the log as it was after it. SQLite folds such a pair into a malformed database, which must never
-// replace the phone's.
-int CheckAgrees(SQLite3Wrapper& database, const std::string& wal) {
+// the log as it was after it. SQLite folds such a pair into a malformed database, whose tables and
+// indexes may disagree where every page still looks sound; and a main file alone may be damaged
+// too. Neither may replace the phone's database.
+int CheckSound(SQLite3Wrapper& database, const std::string& wal) {
   bool sound = false;
-  const int code = database.FirstRow(
-      "PRAGMA quick_check(1)", {}, [&](const ResultRow& row) { sound = row.at(0).Text() == "ok"; });
+  const int code = database.FirstRow("PRAGMA integrity_check(1)", {}, [&](const ResultRow& row) {
+    sound = row.at(0).Text() == "ok";
+  });
   if (code == kOk && sound) return kOk;
-  return Fail(kErrorPrepare, "The backup's SMS database {%s} and its log {%s} do not agree",
-              database.path, wal);
+  if (HoldsData(wal)) {
+    return Fail(kErrorPrepare, "The backup's SMS database {%s} and its log {%s} do not agree",
+                database.path, wal);
+  }
+  return Fail(kErrorPrepare,
+              "The phone's SMS database {%s} in the backup is damaged: make a new backup of the "
+              "phone",
+              database.path);
 }
 
 // The copy replaces the backup's sms.db and its log, so it holds the phone's newest messages too,
@@ -132,7 +143,7 @@ int FoldIntoCopy(const Paths& paths) {
   RETURN_IF_ERROR(FindPairedWal(paths.backup, kSmsDatabase, wal));
   SQLite3Wrapper database;
   if (database.OpenSourceWithWal(paths.database, wal) == kOk) {
-    if (HoldsData(wal)) RETURN_IF_ERROR(CheckAgrees(database, wal));
+    RETURN_IF_ERROR(CheckSound(database, wal));
     if (CopyDatabase(database, paths.copy) == kOk) return kOk;
   }
   return Fail(kErrorException, "Cannot copy {%s} to {%s}", paths.database, paths.copy);

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "common/FileUtil.h"
 #include "common/ReturnCodes.h"
 #include "tests/support/Files.h"
@@ -49,6 +51,27 @@ TEST(FileUtil, ReportsWhatItCannotWriteOrRead) {
   EXPECT_EQ(RequireFile(folder / "file"), kOk);
   if (CheckIsFileExist("/dev/full")) {
     EXPECT_FALSE(WriteWholeFile("/dev/full", "fails only when flushed"));
+  }
+}
+
+// What another program left by the name of a small file is never waited for, nor read to its end.
+TEST(FileUtil, ReadsOnlyARegularFileOfBoundedSize) {
+  const TempFolder folder;
+  PutFile(folder / "file", "abc");
+  std::filesystem::create_symlink(folder / "file", folder / "link");
+  const GuardedPipe pipe(folder / "pipe");
+  std::filesystem::create_symlink("/dev/zero", folder / "device");
+  const std::pair<std::string, size_t> refused[] = {
+      {folder / "file", 2}, {folder / "pipe", 9},    {folder / "device", 9},
+      {folder.path(), 9},   {folder / "missing", 9},
+  };
+  std::string content = "left over";
+  for (const auto& [path, max_size] : refused) {
+    EXPECT_FALSE(ReadSmallFile(path, max_size, content)) << path;
+  }
+  for (const char* name : {"file", "link"}) {
+    ASSERT_TRUE(ReadSmallFile(folder / name, 3, content)) << name;
+    EXPECT_EQ(content, "abc");
   }
 }
 

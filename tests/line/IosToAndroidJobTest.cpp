@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
@@ -229,6 +230,7 @@ TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {
     int code;
     const char* logged;
   };
+  std::optional<GuardedPipe> pipe;
   // Each damage is met sooner than the one before it.
   const Case cases[] = {
       {[&] { RunSql(stores_.groups, "DROP TABLE ZUNIFIEDGROUP"); }, 1304, "Get group info failed."},
@@ -238,6 +240,17 @@ TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {
       {[&] { RunSql(manifest, "DELETE FROM Files WHERE relativePath LIKE '%Group.sqlite'"); }, 1307,
        "/UnifiedGroup.sqlite}"},
       {[&] { PutFile(preferences, "bplist00?"); }, 1307, "/P_/Messages/Line.sqlite}"},
+      // Preferences that are no file count as missing, and are neither read nor waited for.
+      {[&] {
+         fs::remove(preferences);
+         fs::create_symlink("/dev/zero", preferences);
+       },
+       1307, "not a regular file of at most"},
+      {[&] {
+         fs::remove(preferences);
+         pipe.emplace(preferences);
+       },
+       1307, "not a regular file of at most"},
       {[&] { fs::remove(preferences); }, 1307, "/P_/Messages/Line.sqlite}"},
       {[&] { RunSql(manifest, "DELETE FROM Files"); }, 1307, "group.com.linecorp.line.plist}"},
       {[&] { fs::remove(manifest); }, 1308, "Manifest.db} not exist."},

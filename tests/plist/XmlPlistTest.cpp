@@ -117,6 +117,27 @@ TEST(XmlPlist, ReadsLooseContent) {
   }
 }
 
+// Comments and CDATA sections cut a text in pieces, and spaces are text like any other.
+TEST(XmlPlist, ReadsAnElementsWholeText) {
+  const std::pair<std::string, PlistValue> cases[] = {
+      {"<string>abc<![CDATA[def]]></string>", std::string("abcdef")},
+      {"<string>ab<!-- c -->cd</string>", std::string("abcd")},
+      {"<string><![CDATA[<&>]]> &amp; <![CDATA[]]>x</string>", std::string("<&> & x")},
+      {"<string>   </string>", std::string("   ")},
+      {"<string>\n  a\t\n</string>", std::string("\n  a\t\n")},
+      {"<array>\n  <string> </string>\n  <!-- a -->\n  <string/>\n</array>",
+       PlistArray{std::string(" "), std::string()}},
+      {"<dict>\n  <key>a<!-- b -->c</key>\n  <!-- d -->\n  <integer>1<!-- e "
+       "-->2</integer>\n</dict>",
+       PlistDictionary{{"ac", 12LL}}},
+      {"<data>QU<!-- b -->JD</data>", PlistData{'A', 'B', 'C'}},
+  };
+  for (const auto& [element, value] : cases) {
+    EXPECT_THAT(ReadList(Document(element)), IsPlistValue(value)) << element;
+    EXPECT_THAT(ReadList(Document("\n  " + element + "\n")), IsPlistValue(value)) << element;
+  }
+}
+
 TEST(XmlPlist, SaysWhatIsWrongWithADocument) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "Plist: Empty plist data"},
@@ -124,6 +145,9 @@ TEST(XmlPlist, SaysWhatIsWrongWithADocument) {
       {"<dict/>", "Plist: XML unknown node type "},
       {Document("<set/>"), "Plist: XML unknown node type set"},
       {Document("<dict><true/></dict>"), "Plist: XML dictionary key expected but not found"},
+      {Document("<dict> x <key>a</key><true/></dict>"),
+       "Plist: XML dictionary key expected but not found"},
+      {Document("<array> x </array>"), "Plist: XML unknown node type "},
       {Document("<dict><key>a</key></dict>"),
        "Plist: XML dictionary value expected for key abut not found"},
       {Document("<dict><key>a</key><key>b</key></dict>"),

@@ -8,6 +8,7 @@
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
+#include "common/Unicode.h"
 #include "samples/SmsBackup.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
@@ -196,42 +197,115 @@ TEST_F(SmsJobTest, TheCopyHoldsThePhonesNewestMessagesToo) {
 
 // As a backup taken while the phone writes may leave them: the main file as it was before a
 // checkpoint, and the log as the phone went on to write it after that checkpoint.
-void LeaveDisagreeingLog(const std::string& database, const std::string& wal) {
-  const std::string before_checkpoint = ReadFile(database);
+void LeaveDisagreeingLog(const std::string& database, const std::string& wal,
+                         const char* before_checkpoint, const char* after_checkpoint) {
+  const std::string main_file = ReadFile(database);
   SQLite3Wrapper db;
   ASSERT_EQ(db.OpenTarget(database, SQLite3Wrapper::kFail), kOk);
   // The phone's triggers call its own functions.
   sqlite3_db_config(db.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
   sqlite3_db_config(db.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   ASSERT_EQ(db.Execute("PRAGMA locking_mode = EXCLUSIVE; PRAGMA wal_autocheckpoint = 0"), kOk);
-  ASSERT_EQ(db.Execute("INSERT INTO message (guid, text, date) "
-                       "SELECT 'later-' || ROWID, text, date FROM message"),
-            kOk);
+  ASSERT_EQ(db.Execute(before_checkpoint), kOk);
   ASSERT_EQ(db.Execute("PRAGMA wal_checkpoint(RESTART)"), kOk);
-  ASSERT_EQ(db.Execute("INSERT INTO message (guid, text, date) "
-                       "SELECT 'last-' || ROWID, text, date FROM message WHERE ROWID % 7 = 0"),
-            kOk);
+  ASSERT_EQ(db.Execute(after_checkpoint), kOk);
   ASSERT_EQ(db.CloseDB(), SQLITE_OK);
   std::filesystem::rename(database + kWalSuffix, wal);
-  PutFile(database, before_checkpoint);
+  PutFile(database, main_file);
 }
 
-// SQLite folds such a pair into a malformed database, which must never replace the phone's.
-TEST_F(SmsJobTest, RefusesAMainFileAndALogThatDoNotAgree) {
-  Build(IosBackup::kTwoLevel, {.count = 250, .in_wal = 60});
-  const std::string wal = FindBackupWal(out_files_, {kHomeDomain, "Library/SMS/sms.db"});
-  std::filesystem::rename(wal, database_ + kWalSuffix);
-  RunSql(database_, "PRAGMA wal_checkpoint(TRUNCATE)");
-  LeaveDisagreeingLog(database_, wal);
-  const auto before = Snapshot(out_);
+// What a check of the database, read with its log, answers first.
+std::string Check(const std::string& database, const std::string& wal, const char* pragma) {
+  SQLite3Wrapper db;
+  std::string answer;
+  EXPECT_EQ(db.OpenSourceWithWal(database, wal), kOk);
+  EXPECT_EQ(db.FirstRow(pragma, {}, [&](const ResultRow& row) { answer = row.at(0).Text(); }), kOk);
+  return answer;
+}
 
-  const JobRun run = RunJob(JobFor());
-  EXPECT_EQ(run.code, kErrorPrepare);
-  EXPECT_FALSE(run.text);
-  EXPECT_THAT(log_.text(), HasSubstr(Concat("The backup's SMS database {", database_,
-                                            "} and its log {", wal, "} do not agree")));
-  EXPECT_TRUE(std::filesystem::is_empty(GetParentPath(copy_)));
-  EXPECT_EQ(Snapshot(out_), before);
+// Rows that the phone added before the checkpoint, and later ones, lie on pages all over.
+constexpr char kAddsEverywhere[] =
+    "INSERT INTO message (guid, text, date) SELECT 'later-' || ROWID, text, date FROM message";
+constexpr char kAddsAgain[] =
+    "INSERT INTO message (guid, text, date) "
+    "SELECT 'last-' || ROWID, text, date FROM message WHERE ROWID % 7 = 0";
+// A message added before the checkpoint and edited after it: folded, its row is there, but neither
+// its guid nor its chat knows it, and every page looks sound.
+constexpr char kAddsOne[] =
+    "INSERT INTO message (guid, text, date) VALUES ('late', 'a', 1);"
+    "INSERT INTO chat_message_join (chat_id, message_id, message_date) "
+    "VALUES (1, last_insert_rowid(), 1)";
+constexpr char kEditsIt[] = "UPDATE message SET text = 'b' WHERE guid = 'late'";
+
+// SQLite folds such a pair into a malformed database, and a backup's main file may be damaged by
+// itself: neither may replace the phone's.
+TEST_F(SmsJobTest, RefusesADamagedDatabaseOrAMainFileAndALogThatDoNotAgree) {
+  struct Case {
+    const char* before_checkpoint;
+    const char* after_checkpoint;
+    bool pages_look_sound;
+  };
+  for (const Case& c : {Case{kAddsEverywhere, kAddsAgain, false}, Case{kAddsOne, kEditsIt, true}}) {
+    SCOPED_TRACE(c.before_checkpoint);
+    Build(IosBackup::kTwoLevel, {.count = 250, .in_wal = 60});
+    const std::string wal = FindBackupWal(out_files_, {kHomeDomain, "Library/SMS/sms.db"});
+    std::filesystem::rename(wal, database_ + kWalSuffix);
+    RunSql(database_, "PRAGMA wal_checkpoint(TRUNCATE)");
+    LeaveDisagreeingLog(database_, wal, c.before_checkpoint, c.after_checkpoint);
+    ASSERT_EQ(Check(database_, wal, "PRAGMA quick_check(1)") == "ok", c.pages_look_sound);
+    const auto before = Snapshot(out_);
+
+    size_t logged = log_.text().size();
+    JobRun run = RunJob(JobFor());
+    EXPECT_EQ(run.code, kErrorPrepare);
+    EXPECT_FALSE(run.text);
+    EXPECT_THAT(log_.text().substr(logged),
+                HasSubstr(Concat("The backup's SMS database {", database_, "} and its log {", wal,
+                                 "} do not agree")));
+    EXPECT_TRUE(std::filesystem::is_empty(GetParentPath(copy_)));
+    EXPECT_EQ(Snapshot(out_), before);
+
+    // The same pair folded into the main file, as a phone may have kept it.
+    Build(IosBackup::kTwoLevel, {.count = 250});
+    LeaveDisagreeingLog(database_, database_ + kWalSuffix, c.before_checkpoint, c.after_checkpoint);
+    RunSql(database_, "PRAGMA wal_checkpoint(TRUNCATE)");
+    Remove(database_ + kWalSuffix);
+    ASSERT_NE(Check(database_, "", "PRAGMA integrity_check(1)"), "ok");
+    const auto damaged = Snapshot(out_);
+    logged = log_.text().size();
+    run = RunJob(JobFor());
+    EXPECT_EQ(run.code, kErrorPrepare);
+    EXPECT_FALSE(run.text);
+    EXPECT_THAT(log_.text().substr(logged),
+                HasSubstr(Concat("The phone's SMS database {", database_,
+                                 "} in the backup is damaged: make a new backup")));
+    EXPECT_TRUE(std::filesystem::is_empty(GetParentPath(copy_)));
+    EXPECT_EQ(Snapshot(out_), damaged);
+  }
+}
+
+// A host that cuts a text inside an emoji writes the half pair that is left as an escape of its
+// own, and texts from elsewhere hold broken bytes. Every text that the phone reads is valid UTF-8.
+TEST_F(SmsJobTest, StoresEveryTextAsValidUtf8AndValidTextAsItIs) {
+  const std::string broken = "a\xFF\xED\xA0\x80z\xC3";
+  const std::string json =
+      Concat(R"({"SMS_content": [{"chat_identifier": "+1\ud83d", "room_name": ")", broken,
+             R"(", "content": [{"guid": "cut", "text": "Haha \ud83d", "date": 1},
+        {"guid": "low", "text": "\udc00x\uD83D\ud83d\ude00\\ud83d\"", "date": 2},
+        {"guid": "high", "text": "\ud83d\ud83d\u0041\ud83d", "date": 3},
+        {"guid": "raw", "text": ")",
+             broken, R"(", "belong_number": ")", broken, R"(", "date": 4}]}]})");
+  const JobRun run = RunJob(JobFor(json));
+  ASSERT_EQ(run.code, QN_OK);
+  EXPECT_THAT(InvalidTexts(copy_), IsEmpty());
+  EXPECT_THAT(Rows("SELECT guid, text FROM message ORDER BY ROWID"),
+              ElementsAre("cut|Haha \uFFFD", "low|\uFFFDx\uFFFD\U0001F600\\ud83d\"",
+                          "high|\uFFFD\uFFFDA\uFFFD", "raw|" + ValidUtf8(broken)));
+  EXPECT_THAT(Rows("SELECT destination_caller_id FROM message WHERE guid = 'raw'"),
+              ElementsAre(ValidUtf8(broken)));
+  EXPECT_THAT(Rows("SELECT chat_identifier, display_name FROM chat"),
+              ElementsAre(Concat("+1\uFFFD|", ValidUtf8(broken))));
+  EXPECT_THAT(Rows("SELECT id FROM handle"), ElementsAre("+1\uFFFD"));
 }
 
 TEST_F(SmsJobTest, ListsTheDatabaseEvenIfTheManifestDoesNot) {

@@ -1,7 +1,15 @@
 #include "tests/support/Files.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "common/Log.h"
@@ -48,5 +56,31 @@ CapturedLog::CapturedLog() { InitLogEx("", kLogTag, (folder_ / "log").c_str()); 
 CapturedLog::~CapturedLog() { InitLogEx("", kLogTag, nullptr); }
 
 std::string CapturedLog::text() const { return ReadFile(folder_ / "log"); }
+
+GuardedPipe::GuardedPipe(std::string path) : path_(std::move(path)) {
+  EXPECT_EQ(mkfifo(path_.c_str(), S_IRUSR | S_IWUSR), 0) << path_;
+  watch_ = std::jthread([this](std::stop_token stop) { Watch(stop); });
+}
+
+GuardedPipe::~GuardedPipe() {
+  watch_.request_stop();
+  watch_.join();
+  EXPECT_FALSE(released_) << "A reader waited on " << path_;
+}
+
+void GuardedPipe::Watch(std::stop_token stop) {
+  constexpr auto kPatience = std::chrono::seconds(30);
+  std::mutex mutex;
+  std::unique_lock lock(mutex);
+  std::condition_variable_any().wait_for(lock, stop, kPatience, [] { return false; });
+  struct stat status;
+  if (stop.stop_requested() || lstat(path_.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) {
+    return;
+  }
+  // Opens only when a reader waits.
+  const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+  released_ = writer >= 0;
+  if (released_) close(writer);
+}
 
 }  // namespace quendal::test

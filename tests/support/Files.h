@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "samples/TempFolder.h"
@@ -38,6 +39,24 @@ class CapturedLog {
 
  private:
   TempFolder folder_;
+};
+
+// Makes a pipe at `path`, and gives a reader that still waits on it after a while its end of file,
+// so that such a reader fails the test instead of hanging it.
+class GuardedPipe {
+ public:
+  explicit GuardedPipe(std::string path);
+  ~GuardedPipe();
+
+  GuardedPipe(const GuardedPipe&) = delete;
+  GuardedPipe& operator=(const GuardedPipe&) = delete;
+
+ private:
+  void Watch(std::stop_token stop);
+
+  std::string path_;
+  bool released_ = false;
+  std::jthread watch_;
 };
 
 }  // namespace quendal::test

@@ -10,7 +10,7 @@ namespace quendal {
 std::string OwnJidIn(const std::string& preferences_path) {
   try {
     PlistDictionary entries;
-    Plist::readPlist(preferences_path, entries);
+    Plist::readSmallPlist(preferences_path, entries);
     const std::string* jid = Plist::Find<std::string>(entries, "LastOwnJabberID");
     return jid != nullptr ? *jid : "";
   } catch (const std::exception& error) {

@@ -56,6 +56,9 @@ TEST_F(AccountTest, ComparesTheUserPartWithTheAndroidAccount) {
       {Xml(kJid), kNumber, QN_OK},
       {Binary(std::string(kJid)), kNumber, QN_OK},
       {Xml(kNumber), kNumber, QN_OK},
+      {"<plist><dict><key>LastOwn<!-- id -->JabberID</key>"
+       "<string>1555<![CDATA[0100]]>@s.whatsapp.net</string></dict></plist>",
+       kNumber, QN_OK},
       {Xml("15550100@a@b"), kNumber, QN_OK},
       {Xml(kJid), "1555010", QN_ERROR_ACCOUNT},
       {Xml(kJid), kJid, QN_ERROR_ACCOUNT},

@@ -161,12 +161,13 @@ TEST_F(AndroidToIos, ReportsItsProgressAndSavesUsableThumbnailsInOrder) {
               ElementsAre("1", "NULL", "1"));
 }
 
-TEST_F(AndroidToIos, GoesOnWithoutAThumbnailItCannotOpenButNotAfterOneItCannotWrite) {
+TEST_F(AndroidToIos, GoesOnWithoutAThumbnailItCannotOpenAndSaysSoButNotAfterOneItCannotWrite) {
   Given({.chats = {{kAda}}, .messages = {Picture("A"), Picture("B")}});
   fs::create_directory(out_ + "/0.thumb");
   const CapturedLog log;
   ASSERT_EQ(Convert().code, kOk);
   EXPECT_THAT(log.text(), HasSubstr("open file failed: " + out_ + "/0.thumb"));
+  EXPECT_THAT(log.text(), HasSubstr("Not carried over: thumbnails that cannot be written: 1"));
   EXPECT_THAT(Messages("ZXMPPTHUMBPATH NOT NULL"), ElementsAre("0", "1"));
 
   if (!fs::exists("/dev/full")) return;

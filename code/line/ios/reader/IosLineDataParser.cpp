@@ -16,7 +16,7 @@ namespace {
 std::string _GetAccountMid(const std::string& preferences_path) {
   PlistValue preferences;
   try {
-    Plist::readPlist(preferences_path, preferences);
+    Plist::readSmallPlist(preferences_path, preferences);
   } catch (const Plist::Error& error) {
     LogWarning("Read plist {%s} failed, error message: {%s}", preferences_path, error.what());
   }

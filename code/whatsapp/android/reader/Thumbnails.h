@@ -21,7 +21,7 @@ inline constexpr int kFileNotOpened = -1;
 
 // Saves `picture` as "<name>.thumb" in the output folder and enters it in `media_files_` for its
 // message. The message goes without a thumbnail when the file cannot be opened, or when `name` or
-// the chat's id would lead out of its folder. 1306 when writing fails.
+// the chat's id would lead out of its folder, and `left_out_` counts it. 1306 when writing fails.
 [[nodiscard]] int SaveThumbnail(MiddleData::DataManager& model, ByteView picture,
                                 std::string_view name, const MessageIdentity& message);
 
