@@ -104,6 +104,14 @@ std::map<std::string, int64_t> PreparedScenario::Files() const {
   return files;
 }
 
+std::vector<std::string> PreparedScenario::MarksLeft() const {
+  std::vector<std::string> left;
+  for (const std::string& mark : scenario_.result_marks) {
+    if (fs::exists(work_ + "/" + mark)) left.push_back(mark);
+  }
+  return left;
+}
+
 std::map<std::string, size_t> PreparedScenario::Sources() const {
   std::map<std::string, size_t> digests;
   for (const std::string& source : scenario_.sources) digests.merge(Snapshot(work_ + "/" + source));

@@ -58,6 +58,9 @@ class PreparedScenario {
   // Runs the job on a fresh copy of the input and looks at all it leaves.
   Outcome RunAfresh() const;
 
+  // The scenario's result marks that the runs left.
+  std::vector<std::string> MarksLeft() const;
+
   // Every file below the sources, with its digest.
   std::map<std::string, size_t> Sources() const;
 
