@@ -64,6 +64,10 @@ int FinishDatabase(const std::string& path) {
   return kOk;
 }
 
+bool IsLeftUnfinished(const std::string& path) {
+  return !CheckIsFileExist(path) && CheckIsFileExist(UnfinishedPath(path));
+}
+
 int CopyDatabase(SQLite3Wrapper& source, const std::string& path) {
   SQLite3Wrapper copy;
   RETURN_IF_ERROR(copy.OpenTarget(path, SQLite3Wrapper::kCreate, /*role=*/"Copy"));

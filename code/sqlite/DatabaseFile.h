@@ -30,6 +30,10 @@ bool RemoveFile(const std::string& path);
 // otherwise apply to it. 1301, logged, when a journal still holds data or the file cannot be moved.
 [[nodiscard]] int FinishDatabase(const std::string& path);
 
+// True when nothing is at `path` but the database of a job that began it at UnfinishedPath(path)
+// and did not finish.
+bool IsLeftUnfinished(const std::string& path);
+
 // Writes `source`, the rows in its log included, page by page into a new database at `path`, a
 // single file that keeps the source's page size, journal mode, user_version and every other setting
 // that lies in the file. Returns 0, or 1300 when the copy cannot be created and 1301 when it cannot

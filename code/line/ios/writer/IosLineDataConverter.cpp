@@ -38,8 +38,10 @@ IosLineDataConverter::IosLineDataConverter(LineData& data, std::string_view out_
 int IosLineDataConverter::Init() {
   inited_ = false;
   msg_db_.CloseDB();
-  RemoveOldFile(attachment_json_path_);
-  RemoveOldDatabase(msg_db_path_);
+  group_db_.CloseDB();
+  RETURN_IF_ERROR(ReplaceEarlierResult(data_.use_unified_group
+                                           ? std::vector{msg_db_path_, group_db_path_}
+                                           : std::vector{msg_db_path_}));
   RETURN_IF_ERROR(OpenStore(msg_db_, msg_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
   RETURN_IF_ERROR(LogIfFailed(_CreateDatabase(), "Create ios database failed!"));
   msg_primary_keys_ = InitialPrimaryKeys(line::kMessageStoreEntities);
@@ -98,8 +100,10 @@ int IosLineDataConverter::_Checkpoint() {
 
 int IosLineDataConverter::_ConvertAttachmentPath() {
   RETURN_IF_ERROR(_GenLineDatabaseIosFileInfo());
-  return WriteAttachmentMap(
-      [&](std::ostream& out) { line::WriteBackupFileMap(attachment_infos_, out); });
+  return WriteAttachmentMap([&](std::ostream& out) {
+    line::WriteBackupFileMap(attachment_infos_, out);
+    return kOk;
+  });
 }
 
 // Each store goes with empty companions, lest it meet the log that the phone's old store left.
