@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <ostream>
 #include <tuple>
 
 #include "interface/lib_quendal.h"
@@ -43,6 +44,8 @@ struct Pair {
 whatsapp::History Phone() {
   return whatsapp::Generate({.messages = 60, .chats = 4, .first_chat = 2, .seed = 1});
 }
+
+void PrintTo(const Pair& pair, std::ostream* out) { *out << pair.conversion; }
 
 const Pair kIntoIos = {"android-to-ios",
                        [](const std::string& folder) { WriteIosBackup(Phone(), folder); },
