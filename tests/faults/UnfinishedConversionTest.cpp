@@ -108,7 +108,7 @@ std::string NameOf(const testing::TestParamInfo<std::tuple<Pair, Ending>>& info)
          (ending == Ending::kStopped ? "_stopped" : "_killed");
 }
 
-TEST_P(UnfinishedConversionTest, IsRefusedByTheMergeWithNothingChanged) {
+TEST_P(UnfinishedConversionTest, IsRefusedByTheMergeWithNothingChangedUntilConvertedAgain) {
   EndConversionAt(HalfwayReport(), std::get<1>(GetParam()));
   pair().write_phone(phone_);
   const auto before = Snapshot(prepared_.folder());
@@ -120,6 +120,13 @@ TEST_P(UnfinishedConversionTest, IsRefusedByTheMergeWithNothingChanged) {
   EXPECT_FALSE(merge.text);
   EXPECT_THAT(log.text(), HasSubstr("did not finish. Convert again, then merge."));
   EXPECT_EQ(Snapshot(prepared_.folder()), before);
+
+  // As the log says: the next conversion replaces what the last one left.
+  ASSERT_EQ(prepared_.Run().code, QN_OK);
+  EXPECT_EQ(RunJob(pair().merge(phone_, out_)).code, QN_OK);
+  for (const auto& [file, digest] : Snapshot(out_)) {
+    EXPECT_THAT(file, testing::Not(HasSubstr(".partial")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMerges, UnfinishedConversionTest,
