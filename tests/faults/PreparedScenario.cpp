@@ -1,5 +1,9 @@
 #include "tests/faults/PreparedScenario.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -72,6 +76,19 @@ void PreparedScenario::Reset() const {
 Outcome PreparedScenario::Run(const std::function<void(size_t)>& on_report) const {
   const JobRun run = RunJob(scenario_.job(work_), on_report);
   return {.code = run.code, .result = run.text, .reports = run.reports.size()};
+}
+
+bool PreparedScenario::RunKilledAt(size_t report) const {
+  const pid_t child = fork();
+  if (child == 0) {
+    Run([&](size_t number) {
+      if (number == report) raise(SIGKILL);
+    });
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 Outcome PreparedScenario::RunAfresh() const {

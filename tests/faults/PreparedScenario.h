@@ -50,6 +50,10 @@ class PreparedScenario {
   // Leaves the outcome's `files` empty.
   Outcome Run(const std::function<void(size_t)>& on_report = {}) const;
 
+  // Runs the job on the folder as it is in a child process, which is killed at that report, as by a
+  // power cut. False when the job ended before it.
+  bool RunKilledAt(size_t report) const;
+
   // Every file that the runs left outside the sources: the row count of each table of a database,
   // as "file|table"; 1 for a journal that holds anything; and 0 for any other file, which may hold
   // the folder's path.

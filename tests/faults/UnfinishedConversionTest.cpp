@@ -3,11 +3,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <ostream>
 #include <tuple>
@@ -85,16 +82,7 @@ class UnfinishedConversionTest : public testing::TestWithParam<std::tuple<Pair, 
       EXPECT_EQ(prepared_.Run(StopAtReport(report)).code, QN_ERROR_STOPPED);
       return;
     }
-    const pid_t child = fork();
-    if (child == 0) {
-      prepared_.Run([&](size_t number) {
-        if (number == report) raise(SIGKILL);
-      });
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the conversion finished";
+    EXPECT_TRUE(prepared_.RunKilledAt(report)) << "the conversion finished";
   }
 
   const PreparedScenario prepared_{ScenarioNamed(pair().conversion), kMessages};

@@ -22,9 +22,12 @@ int SetUp(SQLite3Wrapper& store, std::span<const std::string_view> schema) {
   return store.ExecuteAll(schema);
 }
 
+// Closed, it leaves no journal beside it once the map says that it is finished.
 int Complete(SQLite3Wrapper& store) {
   RETURN_IF_ERROR(store.Execute("PRAGMA synchronous = NORMAL"));
-  return store.Checkpoint();
+  RETURN_IF_ERROR(store.Checkpoint());
+  store.CloseDB();
+  return kOk;
 }
 
 }  // namespace
