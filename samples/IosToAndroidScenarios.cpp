@@ -35,6 +35,7 @@ Scenario IosToAndroid(std::string name, int (*function)(QnRestoreParams*), bool 
           .job = job,
           .sources = {"in"},
           .databases = {"out/msgstore.db"},
+          .result_marks = {"out/msgstore.db"},
           .budget = budget};
 }
 

@@ -10,6 +10,9 @@
 namespace quendal::samples {
 namespace {
 
+// The mark of a finished conversion.
+constexpr char kAttachmentMap[] = "out/Android_iOS_AttachmentMap.json";
+
 void CreateFolders(const std::string& folder) {
   for (const char* name : {"/out", "/temp"}) std::filesystem::create_directory(folder + name);
 }
@@ -91,6 +94,7 @@ Scenario IosToAndroid(std::string name, Source source) {
       .job = std::bind_front(LineJob, QN_IOS_TO_ANDROID),
       .sources = {"in"},
       .databases = {"out/naver_line"},
+      .result_marks = {kAttachmentMap},
       .budget = {.row_copies = 5, .mebibytes = 1024},
   };
 }
@@ -115,6 +119,7 @@ Scenarios LineScenarios() {
           .job = std::bind_front(LineJob, QN_ANDROID_TO_IOS),
           .sources = {"in"},
           .databases = {"out/Line.sqlite", "out/UnifiedGroup.sqlite"},
+          .result_marks = {kAttachmentMap},
           .budget = {.row_copies = 5, .mebibytes = 500},
       },
       IosToAndroid("line-ios-to-android", kCheckpointed),

@@ -38,6 +38,9 @@ struct Scenario {
 
   std::vector<std::string> sources;    // The folders that must stay as they are.
   std::vector<std::string> databases;  // The finished databases, whatever the size of the input.
+  // What a host or a merge takes for a finished result; a run that stops or fails leaves none of
+  // it.
+  std::vector<std::string> result_marks;
   bool watches_stop_flag = true;
   bool is_merge = false;  // Then `databases` exist beforehand, and a failure must not change them.
   int large_size = 1'000'000;

@@ -185,4 +185,11 @@ int Remove(const std::string& path, std::error_code& error) {
   return IsFolder(path) ? static_cast<int>(fs::remove_all(path, error)) : fs::remove(path, error);
 }
 
+std::string UnfinishedPath(std::string_view path) { return Concat(path, ".partial"); }
+
+bool FinishFile(const std::string& path, std::error_code& error) {
+  fs::rename(UnfinishedPath(path), path, error);
+  return !error;
+}
+
 }  // namespace quendal

@@ -84,4 +84,13 @@ bool Mkdir(const std::string& path, std::error_code& error);
 int Remove(const std::string& path);
 int Remove(const std::string& path, std::error_code& error);
 
+// Where a job writes a file that is to stand at `path` only once it is whole: beside it, under a
+// name of its own. A job stopped, killed or failing midway then leaves nothing at `path` that could
+// pass for its result.
+std::string UnfinishedPath(std::string_view path);
+
+// Gives the file at UnfinishedPath(path) the name `path` in one step, replacing the file there.
+// False, with `error` set, when it cannot.
+bool FinishFile(const std::string& path, std::error_code& error);
+
 }  // namespace quendal

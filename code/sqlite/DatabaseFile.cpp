@@ -3,22 +3,29 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <system_error>
 
 #include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
 
 namespace quendal {
+namespace {
+
+bool RemoveJournals(const std::string& path) {
+  for (const char* suffix : {kWalSuffix, "-shm", kJournalSuffix}) {
+    if (!RemoveFile(path + suffix)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool RemoveFile(const std::string& path) {
   std::remove(path.c_str());
   return !CheckIsFileExist(path);
 }
 
-bool RemoveDatabase(const std::string& path) {
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-    if (!RemoveFile(path + suffix)) return false;
-  }
-  return true;
-}
+bool RemoveDatabase(const std::string& path) { return RemoveFile(path) && RemoveJournals(path); }
 
 int CheckHoldsNoTable(const std::string& path) {
   if (!IsRegularFile(path)) return kOk;
@@ -28,6 +35,37 @@ int CheckHoldsNoTable(const std::string& path) {
   const int code = existing.QueryInt("SELECT count(*) FROM sqlite_master", {}, tables);
   if (code == kOk && tables == 0) return kOk;
   return Fail(kErrorExecute, "Dst Database {%s} exists already and is not empty", path);
+}
+
+int StartDatabase(const std::string& path) {
+  if (CheckIsFileExist(path) && !IsRegularFile(path)) {
+    return Fail(kErrorOpenDatabase, "Dst Database {%s} cannot be created: something else is there",
+                path);
+  }
+  if (RemoveDatabase(UnfinishedPath(path))) return kOk;
+  return Fail(kErrorOpenDatabase, "Dst Database {%s} cannot be created: {%s} cannot be removed",
+              path, UnfinishedPath(path));
+}
+
+int FinishDatabase(const std::string& path) {
+  const std::string unfinished = UnfinishedPath(path);
+  for (const char* journal : {kWalSuffix, kJournalSuffix}) {
+    if (HoldsData(unfinished + journal)) {
+      return Fail(kErrorExecute, "Dst Database {%s} is not whole: {%s%s} holds data", unfinished,
+                  unfinished, journal);
+    }
+  }
+  std::error_code error;
+  if (!RemoveJournals(path) || !FinishFile(path, error)) {
+    return Fail(kErrorExecute, "Dst Database {%s} cannot be moved to {%s}: %s", unfinished, path,
+                error ? error.message() : "a journal of that name cannot be removed");
+  }
+  if (!RemoveDatabase(unfinished)) LogWarning("The journals of {%s} cannot be removed", unfinished);
+  return kOk;
+}
+
+bool IsLeftUnfinished(const std::string& path) {
+  return !CheckIsFileExist(path) && CheckIsFileExist(UnfinishedPath(path));
 }
 
 int CopyDatabase(SQLite3Wrapper& source, const std::string& path) {

@@ -77,6 +77,7 @@ class DiskFaultTest : public testing::TestWithParam<std::string> {
     } else {
       // Only the placeholders of a transfer between backups keep their list when one fails.
       EXPECT_TRUE(!outcome.result || outcome.code == QN_ERROR_CREATE_WAL) << outcome.code;
+      EXPECT_THAT(prepared_.MarksLeft(), testing::IsEmpty()) << "a failed run looks finished";
     }
     if (outcome.code != 0 && has_failed && prepared_.scenario().is_merge) {
       // Each database commits as a whole. Once the commit is in, a failed checkpoint can only

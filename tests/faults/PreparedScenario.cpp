@@ -1,5 +1,9 @@
 #include "tests/faults/PreparedScenario.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -74,6 +78,19 @@ Outcome PreparedScenario::Run(const std::function<void(size_t)>& on_report) cons
   return {.code = run.code, .result = run.text, .reports = run.reports.size()};
 }
 
+bool PreparedScenario::RunKilledAt(size_t report) const {
+  const pid_t child = fork();
+  if (child == 0) {
+    Run([&](size_t number) {
+      if (number == report) raise(SIGKILL);
+    });
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 Outcome PreparedScenario::RunAfresh() const {
   Reset();
   Outcome outcome = Run();
@@ -102,6 +119,14 @@ std::map<std::string, int64_t> PreparedScenario::Files() const {
     }
   }
   return files;
+}
+
+std::vector<std::string> PreparedScenario::MarksLeft() const {
+  std::vector<std::string> left;
+  for (const std::string& mark : scenario_.result_marks) {
+    if (fs::exists(work_ + "/" + mark)) left.push_back(mark);
+  }
+  return left;
 }
 
 std::map<std::string, size_t> PreparedScenario::Sources() const {

@@ -50,6 +50,10 @@ class PreparedScenario {
   // Leaves the outcome's `files` empty.
   Outcome Run(const std::function<void(size_t)>& on_report = {}) const;
 
+  // Runs the job on the folder as it is in a child process, which is killed at that report, as by a
+  // power cut. False when the job ended before it.
+  bool RunKilledAt(size_t report) const;
+
   // Every file that the runs left outside the sources: the row count of each table of a database,
   // as "file|table"; 1 for a journal that holds anything; and 0 for any other file, which may hold
   // the folder's path.
@@ -57,6 +61,9 @@ class PreparedScenario {
 
   // Runs the job on a fresh copy of the input and looks at all it leaves.
   Outcome RunAfresh() const;
+
+  // The scenario's result marks that the runs left.
+  std::vector<std::string> MarksLeft() const;
 
   // Every file below the sources, with its digest.
   std::map<std::string, size_t> Sources() const;

@@ -1,5 +1,6 @@
 // Every job asked to stop at each of its progress reports in turn.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,7 @@ class StopTest : public testing::TestWithParam<std::string> {
         (!may_finish || outcome.code == QN_ERROR_STOPPED)) {
       EXPECT_EQ(outcome.code, QN_ERROR_STOPPED);
       EXPECT_FALSE(outcome.result);
+      EXPECT_THAT(prepared_.MarksLeft(), testing::IsEmpty()) << "a stopped run looks finished";
     } else {
       outcome.files = prepared_.Files();
       EXPECT_EQ(outcome, whole_);

@@ -1,6 +1,7 @@
 // The job as a whole: what arrives, what the host is told, and how it fails.
 
 #include <filesystem>
+#include <map>
 
 #include "common/JsonUtil.h"
 #include "common/StringUtil.h"
@@ -260,10 +261,39 @@ TEST_F(LineAndroidToIos, FailsWhenAnyOutputCannotBeCompleted) {
   }
 }
 
-TEST_F(LineAndroidToIos, StopsAtAnyReportWithoutAMap) {
-  for (size_t report = 1; report <= kReportOfKeys; ++report) {
-    EXPECT_EQ(RunJobAndStopAt(job_, report).code, kErrorStopped) << report;
-    EXPECT_FALSE(fs::exists(map_));
+// A rerun leaves the earlier result as it was until it removes the map, first.
+TEST_F(LineAndroidToIos, StopsAtAnyReportWithoutAMapAlsoOverAnEarlierResult) {
+  for (const bool over_earlier : {false, true}) {
+    for (size_t report = 1; report <= kReportOfKeys; ++report) {
+      std::map<std::string, size_t> earlier;
+      if (over_earlier) {
+        ASSERT_EQ(RunJob(job_).code, kOk);
+        earlier = Snapshot(out_);
+      }
+      EXPECT_EQ(RunJobAndStopAt(job_, report).code, kErrorStopped) << report;
+      if (fs::exists(map_)) {
+        EXPECT_EQ(Snapshot(out_), earlier) << report;
+      }
+    }
+  }
+}
+
+// Of an earlier result, only files are replaced.
+TEST_F(LineAndroidToIos, RefusesAFolderWhereItWritesAFileAndRemovesNothing) {
+  for (const char* name : {"Line.sqlite", "Line.sqlite-wal", "UnifiedGroup.sqlite",
+                           "UnifiedGroup.sqlite-journal", "Android_iOS_AttachmentMap.json"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(out_);
+    ASSERT_EQ(RunJob(job_).code, kOk);
+    const std::string path = out_ + "/" + name;
+    fs::remove(path);
+    PutFile(path + "/kept", "");
+    const auto before = Snapshot(out_);
+
+    const CapturedLog log;
+    EXPECT_EQ(RunJob(job_).code, kErrorArgument);
+    EXPECT_THAT(log.text(), HasSubstr(Concat(path, "} is a folder, where the job writes a file")));
+    EXPECT_EQ(Snapshot(out_), before);
   }
 }
 

@@ -218,8 +218,42 @@ TEST_F(LineIosToAndroid, AStopAmongTheMessagesFinishesThemButLeavesNoMap) {
   EXPECT_FALSE(fs::exists(map_));
 }
 
+// A rerun leaves the earlier result as it was until it removes the map, first.
+TEST_F(LineIosToAndroid, ARerunStoppedAtAnyReportLeavesTheEarlierResultOrNoMap) {
+  Given("INSERT INTO ZMESSAGE (ZCHAT) VALUES (1), (1)");
+  const size_t reports = RunJob(job_).reports.size();
+  for (size_t report = 1; report < reports; ++report) {
+    ASSERT_EQ(RunJob(job_).code, kOk);
+    const auto earlier = Snapshot(out_);
+    EXPECT_EQ(RunJobAndStopAt(job_, report).code, kErrorStopped) << report;
+    if (fs::exists(map_)) {
+      EXPECT_EQ(Snapshot(out_), earlier) << report;
+    }
+  }
+}
+
+// Of an earlier result, only files are replaced.
+TEST_F(LineIosToAndroid, RefusesAFolderWhereItWritesAFileAndRemovesNothing) {
+  for (const char* name : {"naver_line", "naver_line-shm", "Android_iOS_AttachmentMap.json"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(out_);
+    ASSERT_EQ(RunJob(job_).code, kOk);
+    const std::string path = out_ + "/" + name;
+    fs::remove(path);
+    PutFile(path + "/kept", "");
+    const auto before = Snapshot(out_);
+
+    const CapturedLog log;
+    EXPECT_EQ(RunJob(job_).code, kErrorArgument);
+    EXPECT_THAT(log.text(), HasSubstr(Concat(path, "} is a folder, where the job writes a file")));
+    EXPECT_EQ(Snapshot(out_), before);
+  }
+}
+
 TEST_F(LineIosToAndroid, AMapThatCannotBeWrittenFailsTheJob) {
-  EXPECT_EQ(RunJob(job_, [&](size_t) { fs::create_directories(map_); }).code, kErrorWriteJson);
+  EXPECT_EQ(RunJob(job_, [&](size_t) { fs::create_directories(UnfinishedPath(map_)); }).code,
+            kErrorWriteJson);
+  EXPECT_FALSE(fs::exists(map_));
 }
 
 TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {

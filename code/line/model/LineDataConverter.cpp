@@ -1,12 +1,20 @@
 #include "line/model/LineDataConverter.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/FileUtil.h"
 #include "line/model/LinePaths.h"
 
 namespace quendal {
+namespace {
+
+// A database and its journals.
+constexpr const char* kDatabaseFiles[] = {"", "-wal", "-shm", "-journal"};
+
+}  // namespace
 
 LineDataConverter::LineDataConverter(LineData& data, const RestoreProgressManager& progress,
                                      std::string_view out_dir)
@@ -21,29 +29,59 @@ int LineDataConverter::CheckInited(const SQLite3Wrapper& msg_db, SourceLocation 
   return kErrorNotInitialized;
 }
 
+int LineDataConverter::ReplaceEarlierResult(std::span<const std::string> databases) const {
+  std::vector<std::string> files = {attachment_json_path_};
+  for (const std::string& database : databases) {
+    for (const char* suffix : kDatabaseFiles) files.push_back(database + suffix);
+  }
+  for (const std::string& file : files) {
+    if (IsFolder(file)) {
+      return Fail(kErrorArgument, "{%s} is a folder, where the job writes a file: move it away",
+                  file);
+    }
+  }
+  RemoveOldFile(attachment_json_path_);
+  if (CheckIsFileExist(attachment_json_path_)) {
+    return Fail(kErrorWriteJson, "The earlier map {%s} cannot be removed", attachment_json_path_);
+  }
+  for (const std::string& database : databases) RemoveOldDatabase(database);
+  return kOk;
+}
+
 void LineDataConverter::RemoveOldFile(const std::string& path) {
+  if (IsFolder(path)) {
+    LogWarning("{%s} is a folder, which is left as it is", path);
+    return;
+  }
   std::error_code error;
-  Remove(path, error);
+  std::filesystem::remove(path, error);
   if (error) LogWarning("Remove file {%s} failed, error message: {%s}", path, error.message());
 }
 
 void LineDataConverter::RemoveOldDatabase(const std::string& path) {
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) RemoveOldFile(path + suffix);
+  for (const char* suffix : kDatabaseFiles) RemoveOldFile(path + suffix);
 }
 
-int LineDataConverter::WriteAttachmentMap(const std::function<void(std::ostream&)>& write) const {
+int LineDataConverter::WriteAttachmentMap(const std::function<int(std::ostream&)>& write) const {
   const auto system_error = [] { return std::generic_category().message(errno); };
-  std::fstream file = OpenFileUtf8(attachment_json_path_, std::ios::out | std::ios::binary);
+  const std::string unfinished = UnfinishedPath(attachment_json_path_);
+  std::fstream file = OpenFileUtf8(unfinished, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!file.is_open()) {
-    return Fail(kErrorWriteJson, "File {%s} open failed! Error message: {%s}",
-                attachment_json_path_, system_error());
+    return Fail(kErrorWriteJson, "File {%s} open failed! Error message: {%s}", unfinished,
+                system_error());
   }
-  write(file);
+  const int code = write(file);
   file.close();
-  if (file) return kOk;
+  if (code != kOk) {
+    RemoveOldFile(unfinished);
+    return code;
+  }
+  std::error_code error;
+  if (file && FinishFile(attachment_json_path_, error)) return kOk;
 
-  LogError("File {%s} write failed! Error message: {%s}", attachment_json_path_, system_error());
-  RemoveOldFile(attachment_json_path_);
+  LogError("File {%s} write failed! Error message: {%s}", attachment_json_path_,
+           error ? error.message() : system_error());
+  RemoveOldFile(unfinished);
   return kErrorWriteJson;
 }
 

@@ -57,14 +57,20 @@ class LineDataConverter {
   [[nodiscard]] int CheckInited(const SQLite3Wrapper& msg_db,
                                 SourceLocation where = SourceLocation::current()) const;
 
-  // Each only warns when it cannot: creating the file anew then decides. A database takes its
-  // journals with it, so that the new one never meets them.
+  // Makes room for a new result in the output folder. The map marks a finished one, so it goes
+  // first, and then `databases` with their journals. 1303, with nothing removed, when a folder
+  // stands at any of those names; 1317 when the map stays.
+  [[nodiscard]] int ReplaceEarlierResult(std::span<const std::string> databases) const;
+
+  // Each removes a file, never a folder, and only warns when it cannot: creating the file anew then
+  // decides. A database takes its journals with it, so that the new one never meets them.
   static void RemoveOldFile(const std::string& path);
   static void RemoveOldDatabase(const std::string& path);
 
-  // Creates the map from what `write` puts into the stream. 1317, and no map, unless all of it
-  // reached the file.
-  [[nodiscard]] int WriteAttachmentMap(const std::function<void(std::ostream&)>& write) const;
+  // Creates the map from what `write` puts into the stream, under another name until all of it has
+  // reached the file. The code of `write` when that fails, else 1317 unless all of it reached the
+  // file; either leaves no map.
+  [[nodiscard]] int WriteAttachmentMap(const std::function<int(std::ostream&)>& write) const;
 
   LineData& data_;
   const RestoreProgressManager& progress_;

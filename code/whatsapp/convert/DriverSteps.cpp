@@ -1,6 +1,7 @@
 #include "whatsapp/convert/DriverSteps.h"
 
 #include "common/JsonUtil.h"
+#include "sqlite/DatabaseFile.h"
 
 namespace quendal {
 
@@ -20,9 +21,11 @@ int ConvertPages(const MiddleData::DataManager& model, StepRunner& steps,
   return kOk;
 }
 
-int FinishConversion(MiddleData::DataManager& model, const RestoreProgressManager& progress,
-                     char*& result, int& result_len) {
+int FinishConversion(MiddleData::DataManager& model, std::span<const std::string> stores,
+                     const RestoreProgressManager& progress, char*& result, int& result_len) {
   RETURN_IF_ERROR(model.dst_db_.Checkpoint());
+  model.dst_db_.CloseDB();
+  for (const std::string& store : stores) RETURN_IF_ERROR(FinishDatabase(store));
   KeepTextToMemory(model.result_, result, result_len);
   progress.ReportPercent(kPercentDone);
   return kOk;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <span>
+#include <string>
 
 #include "job/StepRunner.h"
 #include "whatsapp/model/DataManager.h"
@@ -21,9 +23,11 @@ inline constexpr char kPageWriting[] = "ConvertProtected";
                                const std::function<int()>& read_page,
                                const std::function<int()>& write_page);
 
-// Makes sure that the target's main file holds all of it; only then leaves the model's result text
-// for the host and reports 100.
+// Makes sure that the target's main file holds all of it, closes it and gives each of `stores`, all
+// written at their UnfinishedPath and closed, its name in turn; only then leaves the model's result
+// text for the host and reports 100. The last of `stores` is the one that marks a finished result.
 [[nodiscard]] int FinishConversion(MiddleData::DataManager& model,
+                                   std::span<const std::string> stores,
                                    const RestoreProgressManager& progress, char*& result,
                                    int& result_len);
 

@@ -1,5 +1,7 @@
 #include "whatsapp/convert/RestoreAn2iOSWhatsapp.h"
 
+#include <vector>
+
 #include "common/FileUtil.h"
 #include "sqlite/DatabaseFile.h"
 #include "whatsapp/android/AppDataFolder.h"
@@ -15,6 +17,15 @@ namespace {
 
 constexpr int kPercentPagesBegin = 35;
 constexpr double kPercentPagesSpan = 30;
+
+// The stores that the job may write, the chat store last: that is the one by which a host or a
+// merge knows the result.
+std::vector<std::string> StoresOf(const Edition& edition, const std::string& out_folder) {
+  std::vector<std::string> stores = {JoinPath(out_folder, edition.call_history_db)};
+  if (edition.is_business) stores.push_back(JoinPath(out_folder, ios_whatsapp_business_label_db));
+  stores.push_back(JoinPath(out_folder, edition.chat_db));
+  return stores;
+}
 
 }  // namespace
 
@@ -38,12 +49,12 @@ int AndroidToIosDriver::_InitObjectResource() {
 
 int AndroidToIosDriver::RefuseEarlierResult(const Edition& edition, const std::string& out_folder) {
   // The thumbnails of the two editions bear the same names, so either one's result is refused.
-  for (const Edition* either : {&kWhatsApp, &kWhatsAppBusiness}) {
-    RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, either->chat_db)));
+  const Edition& other = edition.is_business ? kWhatsApp : kWhatsAppBusiness;
+  RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, other.chat_db)));
+  for (const std::string& store : StoresOf(edition, out_folder)) {
+    RETURN_IF_ERROR(CheckHoldsNoTable(store));
   }
-  RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, edition.call_history_db)));
-  if (!edition.is_business) return kOk;
-  return CheckHoldsNoTable(JoinPath(out_folder, ios_whatsapp_business_label_db));
+  return kOk;
 }
 
 int AndroidToIosDriver::_InitSrcDatabase() {
@@ -75,9 +86,13 @@ int AndroidToIosDriver::_GetChatJid() {
 
 int AndroidToIosDriver::_InitDstDatabase() {
   const LogScope scope;
+  for (const std::string& store : StoresOf(data_manager_.edition(), data_manager_.out_folder_)) {
+    RETURN_IF_ERROR(StartDatabase(store));
+  }
   const std::string path = JoinPath(data_manager_.out_folder_, data_manager_.edition().chat_db);
-  RETURN_IF_ERROR(LogIfFailed(CreateStore(data_manager_.dst_db_, path, ChatStoreSchema()),
-                              "Failed Create Dst iOS Database"));
+  RETURN_IF_ERROR(
+      LogIfFailed(CreateStore(data_manager_.dst_db_, UnfinishedPath(path), ChatStoreSchema()),
+                  "Failed Create Dst iOS Database"));
   _InitIOSDatabasePrimaryKey();
   return kOk;
 }
@@ -112,7 +127,12 @@ int AndroidToIosDriver::_RunRestore(char*& result, int& result_len) {
   LogTimes("Cleanup elapsed %.2f ms", steps.MillisecondsOf("Cleanup"));
 
   RETURN_IF_ERROR(LogWhatIsLeftOut());
-  RETURN_IF_ERROR(FinishConversion(data_manager_, progress_manager_, result, result_len));
+  // Set-up removed what earlier runs left, so each unfinished store is this run's.
+  std::vector<std::string> written;
+  for (std::string& store : StoresOf(data_manager_.edition(), data_manager_.out_folder_)) {
+    if (IsRegularFile(UnfinishedPath(store))) written.push_back(std::move(store));
+  }
+  RETURN_IF_ERROR(FinishConversion(data_manager_, written, progress_manager_, result, result_len));
   if (data_manager_.is_business_) steps.LogTimeSummary();
   return kOk;
 }

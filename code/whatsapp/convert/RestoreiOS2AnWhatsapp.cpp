@@ -103,9 +103,9 @@ int IosToAndroidDriver::_InitSrcDatabase() {
 int IosToAndroidDriver::_InitDstDatabase() {
   const LogScope scope;
   const std::string path = JoinPath(data_manager_.out_folder_, android_whatsapp_filename);
-  // The schema begins with settings that would alter a database before a table of it clashes.
   RETURN_IF_ERROR(CheckHoldsNoTable(path));
-  RETURN_IF_ERROR(data_manager_.dst_db_.OpenTarget(path));
+  RETURN_IF_ERROR(StartDatabase(path));
+  RETURN_IF_ERROR(data_manager_.dst_db_.OpenTarget(UnfinishedPath(path)));
   return data_manager_.dst_db_.ExecuteAll(MsgstoreSchema(data_manager_.is_business_));
 }
 
@@ -137,7 +137,8 @@ int IosToAndroidDriver::_RunRestore(char*& result, int& result_len) {
   CountCallsWithoutMessage(data_manager_.src_db_, data_manager_.in_folder_, data_manager_.edition(),
                            data_manager_.left_out_);
   data_manager_.left_out_.LogSummary();
-  return FinishConversion(data_manager_, progress_manager_, result, result_len);
+  const std::string store = JoinPath(data_manager_.out_folder_, android_whatsapp_filename);
+  return FinishConversion(data_manager_, {&store, 1}, progress_manager_, result, result_len);
 }
 
 }  // namespace quendal

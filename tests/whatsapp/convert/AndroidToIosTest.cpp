@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 #include "samples/whatsapp/Content.h"
@@ -418,12 +419,13 @@ TEST_F(AndroidToIos, FailsWhenRowsWouldStayBehindInTheWal) {
   SQLite3Wrapper reader;
   const JobRun run = RunJob(job(), [&](size_t report) {
     if (report != 2) return;  // The target has just been created.
-    ASSERT_EQ(reader.OpenTarget(store(), SQLite3Wrapper::kFail), kOk);
+    ASSERT_EQ(reader.OpenTarget(UnfinishedPath(store()), SQLite3Wrapper::kFail), kOk);
     ASSERT_EQ(reader.Execute("BEGIN; SELECT count(*) FROM ZWAMESSAGE"), kOk);
   });
   EXPECT_EQ(run.Progress().back(), 95);
   EXPECT_EQ(run.code, kErrorExecute);
   EXPECT_EQ(run.text, std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(store()));
 }
 
 TEST_F(AndroidToIos, BusinessLogsWhereItsTimeGoes) {

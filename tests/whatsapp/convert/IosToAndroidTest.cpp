@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
@@ -432,12 +434,13 @@ TEST_F(IosToAndroid, FailsWhenRowsWouldStayInTheWal) {
   SQLite3Wrapper onlooker;
   const JobRun run = RunJob(job_, [&](size_t report) {
     if (report != kTargetCreated) return;
-    ASSERT_EQ(onlooker.OpenTarget(target_), kOk);
+    ASSERT_EQ(onlooker.OpenTarget(UnfinishedPath(target_)), kOk);
     ASSERT_EQ(onlooker.Execute("BEGIN; SELECT * FROM message"), kOk);
   });
   EXPECT_EQ(run.code, 1301);
   EXPECT_EQ(run.Progress().back(), 99);
   EXPECT_FALSE(run.text);
+  EXPECT_FALSE(std::filesystem::exists(target_));
 }
 
 TEST_F(IosToAndroid, RunsFromTheHost) {

@@ -36,8 +36,7 @@ AndroidLineDaraConverter::AndroidLineDaraConverter(LineData& data, std::string_v
 int AndroidLineDaraConverter::Init() {
   inited_ = false;
   msg_db_.CloseDB();
-  RemoveOldDatabase(msg_db_path_);
-  RemoveOldFile(attachment_json_path_);
+  RETURN_IF_ERROR(ReplaceEarlierResult({{msg_db_path_}}));
 
   RETURN_IF_ERROR(msg_db_.OpenTarget(msg_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
   RETURN_IF_ERROR(LogIfFailed(_CreateDatabase(), "Create database {%s} failed", msg_db_path_));
@@ -67,10 +66,7 @@ int AndroidLineDaraConverter::Convert() {
 }
 
 int AndroidLineDaraConverter::_ConvertAttachmentPath() {
-  int code = kOk;
-  RETURN_IF_ERROR(WriteAttachmentMap([&](std::ostream& map) { code = _ListAttachments(map); }));
-  if (code != kOk) RemoveOldFile(attachment_json_path_);
-  return code;
+  return WriteAttachmentMap([&](std::ostream& map) { return _ListAttachments(map); });
 }
 
 int AndroidLineDaraConverter::_ListAttachments(std::ostream& map) {

@@ -22,9 +22,12 @@ int SetUp(SQLite3Wrapper& store, std::span<const std::string_view> schema) {
   return store.ExecuteAll(schema);
 }
 
+// Closed, it leaves no journal beside it once the map says that it is finished.
 int Complete(SQLite3Wrapper& store) {
   RETURN_IF_ERROR(store.Execute("PRAGMA synchronous = NORMAL"));
-  return store.Checkpoint();
+  RETURN_IF_ERROR(store.Checkpoint());
+  store.CloseDB();
+  return kOk;
 }
 
 }  // namespace
@@ -38,8 +41,10 @@ IosLineDataConverter::IosLineDataConverter(LineData& data, std::string_view out_
 int IosLineDataConverter::Init() {
   inited_ = false;
   msg_db_.CloseDB();
-  RemoveOldFile(attachment_json_path_);
-  RemoveOldDatabase(msg_db_path_);
+  group_db_.CloseDB();
+  RETURN_IF_ERROR(ReplaceEarlierResult(data_.use_unified_group
+                                           ? std::vector{msg_db_path_, group_db_path_}
+                                           : std::vector{msg_db_path_}));
   RETURN_IF_ERROR(OpenStore(msg_db_, msg_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
   RETURN_IF_ERROR(LogIfFailed(_CreateDatabase(), "Create ios database failed!"));
   msg_primary_keys_ = InitialPrimaryKeys(line::kMessageStoreEntities);
@@ -98,8 +103,10 @@ int IosLineDataConverter::_Checkpoint() {
 
 int IosLineDataConverter::_ConvertAttachmentPath() {
   RETURN_IF_ERROR(_GenLineDatabaseIosFileInfo());
-  return WriteAttachmentMap(
-      [&](std::ostream& out) { line::WriteBackupFileMap(attachment_infos_, out); });
+  return WriteAttachmentMap([&](std::ostream& out) {
+    line::WriteBackupFileMap(attachment_infos_, out);
+    return kOk;
+  });
 }
 
 // Each store goes with empty companions, lest it meet the log that the phone's old store left.

@@ -45,7 +45,9 @@ class CallStoreWriter {
 
   int _GenerateIOSCallLogsDataBase() {
     const LogScope log_scope;
-    const std::string file = JoinPath(model_.out_folder_, model_.edition().call_history_db);
+    // The driver gives it its name once the whole result is written.
+    const std::string file =
+        UnfinishedPath(JoinPath(model_.out_folder_, model_.edition().call_history_db));
     keys_ = InitialPrimaryKeys(kCallStoreEntities);
     RETURN_IF_ERROR(LogIfFailed(OpenStore(db_, file), "Call Log Database {%s} open failed", file));
     return LogIfFailed(db_.ExecuteAll(CallStoreSchema()), "Failed Create Call Log iOS Database");

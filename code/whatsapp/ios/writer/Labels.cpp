@@ -25,7 +25,9 @@ class LabelStoreWriter {
 
   int _GenerateIOSLabelsDataBase() {
     const LogScope log_scope;
-    const std::string file = JoinPath(model_.out_folder_, ios_whatsapp_business_label_db);
+    // The driver gives it its name once the whole result is written.
+    const std::string file =
+        UnfinishedPath(JoinPath(model_.out_folder_, ios_whatsapp_business_label_db));
     keys_ = InitialPrimaryKeys(kLabelStoreEntities);
     RETURN_IF_ERROR(LogIfFailed(OpenStore(db_, file), "Labels Database {%s} open failed", file));
     return LogIfFailed(db_.ExecuteAll(LabelStoreSchema()), "Failed Create Dst iOS Database");

@@ -5,6 +5,7 @@
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "common/RestoreCommon.h"
+#include "sqlite/DatabaseFile.h"
 #include "sqlite/SqliteUtil.h"
 #include "whatsapp/android/AppDataFolder.h"
 #include "whatsapp/android/MessageTable.h"
@@ -71,6 +72,12 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
   RETURN_IF_ERROR(backup_db_.OpenSource(backup));
 
   const std::string transfer = JoinPath(out_folder, android_whatsapp_filename);
+  if (IsLeftUnfinished(transfer)) {
+    return Fail(kErrorNotFound,
+                "File(%s) not found: the conversion into that folder did not finish. Convert "
+                "again, then merge.",
+                transfer);
+  }
   RETURN_IF_ERROR(RequireFile(transfer));
   if (IsSameFile(backup, transfer)) {
     return Fail(kErrorArgument, "File(%s) is the phone's own database.", transfer);

@@ -5,6 +5,7 @@
 #include "backup/BackupLayout.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
+#include "sqlite/DatabaseFile.h"
 #include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/merge/ios/MergeControlToIOS.h"
 #include "whatsapp/merge/ios/StepLog.h"
@@ -30,6 +31,27 @@ bool IsMissing(const std::string& path) {
   return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
 }
 
+// A conversion writes its stores under other names and gives them theirs last; one that an older
+// version stopped left its chat store under its name, without the counters that come last.
+int RequireFinishedConversion(const std::string& store) {
+  if (IsLeftUnfinished(store)) {
+    return Fail(kErrorOpenDatabase,
+                "Transfer DB {%s} is missing: the conversion into that folder did not finish. "
+                "Convert again, then merge.",
+                store);
+  }
+  if (IsMissing(store)) return kOk;  // Opening it says so.
+  SQLite3Wrapper db;
+  RETURN_IF_ERROR(db.OpenSource(store, "Transfer"));
+  int64_t counters = 0;
+  RETURN_IF_ERROR(db.QueryInt("SELECT count(*) FROM Z_PRIMARYKEY", {}, counters));
+  if (counters > 0) return kOk;
+  return Fail(kErrorOpenDatabase,
+              "Transfer DB {%s} is no finished conversion: Z_PRIMARYKEY is empty. Empty the "
+              "folder, convert again, then merge.",
+              store);
+}
+
 int OpenSideStore(StorePair& store, std::string_view backup_folder, std::string_view out_folder,
                   std::string_view file_id, DeviceFile device_file, LocatedText backup_line) {
   RETURN_IF_ERROR(store.OpenBackup(BackupPath(backup_folder, file_id), backup_folder, device_file,
@@ -52,6 +74,7 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
     RETURN_IF_ERROR(chat_store_.OpenBackup(
         backup, backup_folder, {edition_.domain, kIosChatStorePath}, "iOS Backup Full Path:[%s]"));
     RETURN_IF_ERROR(OpenManifest());
+    RETURN_IF_ERROR(RequireFinishedConversion(transfer));
     RETURN_IF_ERROR(chat_store_.OpenTransfer(transfer));
     RETURN_IF_ERROR(chat_store_.ReadLastKeys());
     RETURN_IF_ERROR(LogIfFailed(

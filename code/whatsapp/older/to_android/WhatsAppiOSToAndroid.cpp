@@ -3,6 +3,7 @@
 #include "backup/BackupDatabase.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
+#include "sqlite/DatabaseFile.h"
 #include "whatsapp/android/CallLogPlist.h"
 #include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/ios/reader/CallHistory.h"
@@ -43,6 +44,8 @@ class Conversion {
     CountCallsWithoutMessage(ios_, backup_.folder, edition_, calls);
     calls.LogSummary();
     RETURN_IF_ERROR(android_.Checkpoint());
+    android_.CloseDB();
+    RETURN_IF_ERROR(FinishDatabase(TargetPath()));
     std::move(media_).PackageFilePairs(result, result_len);
     return kOk;
   }
@@ -76,12 +79,14 @@ class Conversion {
     return kOk;
   }
 
+  std::string TargetPath() const { return JoinPath(folders_.output, android_whatsapp_filename); }
+
   int CreateTarget() {
-    const std::string path = JoinPath(folders_.output, android_whatsapp_filename);
-    // The layout begins with settings that would alter a database before a table of it clashes.
+    const std::string path = TargetPath();
     if (HoldsData(path)) return Fail(kErrorSetUpTarget, "{%s} exists already", path);
 
-    RETURN_IF_ERROR(android_.OpenTarget(path));
+    RETURN_IF_ERROR(StartDatabase(path));
+    RETURN_IF_ERROR(android_.OpenTarget(UnfinishedPath(path)));
     if (CreateOlderLayout(android_) == kOk) return android_.Execute(kRoomForIndex);
     LogAt(kLogError, "android whatsapp db {%s} init failed!! Sqlite3 error message:{%s}", path,
           android_.ErrorMessage());

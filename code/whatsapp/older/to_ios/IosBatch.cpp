@@ -35,7 +35,7 @@ int WriteBatch(SQLite3Wrapper& android_db, SQLite3Wrapper& db, bool& metadata_pe
 int GenerateIosDatabase(SQLite3Wrapper& android_db, bool first_batch, bool& metadata_pending,
                         bool business) {
   SQLite3Wrapper db;
-  RETURN_IF_ERROR(LogCode(OpenStore(db, IosChatDatabasePath(business), first_batch)));
+  RETURN_IF_ERROR(LogCode(OpenStore(db, UnfinishedChatDatabasePath(business), first_batch)));
   return LogUnlessStopped(
       db.InTransaction([&] { return WriteBatch(android_db, db, metadata_pending, business); }));
 }

@@ -62,7 +62,7 @@ int GetGroupImages(bool business) {
 
 int GenerateIosProfilePictureItem(bool business) {
   SQLite3Wrapper db;
-  RETURN_IF_ERROR(LogCode(OpenDatabase(IosChatDatabasePath(business), db)));
+  RETURN_IF_ERROR(LogCode(OpenDatabase(UnfinishedChatDatabasePath(business), db)));
   RETURN_IF_ERROR(LogCode(db.Execute("DELETE FROM ZWAPROFILEPICTUREITEM")));
   return AppendObjects(db, kEntityProfilePictureItem, gWhatsAppData.chats, FillPictureItem);
 }

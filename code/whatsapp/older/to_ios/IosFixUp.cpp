@@ -69,7 +69,7 @@ int UptdateIOSWhatsAppTable(bool business) {
     }
     return kOk;
   };
-  RETURN_IF_ERROR(LogCode(OpenDatabase(IosChatDatabasePath(business), db)));
+  RETURN_IF_ERROR(LogCode(OpenDatabase(UnfinishedChatDatabasePath(business), db)));
   RETURN_IF_ERROR(LogCode(db.InTransaction(update)));
   return LogCode(db.Checkpoint());
 }

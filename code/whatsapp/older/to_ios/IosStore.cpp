@@ -7,6 +7,7 @@
 #include "sqlite/DatabaseFile.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/model/Edition.h"
+#include "whatsapp/older/model/OlderNames.h"
 
 namespace quendal {
 
@@ -18,6 +19,20 @@ int RemoveOldStore(const std::string& path) {
   if (RemoveDatabase(path)) return kOk;
   Log(kLogError, "Can not remove file:(%s)", path);
   return kOldStoreRemains;
+}
+
+std::string UnfinishedChatDatabasePath(bool business) {
+  return UnfinishedPath(IosChatDatabasePath(business));
+}
+
+int FinishStores(bool business) {
+  RETURN_IF_ERROR(RemoveOldStore(IosChatDatabasePath(business)));
+  if (business) {
+    const std::string labels = JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels);
+    RETURN_IF_ERROR(RemoveOldStore(labels));
+    if (IsRegularFile(UnfinishedPath(labels))) RETURN_IF_ERROR(FinishDatabase(labels));
+  }
+  return FinishDatabase(IosChatDatabasePath(business));
 }
 
 int CreateTables(SQLite3Wrapper& db, std::span<const std::string_view> schema,

@@ -22,9 +22,16 @@ inline constexpr int kOldStoreRemains = -1;
   return code == kErrorStopped ? code : LogCode(code, where);
 }
 
+// The chat database of the result, and the file that it is written in until the conversion ends.
 std::string IosChatDatabasePath(bool business);
+std::string UnfinishedChatDatabasePath(bool business);
 
 [[nodiscard]] int RemoveOldStore(const std::string& path);
+
+// Gives the stores that this run wrote their names, replacing those of an earlier run: its chat
+// database goes first, so that the stores of two runs never stand side by side. For Business, the
+// earlier label database goes too when this run wrote none.
+[[nodiscard]] int FinishStores(bool business);
 
 // Replaces `table_sql` with the CREATE TABLE texts of `schema`, and runs them in order of name.
 [[nodiscard]] int CreateTables(SQLite3Wrapper& db, std::span<const std::string_view> schema,

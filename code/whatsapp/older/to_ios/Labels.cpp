@@ -86,8 +86,10 @@ int GetAnLabelData(DbOneTableData& labels, AnLabelLinks& links) {
 
 int GenerateIOSLabelDatabase(const DbOneTableData& labels, const AnLabelLinks& links) {
   LogAt(kLogInfo, "Enter...");
-  // Also without labels: those of an earlier run would name the chats of another store.
-  const std::string path = JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels);
+  // Without labels, FinishStores removes those of an earlier run, which name the chats of another
+  // store.
+  const std::string path =
+      UnfinishedPath(JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels));
   RETURN_IF_ERROR(RemoveOldStore(path));
   if (labels.rows.empty()) return kOk;
   return LogUnlessStopped(WriteLabelStore(path, labels, LinksToSessions(labels, links)));

@@ -41,7 +41,7 @@ struct PendingResult {
 
 int WriteGroups(bool business) {
   SQLite3Wrapper db;
-  RETURN_IF_ERROR(OpenDatabase(IosChatDatabasePath(business), db));
+  RETURN_IF_ERROR(OpenDatabase(UnfinishedChatDatabasePath(business), db));
   if (!HasTable(db, kIOSTableNamePrimaryKey)) {
     Log(kLogError, "Z_PRIMARYKEY table not exists!");
     return kErrorPrepare;
@@ -74,10 +74,14 @@ int RunSteps(const Variant& variant, PendingResult& files) {
   return kOk;
 }
 
-// A stop request counts for more than the steps' code. After a failure the model stays as it is.
+// A stop request counts for more than the steps' code, so the stores take their names only after
+// the last test for one. After a failure the model stays as it is.
 int Conclude(int code, const Variant& variant) {
   const bool stopped = code == kErrorStopped || IsStopRequested();
-  if (!stopped) RETURN_IF_ERROR(LogCode(code, variant.entry));
+  if (!stopped) {
+    RETURN_IF_ERROR(LogCode(code, variant.entry));
+    RETURN_IF_ERROR(LogCode(FinishStores(variant.business), variant.entry));
+  }
   ClearAllData();
   return stopped ? kErrorStopped : kOk;
 }

@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <stdexcept>
 
+#include "common/FileUtil.h"
 #include "samples/whatsapp/Generator.h"
 #include "tests/support/CallArchive.h"
 #include "tests/support/HostProcess.h"
@@ -9,6 +11,7 @@
 namespace quendal::test {
 namespace {
 
+namespace fs = std::filesystem;
 using samples::whatsapp::Generate;
 using testing::StartsWith;
 
@@ -140,7 +143,7 @@ TEST_F(OlderToAndroid, LeavesAnExistingDatabaseUnopened) {
   Convert();
 }
 
-TEST_F(OlderToAndroid, ATableThatCannotBeReadFailsTheRunAndKeepsNoRow) {
+TEST_F(OlderToAndroid, ATableThatCannotBeReadFailsTheRunAndLeavesNoDatabase) {
   constexpr size_t kPageSize = 4096;
   AddMessages("ZTEXT", "(1, 'a', 1, 0, 'x')");
   AddItem("a", "ZTITLE", "'x'");
@@ -158,7 +161,7 @@ TEST_F(OlderToAndroid, ATableThatCannotBeReadFailsTheRunAndKeepsNoRow) {
     const JobRun run = RunJob(job_);
     EXPECT_EQ(run.code, 1307);
     EXPECT_FALSE(run.text);
-    EXPECT_THAT(Rows("SELECT * FROM chat_list"), IsEmpty());
+    EXPECT_FALSE(fs::exists(target_));
   }
 
   PutFile(source_, sound);
@@ -178,8 +181,8 @@ TEST_F(OlderToAndroid, AnyFailedInsertFailsTheRun) {
     ClearTarget();
     const JobRun run = RunJob(job_, [&](size_t report) {
       if (report != 2) return;
-      RunSql(target_, "CREATE TRIGGER fault BEFORE INSERT ON " + table +
-                          " BEGIN SELECT RAISE(ABORT, 'no room'); END");
+      RunSql(UnfinishedPath(target_), "CREATE TRIGGER fault BEFORE INSERT ON " + table +
+                                          " BEGIN SELECT RAISE(ABORT, 'no room'); END");
     });
     EXPECT_EQ(run.code, 1306) << table;
   }
@@ -190,7 +193,7 @@ TEST_F(OlderToAndroid, StopsOnRequestAndLetsNoExceptionOut) {
   for (const size_t report : {1, 3, 4, 15, 32}) {
     ClearTarget();
     EXPECT_EQ(RunJobAndStopAt(job_, report).code, 1315) << report;
-    EXPECT_THAT(Messages("_id"), IsEmpty());
+    EXPECT_FALSE(fs::exists(target_));
     EXPECT_EQ(JobState().load(), kJobIdle);
   }
 

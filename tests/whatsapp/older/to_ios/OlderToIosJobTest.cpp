@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/FileUtil.h"
 #include "samples/whatsapp/Generator.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/Transcript.h"
@@ -228,6 +229,7 @@ TEST_F(OlderToIos, FailsWhenAFileCannotBeWritten) {
       {store() + "-empty-wal", kErrorCreateWal, "open file failed"},
   };
   for (const auto& [path, code, logged] : blocked) {
+    fs::remove_all(path);
     PutFile(path + "/in the way", "");
     ExpectFailure(code, logged);
     fs::remove_all(path);
@@ -248,7 +250,7 @@ TEST_F(OlderToIos, FailsWhenALateStepCannotWrite) {
     const std::string trigger =
         Concat("CREATE TRIGGER t BEFORE ", change, " BEGIN SELECT RAISE(ABORT, 'no'); END");
     const JobRun run = RunJob(OlderJob(), [&](size_t report) {
-      if (report == kAfterMessages) RunSql(store(), trigger);
+      if (report == kAfterMessages) RunSql(UnfinishedPath(store()), trigger);
     });
     EXPECT_EQ(run.code, code);
     EXPECT_FALSE(run.text);
