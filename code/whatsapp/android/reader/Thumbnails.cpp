@@ -11,22 +11,18 @@ namespace {
 // iOS names its media by UUIDs, and a thumbnail by that much of its medium's name.
 constexpr size_t kUuidLength = 36;
 
-// Something else by a thumbnail's name, such as a folder or another user's file, or a chat's id
-// that would lead out of the output folder.
-constexpr char kUnwritten[] = "thumbnails that cannot be written";
-
 int SaveAs(MiddleData::DataManager& model, ByteView picture, std::string_view file_name,
            const MessageIdentity& message) {
   if (Contains(file_name, "/") || Contains(message.chat_jid, "/") ||
       !StaysInsideFolder(message.chat_jid)) {
     LogAt(kLogWarning, "No thumbnail for message {%s} of chat {%s}: unfit for a path",
           message.key_id, message.chat_jid);
-    model.left_out_.Add(kUnwritten);
+    model.left_out_.Add(kUnwrittenThumbnails);
     return kOk;
   }
   std::string path = JoinPath(model.out_folder_, file_name);
   const int code = _SaveBlobInfoToFile(picture, path);
-  if (code == kFileNotOpened) model.left_out_.Add(kUnwritten);
+  if (code == kFileNotOpened) model.left_out_.Add(kUnwrittenThumbnails);
   if (code != kOk) return code == kFileNotOpened ? kOk : code;
 
   MiddleData::DataManager::MediaFileInfo& file = model.media_files_[message];

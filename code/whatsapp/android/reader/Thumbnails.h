@@ -16,6 +16,10 @@ inline constexpr std::string_view kThumbnailExtension = ".thumb";
 // What _SaveBlobInfoToFile returns, with a warning in the log, for a file it cannot open.
 inline constexpr int kFileNotOpened = -1;
 
+// What is left out for something else by a thumbnail's name, such as a folder or another user's
+// file, or for a chat's id that would lead out of the output folder.
+inline constexpr char kUnwrittenThumbnails[] = "thumbnails that cannot be written";
+
 // Creates or replaces a file. 1306 when it opens but cannot be written to its end.
 [[nodiscard]] int _SaveBlobInfoToFile(ByteView blob, const std::string& path);
 

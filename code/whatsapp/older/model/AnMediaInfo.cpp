@@ -43,7 +43,11 @@ int GetIOSMsgTextMsgMediaInfo(MMessageInfo& message, ByteView thumb_image) {
 }
 
 void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture) {
-  if (gWhatsAppData.output_folder.empty() || !IsPlainFileName(message.key_id)) return;
+  if (gWhatsAppData.output_folder.empty()) return;
+  if (!IsPlainFileName(message.key_id)) {
+    gWhatsAppData.left_out.Add(kUnwrittenThumbnails);
+    return;
+  }
   const MessageIdentity identity = IdentityOf(message);
   const std::string name =
       gWhatsAppData.thumbnail_files.NameFor(identity, message.key_id, kThumbnailExtension);
@@ -53,6 +57,7 @@ void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture) {
 void SaveThumbnail(ByteView picture, const std::string& path, const MessageIdentity& message) {
   const int code = _SaveBlobInfoToFile(picture, path);
   if (code == kErrorWrite) gWhatsAppData.thumbnail_code = code;
+  if (code == kFileNotOpened) gWhatsAppData.left_out.Add(kUnwrittenThumbnails);
   if (code != kOk) return;
   MIOSMediaFileInfo& file = gWhatsAppData.thumbnail_files[message];
   file.local_path = path;

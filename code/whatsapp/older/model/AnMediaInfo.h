@@ -27,7 +27,8 @@ int GetIOSMsgTextMsgMediaInfo(MMessageInfo& message, ByteView thumb_image);
 void SavePreviewThumbnail(const MMessageInfo& message, ByteView picture);
 
 // Writes a thumbnail to `path` and, if that succeeds, records it in the model for its message. One
-// that is cut short sets the model's `thumbnail_code`.
+// that is cut short sets the model's `thumbnail_code`; one that cannot be opened is counted in its
+// `left_out`.
 void SaveThumbnail(ByteView picture, const std::string& path, const MessageIdentity& message);
 
 // The identity under which a message's thumbnail is filed.

@@ -130,6 +130,22 @@ TEST_F(OlderToIos, CountsWhatItLeavesOut) {
                         "status updates: 2"));
 }
 
+// A folder by a thumbnail's name, or a link preview's key id that would lead out of the folder,
+// takes that picture from its message, and the log counts it.
+TEST_F(OlderToIos, GoesOnWithoutAThumbnailItCannotWriteAndCountsIt) {
+  Given({.chats = {{kAda}},
+         .messages = {{.key_id = "A", .kind = Kind::kImage, .has_thumbnail = true},
+                      {.key_id = "a/b", .text = "a"}}},
+        Layout::kOlder,
+        "UPDATE messages SET media_name = 'Page', thumb_image = x'FFD8FFE0' WHERE key_id = 'a/b'");
+  fs::create_directory(out_ + "/0.thumb");
+  const CapturedLog log;
+  ASSERT_EQ(RunJob(OlderJob()).code, kOk);
+  EXPECT_THAT(log.text(), HasSubstr("Not carried over: thumbnails that cannot be written: 2"));
+  EXPECT_EQ(SelectInt(store(), "SELECT count(*) FROM ZWAMEDIAITEM WHERE ZXMPPTHUMBPATH NOT NULL"),
+            0);
+}
+
 TEST_F(OlderToIos, ListsTheContainerAndEachFolderFirstAndReportsItsProgress) {
   Given(Photo(), Layout::kCurrent, "UPDATE message_media SET file_path = 'Media/PTT-1'");
   const JobRun run = Converted();
