@@ -5,18 +5,10 @@
 
 #include "common/Unicode.h"
 #include "whatsapp/ios/reader/IosKinds.h"
+#include "whatsapp/merge/TwinKey.h"
 
 namespace quendal::WhatsappStandardIOS {
 namespace {
-
-// Equal for the rows that may be twins, and seldom otherwise: the chat and the stanza id, or the
-// chat and the second where there is no stanza id. Only this is kept in memory, never the texts.
-int64_t TwinKey(int64_t chat, std::string_view stanza_id, double date) {
-  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15;  // Keeps the chats' keys apart.
-  const uint64_t within_chat =
-      stanza_id.empty() ? SecondOf(date) : static_cast<uint64_t>(StringHash()(stanza_id));
-  return static_cast<int64_t>(within_chat ^ (static_cast<uint64_t>(chat) * kSpread));
-}
 
 // What a conversion keeps of the numbers: a link comes back as a text, and a timer change as the
 // group event of a timer. A medium keeps its type, and an unknown event its type and group event.
@@ -70,13 +62,14 @@ int HeldMessages::Load() {
     ChatEnd& end = chat_ends_[chat];
     end.last_sort = std::max(end.last_sort, row["ZSORT"].Int());
     if (!row["ZLASTSESSION"].IsNull()) end.marked_as_last.push_back(row["Z_PK"].Int());
-    return TwinKey(chat, row["ZSTANZAID"].TextView(), row["ZMESSAGEDATE"].AsReal());
+    return TwinKey(chat, row["ZSTANZAID"].TextView(), SecondOf(row["ZMESSAGEDATE"].AsReal()));
   });
 }
 
 int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, int64_t& twin) {
   twin = kNoKey;
-  const auto candidates = by_key_.Find(TwinKey(message.chat, message.stanza_id, message.date));
+  const auto candidates =
+      by_key_.Find(TwinKey(message.chat, message.stanza_id, SecondOf(message.date)));
   // Gathered whole first: how many hold the stanza id decides what has to agree.
   same_message_.clear();
   int64_t same_stanza = 0;
