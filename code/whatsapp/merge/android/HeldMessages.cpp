@@ -6,18 +6,13 @@
 #include "common/TimeUtil.h"
 #include "common/Unicode.h"
 #include "whatsapp/android/reader/AndroidKinds.h"
+#include "whatsapp/merge/TwinKey.h"
 
 namespace quendal::WhatsappStandardAndroid {
 namespace {
 
 // iOS and Android do not agree on a message's milliseconds.
 int64_t SecondOf(int64_t timestamp) { return timestamp / kMillisecondsPerSecond; }
-
-// Equal for the messages of one key, and seldom otherwise. Messages without a key go by their
-// second. Only this is kept in memory, never the texts.
-int64_t KeyOf(std::string_view key_id, int64_t timestamp) {
-  return key_id.empty() ? SecondOf(timestamp) : static_cast<int64_t>(StringHash()(key_id));
-}
 
 // What the app shows a message as: a business template's image is an image, and a member who
 // leaves is one event whichever of the two actions says so.
@@ -54,7 +49,7 @@ bool ChatKeys::IsUnique(std::string_view key_id) {
 
 HeldMessages::HeldMessages(AndroidData& data)
     : data_(data),
-      all_(data.transfer_db_, "SELECT _id, key_id, timestamp FROM message"),
+      all_(data.transfer_db_, "SELECT _id, chat_row_id, key_id, timestamp FROM message"),
       one_(data.transfer_db_,
            "SELECT m.chat_row_id, key_id, from_me, message_type, text_data, m.timestamp, "
            "file_path, media_caption, ifnull(action_type, 0) AS action_type, "
@@ -77,13 +72,15 @@ bool HeldMessages::IsSameMessage(const ResultRow& held, const WAMessage& message
 
 int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, int64_t& twin) {
   RETURN_IF_ERROR(by_key_.BuildOnce(all_, [](const ResultRow& row) {
-    return KeyOf(row["key_id"].TextView(), row["timestamp"].Int());
+    return TwinKey(row["chat_row_id"].Int(), row["key_id"].TextView(),
+                   SecondOf(row["timestamp"].Int()));
   }));
 
   twin = kNoId;
   candidates_.clear();
   int held_of_key = 0;
-  for (const auto& entry : by_key_.Find(KeyOf(message.key_id, message.timestamp))) {
+  for (const auto& entry :
+       by_key_.Find(TwinKey(message.chat_row_id, message.key_id, SecondOf(message.timestamp)))) {
     RETURN_IF_ERROR(one_.FirstRow({entry.row_id}, [&](const ResultRow& held) {
       if (held["chat_row_id"].Int() != message.chat_row_id ||
           held["key_id"].TextView() != message.key_id) {

@@ -5,36 +5,24 @@
 
 #include "common/Unicode.h"
 #include "whatsapp/ios/reader/IosKinds.h"
+#include "whatsapp/merge/TwinKey.h"
 
 namespace quendal::WhatsappStandardIOS {
 namespace {
 
-constexpr int64_t kTypeContact = 4;
-
-// Equal for the rows that may be twins, and seldom otherwise: the chat and the stanza id, or the
-// chat and the second where there is no stanza id. Only this is kept in memory, never the texts.
-int64_t TwinKey(int64_t chat, std::string_view stanza_id, double date) {
-  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15;  // Keeps the chats' keys apart.
-  const uint64_t within_chat =
-      stanza_id.empty() ? SecondOf(date) : static_cast<uint64_t>(StringHash()(stanza_id));
-  return static_cast<int64_t>(within_chat ^ (static_cast<uint64_t>(chat) * kSpread));
-}
-
 // What a conversion keeps of the numbers: a link comes back as a text, and a timer change as the
-// group event of a timer. Media and unknown events keep their own numbers.
+// group event of a timer. A medium keeps its type, and an unknown event its type and group event.
+// A medium's group event is the phone's mark of what it received, which a conversion does not keep.
 auto KindOf(int64_t type, int64_t group_event) {
   MMessageType kind = ios_reader::_GetAnMessageType(type, group_event, {});
   if (kind == kMsgDisappearingTimer) kind = kMsgEphemeralSetting;
-  const bool has_own_numbers = kind == kMsgMedia || kind == kMsgUnknown;
-  return std::tuple(kind, has_own_numbers ? type : 0, has_own_numbers ? group_event : 0);
+  const bool is_unknown = kind == kMsgUnknown;
+  return std::tuple(kind, is_unknown || kind == kMsgMedia ? type : 0, is_unknown ? group_event : 0);
 }
 
 // The group event tells events apart; on any other message the phone and the converters fill it
 // differently, so it is no difference there.
 bool IsEvent(int64_t type) { return ios_reader::IsKindedByGroupEvent(type); }
-
-// A conversion fills an event's text with names and ids, and writes a card's anew.
-bool IsOwnText(int64_t type) { return !IsEvent(type) && type != kTypeContact; }
 
 // A transfer that an earlier version wrote may hold a broken text, which the phone's, read in its
 // repaired form, must still find.
@@ -42,12 +30,14 @@ bool IsSameText(std::string_view held, std::string_view text) {
   return held == text || (!IsValidUtf8(held) && ValidUtf8(held) == text);
 }
 
-// Where the stanza id does not tell, what a conversion leaves as it was.
+// Where the stanza id does not tell, what a conversion leaves as it was. Only a text keeps its
+// text: a conversion fills an event's with names and ids, writes a card's anew, and moves a caption
+// there.
 bool IsSameContent(const ResultRow& held, const WAMessage& message) {
-  const int64_t type = held["ZMESSAGETYPE"].Int();
-  return KindOf(type, held["ZGROUPEVENTTYPE"].Int()) ==
-             KindOf(message.type, message.group_event_type) &&
-         (!IsOwnText(type) || IsSameText(held["ZTEXT"].TextView(), message.text)) &&
+  const auto kind = KindOf(held["ZMESSAGETYPE"].Int(), held["ZGROUPEVENTTYPE"].Int());
+  return kind == KindOf(message.type, message.group_event_type) &&
+         (std::get<MMessageType>(kind) != kMsgText ||
+          IsSameText(held["ZTEXT"].TextView(), message.text)) &&
          SecondOf(held["ZMESSAGEDATE"].AsReal()) == SecondOf(message.date);
 }
 
@@ -72,13 +62,14 @@ int HeldMessages::Load() {
     ChatEnd& end = chat_ends_[chat];
     end.last_sort = std::max(end.last_sort, row["ZSORT"].Int());
     if (!row["ZLASTSESSION"].IsNull()) end.marked_as_last.push_back(row["Z_PK"].Int());
-    return TwinKey(chat, row["ZSTANZAID"].TextView(), row["ZMESSAGEDATE"].AsReal());
+    return TwinKey(chat, row["ZSTANZAID"].TextView(), SecondOf(row["ZMESSAGEDATE"].AsReal()));
   });
 }
 
 int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, int64_t& twin) {
   twin = kNoKey;
-  const auto candidates = by_key_.Find(TwinKey(message.chat, message.stanza_id, message.date));
+  const auto candidates =
+      by_key_.Find(TwinKey(message.chat, message.stanza_id, SecondOf(message.date)));
   // Gathered whole first: how many hold the stanza id decides what has to agree.
   same_message_.clear();
   int64_t same_stanza = 0;

@@ -35,7 +35,8 @@ class HeldMessages {
   // Finds the message that `message` is, as the app tells messages apart: by chat, stanza id and
   // direction, and by the sender of a group event where both rows name one. Where the stanza id is
   // empty, or either side holds it more than once in the chat, the twin must also be of the same
-  // kind, text and second. A conversion rewrites the rest, so it tells nothing. The twin has a
+  // kind and second, and a text of the same text. A conversion rewrites the rest, so it tells
+  // nothing. The twin has a
   // media file if the phone's has one, and is not yet the twin of another. kNoKey when there is
   // none.
   [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, int64_t& twin);

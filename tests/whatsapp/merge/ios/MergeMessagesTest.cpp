@@ -138,6 +138,32 @@ TEST_F(IosMergeMessages, WhereTheStanzaIdRepeatsAreSkippedOnlyWhenNothingElseDif
               ElementsAre("6"));
 }
 
+// Without a stanza id, kind, text and second tell. An iPhone marks a medium that it received with
+// group event 2 and keeps its caption or card out of the text, and stores a link as type 7; a
+// conversion does none of these.
+TEST_F(IosMergeMessages, WithoutAStanzaIdAreKnownByWhatAConversionKeeps) {
+  using Message = samples::whatsapp::Message;
+  const std::string card = "BEGIN:VCARD\nVERSION:3.0\nFN:Dee\nTEL:+15550000004\nEND:VCARD";
+  const std::vector<Message> both = {{.key_id = "I", .text = "Menu", .kind = Kind::kImage},
+                                     {.key_id = "C", .text = card, .kind = Kind::kContactCard},
+                                     {.key_id = "L", .text = "https://example.org/menu"}};
+  History converted = Converted();
+  converted.messages = both;
+  std::vector<Message> phone = both;
+  phone.push_back({.key_id = "H", .text = "Hello"});
+  for (Message& message : phone) message.chat = 1;
+  Write(Phone(phone), converted);
+  RunSql(phone_,
+         "UPDATE ZWAMESSAGE SET ZSTANZAID = NULL, ZMESSAGETYPE = iif(ZTEXT LIKE 'https:%', 7, "
+         "ZMESSAGETYPE)");
+  RunSql(transfer_, "UPDATE ZWAMESSAGE SET ZSTANZAID = NULL");
+  ASSERT_THAT(Select(phone_, "SELECT ZMESSAGETYPE, ZGROUPEVENTTYPE, ZTEXT FROM ZWAMESSAGE"),
+              ElementsAre("1|2|NULL", "4|2|NULL", "7|2|https://example.org/menu", "0|2|Hello"));
+  Merge();
+  EXPECT_THAT(Merged("SELECT ZMESSAGETYPE, ZTEXT FROM ZWAMESSAGE ORDER BY ZSORT"),
+              ElementsAre("1|Menu", "4|" + card, "0|https://example.org/menu", "0|Hello"));
+}
+
 // An iPhone that still holds its history gets it back: the phone marks what it received with group
 // event 2, the conversion writes 0 there.
 TEST_F(IosMergeMessages, ThatBothHoldArriveOnceWhateverGroupEventTheyCarry) {

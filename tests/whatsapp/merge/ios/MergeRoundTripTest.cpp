@@ -16,7 +16,8 @@ class IosMergeRoundTrip : public IosMergeTest {
   static constexpr int64_t kTime = 1'650'000'000;
 
   // As an iPhone writes its rows: what it receives carries group event 2, a group's events have no
-  // text, a link is type 7 with its media and data items, a timer change is type 28.
+  // text, a link is type 7 with its media and data items, a timer change is type 28. A group's
+  // events name their member, one of them by linked id, and the chats have encryption notices.
   static History RealPhone(bool is_business) {
     using Message = samples::whatsapp::Message;
     std::vector<Message> messages = {
@@ -80,7 +81,25 @@ class IosMergeRoundTrip : public IosMergeTest {
         UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMEDIAITEM)
             WHERE Z_NAME = 'WAMediaItem';
         UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGEDATAITEM)
-            WHERE Z_NAME = 'WAMessageDataItem')");
+            WHERE Z_NAME = 'WAMessageDataItem';
+
+        -- After the last message of each chat: a member who left, one removed, one made admin, and
+        -- the notices.
+        INSERT INTO ZWAMESSAGE (Z_ENT, Z_OPT, ZCHATSESSION, ZSORT, ZSTANZAID, ZMESSAGETYPE,
+            ZGROUPEVENTTYPE, ZMESSAGESTATUS, ZMESSAGEDATE, ZISFROMME, ZGROUPMEMBER)
+        SELECT m.Z_ENT, m.Z_OPT, m.ZCHATSESSION, m.ZSORT + e.column2, e.column3, e.column4,
+            e.column5, m.ZMESSAGESTATUS, m.ZMESSAGEDATE + e.column2, 0,
+            (SELECT g.Z_PK FROM ZWAGROUPMEMBER g
+             WHERE g.ZCHATSESSION = m.ZCHATSESSION AND g.ZMEMBERJID = e.column6)
+        FROM ZWAMESSAGE m JOIN (VALUES ('G7', 1, 'G8', 6, 3, '15550000002@s.whatsapp.net'),
+                                       ('G7', 2, 'G9', 6, 7, '15550000003@s.whatsapp.net'),
+                                       ('G7', 3, 'G10', 6, 10, '15550000002@s.whatsapp.net'),
+                                       ('G7', 4, 'G11', 10, 2, NULL),
+                                       ('A7', 1, 'A8', 10, 2, NULL)) e
+            ON m.ZSTANZAID = e.column1;
+        UPDATE ZWAGROUPMEMBER SET ZMEMBERJID = '100000000000003@lid'
+            WHERE ZMEMBERJID = '15550000003@s.whatsapp.net';
+        UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGE) WHERE Z_NAME = 'WAMessage')");
   }
 
   // Has the library take the phone's history to Android and back into the output folder.
