@@ -74,6 +74,14 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "%sPermission denied%s", "permission was denied",
      "give yourself permission to what the line below names, or choose another folder"},
 
+    // A job looks for its source before it writes anything.
+    {QN_ERROR_NOT_FOUND, "File(%s) not found.", "the file %s is missing, and nothing was changed",
+     "name the folder that holds it, and run the job again"},
+    {QN_ERROR_NOT_FOUND, "Chat database {%s} not found in {%s}",
+     "no chat database of the app (%s) is in the backup %s, and nothing was changed",
+     "choose the backup of a phone that has the app (for WhatsApp Business, with --business), and "
+     "run the job again"},
+
     {QN_OK, "[ios:%s][android:%s]", "The backup holds the same account, %s"},
     {QN_ERROR_ACCOUNT, "[ios:%s][android:%s]", "the backup holds the account %s, not %s",
      "choose the backup of the phone that has the account given, or give that phone's account"},

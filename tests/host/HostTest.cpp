@@ -235,6 +235,25 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
                                          sample + "/out"};
        },
        {"--in names a file: a single msgstore.db needs --temp, a folder for its copy\n"}},
+      {"a source without its database",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"android-to-ios", "--in", folder.Folder("in"), "--out",
+                                         folder.Folder("out")};
+       },
+       {"quendal-host: error 1308: the file ",
+        "/in/apps/com.whatsapp/db/msgstore.db is missing, and nothing was changed; name the folder "
+        "that holds it, and run the job again\n"}},
+      {"a backup without the app's chat database",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{
+             "ios-to-android",     "--in",        folder.Folder("in"),      "--out",
+             folder.Folder("out"), "--resources", samples::ResourceFolder()};
+       },
+       {"quendal-host: error 1308: no chat database of the app "
+        "(7c7fba66680ef796b916b067077cc246adacf01d) "
+        "is in the backup ",
+        "/in, and nothing was changed; choose the backup of a phone that has the app (for WhatsApp "
+        "Business, with --business), and run the job again\n"}},
       {"a damaged source",
        [&](const test::TempFolder& folder) {
          const std::vector<std::string> arguments =
