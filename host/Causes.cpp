@@ -65,6 +65,9 @@ constexpr Cause kCauses[] = {
      "create it, or choose one that does"},
     {kAnyFailure,
      "Sqlite error message:{unable to open database file} !!! %sDatabase {%p} open failed"},
+    // The LINE jobs create both folders first, and tell only that one is not there.
+    {kAnyFailure, "File {%s},{%p},{%s} not exists!"},
+    {kAnyFailure, "File {%s},{%s},{%p} not exists!"},
     {kAnyFailure, "Cannot create {%p}: %s"},
     {kAnyFailure, "Cannot create {%p}"},
     {kAnyFailure, "File {%p} write failed!"},

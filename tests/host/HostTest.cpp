@@ -213,6 +213,21 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "it, or choose another folder\n"},
        1,
        test::User::kOrdinary},
+      {"a LINE output folder that cannot be created",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-android-to-ios");
+         OpenToOthers(folder);
+         const std::string closed = folder.Folder("read-only");
+         std::filesystem::permissions(closed, std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::remove);
+         return std::vector<std::string>{"line-android-to-ios", "--in",   sample + "/in",  "--out",
+                                         closed + "/out",       "--temp", sample + "/temp"};
+       },
+       {"quendal-host: error 1308: the folder ",
+        "/read-only cannot be written: permission denied; give yourself permission to write into "
+        "it, or choose another folder\n"},
+       1,
+       test::User::kOrdinary},
       {"an output folder that does not exist",
        [&](const test::TempFolder& folder) { return conversion(folder, folder / "none/out"); },
        {"quendal-host: error 1300: the folder ",
