@@ -33,6 +33,7 @@ struct Cause {
 };
 
 constexpr char kEmptyIt[] = "empty it or choose another folder, and run the job again";
+constexpr char kOutside[] = "choose a folder outside it, and run the job again";
 constexpr char kNewBackup[] = "make a new backup of the phone, and run the job again";
 
 // The first cause that the log of a run shows is the one told, so the more telling come first.
@@ -40,6 +41,11 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "Folder {%s} is in use by another job",
      "another job is writing into the folder %s, and this one changed nothing",
      "wait until that job has ended, or choose another folder"},
+    {QN_ERROR_ARGUMENT,
+     "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
+     "the folder %s lies in %s, which the job only reads, and nothing was changed", kOutside},
+    {QN_ERROR_ARGUMENT, "The output folder {%s} lies in {%s}, which is only read",
+     "the folder %s lies in %s, which the job only reads, and nothing was changed", kOutside},
 
     {kAnyFailure, "Dst Database {%s} exists already and is not empty",
      "the output folder holds a finished result already, and nothing was changed", kEmptyIt},

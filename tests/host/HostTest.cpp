@@ -213,6 +213,22 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "it, or choose another folder\n"},
        1,
        test::User::kOrdinary},
+      {"an output folder inside the source",
+       [&](const test::TempFolder& folder) {
+         return conversion(folder, folder / "android-to-ios/in/out");
+       },
+       {"quendal-host: error 1303: the folder ", "/android-to-ios/in/out lies in ",
+        "/android-to-ios/in, which the job only reads, and nothing was changed; choose a folder "
+        "outside it, and run the job again\n"}},
+      {"an output folder inside the source, of an older converter",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "older-android-to-ios");
+         return std::vector<std::string>{"older-android-to-ios", "--in", sample + "/in", "--out",
+                                         sample + "/in"};
+       },
+       {"quendal-host: error 1303: the folder ", "/older-android-to-ios/in lies in ",
+        "/older-android-to-ios/in, which the job only reads, and nothing was changed; choose a "
+        "folder outside it, and run the job again\n"}},
       {"a LINE output folder that cannot be created",
        [](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "line-android-to-ios");
