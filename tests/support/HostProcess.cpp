@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/capability.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
@@ -23,8 +26,12 @@ constexpr uid_t kNobody = 65534;
 // home folder that no other user may enter. Only where it cannot give them up does it become
 // "nobody", who needs the build to be open to others.
 void HoldToPermissions() {
+#ifdef __linux__
   const bool dropped = prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
                        prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+#else
+  const bool dropped = false;
+#endif
   if (!dropped && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
     std::abort();
   }
