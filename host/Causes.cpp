@@ -96,6 +96,7 @@ constexpr Cause kCauses[] = {
      "choose the backup of the phone that has the account given, or give that phone's account"},
     {QN_ERROR_ACCOUNT, "[ios account is empty](%s)",
      "the backup names no account: the app's preferences are missing from it or hold none",
+     "give --business for WhatsApp Business and leave it out for WhatsApp, as the phone has it, or "
      "make a new backup of the phone with the app signed in"},
 };
 

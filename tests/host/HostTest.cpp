@@ -310,6 +310,17 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        },
        {"quendal-host: error 1320: the backup holds the account 15550100, not 15550199; choose the "
         "backup of the phone that has the account given, or give that phone's account\n"}},
+      {"the other edition's account",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{
+             "match-account", "--business",
+             "--backup",      BackupWithAccount(folder, "15550100@s.whatsapp.net"),
+             "--account",     "15550100"};
+       },
+       {"quendal-host: error 1320: the backup names no account: the app's preferences are missing "
+        "from it or hold none; give --business for WhatsApp Business and leave it out for "
+        "WhatsApp, as the phone has it, or make a new backup of the phone with the app signed "
+        "in\n"}},
       {"a Business backup without its label store",
        [](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "ios-to-android-business");
