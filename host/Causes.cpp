@@ -33,6 +33,7 @@ struct Cause {
 };
 
 constexpr char kEmptyIt[] = "empty it or choose another folder, and run the job again";
+constexpr char kOutside[] = "choose a folder outside it, and run the job again";
 constexpr char kNewBackup[] = "make a new backup of the phone, and run the job again";
 
 // The first cause that the log of a run shows is the one told, so the more telling come first.
@@ -40,6 +41,11 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "Folder {%s} is in use by another job",
      "another job is writing into the folder %s, and this one changed nothing",
      "wait until that job has ended, or choose another folder"},
+    {QN_ERROR_ARGUMENT,
+     "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
+     "the folder %s lies in %s, which the job only reads, and nothing was changed", kOutside},
+    {QN_ERROR_ARGUMENT, "The output folder {%s} lies in {%s}, which is only read",
+     "the folder %s lies in %s, which the job only reads, and nothing was changed", kOutside},
 
     {kAnyFailure, "Dst Database {%s} exists already and is not empty",
      "the output folder holds a finished result already, and nothing was changed", kEmptyIt},
@@ -65,6 +71,9 @@ constexpr Cause kCauses[] = {
      "create it, or choose one that does"},
     {kAnyFailure,
      "Sqlite error message:{unable to open database file} !!! %sDatabase {%p} open failed"},
+    // The LINE jobs create both folders first, and tell only that one is not there.
+    {kAnyFailure, "File {%s},{%p},{%s} not exists!"},
+    {kAnyFailure, "File {%s},{%s},{%p} not exists!"},
     {kAnyFailure, "Cannot create {%p}: %s"},
     {kAnyFailure, "Cannot create {%p}"},
     {kAnyFailure, "File {%p} write failed!"},
@@ -74,11 +83,20 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "%sPermission denied%s", "permission was denied",
      "give yourself permission to what the line below names, or choose another folder"},
 
+    // A job looks for its source before it writes anything.
+    {QN_ERROR_NOT_FOUND, "File(%s) not found.", "the file %s is missing, and nothing was changed",
+     "name the folder that holds it, and run the job again"},
+    {QN_ERROR_NOT_FOUND, "Chat database {%s} not found in {%s}",
+     "no chat database of the app (%s) is in the backup %s, and nothing was changed",
+     "choose the backup of a phone that has the app (for WhatsApp Business, with --business), and "
+     "run the job again"},
+
     {QN_OK, "[ios:%s][android:%s]", "The backup holds the same account, %s"},
     {QN_ERROR_ACCOUNT, "[ios:%s][android:%s]", "the backup holds the account %s, not %s",
      "choose the backup of the phone that has the account given, or give that phone's account"},
     {QN_ERROR_ACCOUNT, "[ios account is empty](%s)",
      "the backup names no account: the app's preferences are missing from it or hold none",
+     "give --business for WhatsApp Business and leave it out for WhatsApp, as the phone has it, or "
      "make a new backup of the phone with the app signed in"},
 };
 

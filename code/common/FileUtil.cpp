@@ -76,8 +76,10 @@ bool IsSameFile(const std::string& one, const std::string& other) {
 
 std::string WhereWritten(const std::string& path) {
   std::error_code error;
-  fs::path resolved = fs::weakly_canonical(path, error);
-  if (error) return fs::absolute(path, error).lexically_normal();
+  // weakly_canonical leaves a relative path relative where its first folder is not there yet.
+  const fs::path absolute = fs::absolute(path, error);
+  fs::path resolved = fs::weakly_canonical(absolute, error);
+  if (error) return absolute.lexically_normal();
   // weakly_canonical leaves a link to what is not there yet as it stands, but a write follows it.
   for (int links = 0;
        links < kMostLinksFollowed && fs::is_symlink(fs::symlink_status(resolved, error)); ++links) {

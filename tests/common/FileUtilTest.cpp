@@ -28,6 +28,28 @@ TEST(FileUtil, TellsPathsThatLeaveTheirFolder) {
   EXPECT_FALSE(StaysInsideFolder(std::string_view("..\0a", 4)));
 }
 
+// By name alone, a folder and one that begins like it, or one named with a slash at its end, are
+// easily taken for each other.
+TEST(FileUtil, TellsWhetherWhatIsWrittenLandsInAFolder) {
+  const TempFolder folder;
+  const std::string source = folder.Folder("in");
+  folder.Folder("input");
+  struct Case {
+    std::string inner;
+    std::string outer;
+    bool lies_within;
+  };
+  const Case cases[] = {
+      {source + "/", source, true},      {source, source + "/", true},
+      {source + "/new/", source, true},  {source + "/../in/new", source, true},
+      {folder / "input", source, false}, {folder / "input/new", source, false},
+      {folder.path(), source, false},    {folder / "new/in", source, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LiesWithin(c.inner, c.outer), c.lies_within) << c.inner << " in " << c.outer;
+  }
+}
+
 TEST(FileUtil, WritesCopiesAndReadsWholeFiles) {
   const TempFolder folder;
   const Bytes content = {0, '\n', 0xFF};

@@ -35,20 +35,29 @@ void ExpectRefused(const PreparedScenario& prepared, const Job& job, int code) {
   EXPECT_THAT(prepared.Strays(), testing::IsEmpty());
 }
 
+// Runs in `folder` while it lives.
+class InFolder {
+ public:
+  explicit InFolder(const fs::path& folder) : earlier_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~InFolder() { fs::current_path(earlier_); }
+
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  fs::path earlier_;
+};
+
 // Runs in an empty folder of its own while it lives.
 class InEmptyFolder {
  public:
-  InEmptyFolder() : earlier_(fs::current_path()) { fs::current_path(folder_.path()); }
-  ~InEmptyFolder() { fs::current_path(earlier_); }
-
-  InEmptyFolder(const InEmptyFolder&) = delete;
-  InEmptyFolder& operator=(const InEmptyFolder&) = delete;
-
   bool IsEmpty() const { return fs::is_empty(folder_.path()); }
 
  private:
   TempFolder folder_;
-  fs::path earlier_;
+  InFolder in_{folder_.path()};
 };
 
 class EmptyTextTest : public testing::TestWithParam<std::string> {};
@@ -110,6 +119,14 @@ TEST_P(WritingIntoASourceTest, IsRefusedBeforeAnythingIsWritten) {
         into_source.*written = name;
         ExpectRefused(prepared, into_source, kErrorArgument);
         ++tried;
+      }
+      {
+        // Relative to the source, through a folder that is not there yet.
+        SCOPED_TRACE("fresh/below in " + source);
+        const InFolder in_source(prepared.folder() + "/" + source);
+        Job into_source = job;
+        into_source.*written = "fresh/below";
+        ExpectRefused(prepared, into_source, kErrorArgument);
       }
       fs::remove(prepared.folder() + "/link");
     }

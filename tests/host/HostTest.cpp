@@ -213,6 +213,37 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "it, or choose another folder\n"},
        1,
        test::User::kOrdinary},
+      {"an output folder inside the source",
+       [&](const test::TempFolder& folder) {
+         return conversion(folder, folder / "android-to-ios/in/out");
+       },
+       {"quendal-host: error 1303: the folder ", "/android-to-ios/in/out lies in ",
+        "/android-to-ios/in, which the job only reads, and nothing was changed; choose a folder "
+        "outside it, and run the job again\n"}},
+      {"an output folder inside the source, of an older converter",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "older-android-to-ios");
+         return std::vector<std::string>{"older-android-to-ios", "--in", sample + "/in", "--out",
+                                         sample + "/in"};
+       },
+       {"quendal-host: error 1303: the folder ", "/older-android-to-ios/in lies in ",
+        "/older-android-to-ios/in, which the job only reads, and nothing was changed; choose a "
+        "folder outside it, and run the job again\n"}},
+      {"a LINE output folder that cannot be created",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-android-to-ios");
+         OpenToOthers(folder);
+         const std::string closed = folder.Folder("read-only");
+         std::filesystem::permissions(closed, std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::remove);
+         return std::vector<std::string>{"line-android-to-ios", "--in",   sample + "/in",  "--out",
+                                         closed + "/out",       "--temp", sample + "/temp"};
+       },
+       {"quendal-host: error 1308: the folder ",
+        "/read-only cannot be written: permission denied; give yourself permission to write into "
+        "it, or choose another folder\n"},
+       1,
+       test::User::kOrdinary},
       {"an output folder that does not exist",
        [&](const test::TempFolder& folder) { return conversion(folder, folder / "none/out"); },
        {"quendal-host: error 1300: the folder ",
@@ -235,6 +266,25 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
                                          sample + "/out"};
        },
        {"--in names a file: a single msgstore.db needs --temp, a folder for its copy\n"}},
+      {"a source without its database",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"android-to-ios", "--in", folder.Folder("in"), "--out",
+                                         folder.Folder("out")};
+       },
+       {"quendal-host: error 1308: the file ",
+        "/in/apps/com.whatsapp/db/msgstore.db is missing, and nothing was changed; name the folder "
+        "that holds it, and run the job again\n"}},
+      {"a backup without the app's chat database",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{
+             "ios-to-android",     "--in",        folder.Folder("in"),      "--out",
+             folder.Folder("out"), "--resources", samples::ResourceFolder()};
+       },
+       {"quendal-host: error 1308: no chat database of the app "
+        "(7c7fba66680ef796b916b067077cc246adacf01d) "
+        "is in the backup ",
+        "/in, and nothing was changed; choose the backup of a phone that has the app (for WhatsApp "
+        "Business, with --business), and run the job again\n"}},
       {"a damaged source",
        [&](const test::TempFolder& folder) {
          const std::vector<std::string> arguments =
@@ -260,6 +310,17 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        },
        {"quendal-host: error 1320: the backup holds the account 15550100, not 15550199; choose the "
         "backup of the phone that has the account given, or give that phone's account\n"}},
+      {"the other edition's account",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{
+             "match-account", "--business",
+             "--backup",      BackupWithAccount(folder, "15550100@s.whatsapp.net"),
+             "--account",     "15550100"};
+       },
+       {"quendal-host: error 1320: the backup names no account: the app's preferences are missing "
+        "from it or hold none; give --business for WhatsApp Business and leave it out for "
+        "WhatsApp, as the phone has it, or make a new backup of the phone with the app signed "
+        "in\n"}},
       {"a Business backup without its label store",
        [](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "ios-to-android-business");

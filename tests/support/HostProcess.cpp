@@ -5,6 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#endif
+
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -15,6 +20,22 @@ namespace quendal::test {
 namespace {
 
 constexpr uid_t kNobody = 65534;
+
+// The superuser passes over the permissions of files by these two powers alone. Without them it is
+// held to them as the owner of its files, and still reaches the build wherever that lies, as in a
+// home folder that no other user may enter. Only where it cannot give them up does it become
+// "nobody", who needs the build to be open to others.
+void HoldToPermissions() {
+#ifdef __linux__
+  const bool dropped = prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+                       prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+#else
+  const bool dropped = false;
+#endif
+  if (!dropped && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+    std::abort();
+  }
+}
 
 }  // namespace
 
@@ -31,10 +52,7 @@ HostProcess::HostProcess(std::vector<std::string> arguments, Program program, Us
     dup2(ends[1], STDOUT_FILENO);
     dup2(creat(err.c_str(), S_IRUSR | S_IWUSR), STDERR_FILENO);
     close(ends[0]);
-    const bool drop = user == User::kOrdinary && geteuid() == 0;
-    if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-      std::abort();
-    }
+    if (user == User::kOrdinary && geteuid() == 0) HoldToPermissions();
     execv(argv[0], argv.data());
     std::abort();
   }

@@ -19,7 +19,7 @@ struct HostRun {
 enum class Program { kHost, kSample };
 
 // Who runs them. An ordinary user is held to the permissions of files, which the superuser is not;
-// where the tests run as the superuser, such a program runs as the user "nobody".
+// where the tests run as the superuser, such a program runs without its power over them.
 enum class User { kSame, kOrdinary };
 
 // quendal-host or quendal-sample, running. Its standard output is a pipe, so it waits whenever that

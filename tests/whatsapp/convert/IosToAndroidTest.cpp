@@ -27,6 +27,7 @@ using namespace samples::whatsapp;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 constexpr size_t kNewest = 25;
@@ -381,6 +382,18 @@ TEST_F(IosToAndroid, ConvertsWithoutAnythingButTheChatDatabase) {
   ExpectEveryMessage();
   EXPECT_TRUE(run.json["media_restore"].isNull());
   EXPECT_EQ(Snapshot(in_), before);
+}
+
+// A backup of a phone that never labelled a chat may lack the store, and nothing failed then.
+TEST_F(IosToAndroid, SaysThatTheLabelsStayBehindWithoutTheirStore) {
+  Prepare(Generate({.is_business = true}));
+  Remove(GetBackupFilePath(in_, ios_whatsapp_business_label_db));
+  const CapturedLog log;
+
+  ASSERT_EQ(RunJob(job_).code, 0);
+  ExpectEveryMessage();
+  EXPECT_THAT(log.text(), HasSubstr("Not carried over: chat labels"));
+  EXPECT_THAT(log.text(), Not(HasSubstr("database is not open")));
 }
 
 TEST_F(IosToAndroid, ADamagedTableIsNeverTakenForAnEmptyOne) {

@@ -17,17 +17,16 @@ constexpr std::string_view kLabelQuery =
 int WhatsappIosParserAlgorithm::GetIosBusinessLable() {
   if (!data_manager_.is_business_) return kOk;
 
-  // Without the file the connection stays closed, and the first query fails.
-  SQLite3Wrapper db;
   const std::string path =
       GetBackupFilePath(data_manager_.in_folder_, ios_whatsapp_business_label_db);
   if (path.empty()) {
     Log(kLogWarning, "Not carried over: chat labels, as the backup {%s} has no label store (%s)",
         data_manager_.in_folder_, kIosLabelStorePath);
-  } else {
-    const DeviceFile store{data_manager_.edition().domain, kIosLabelStorePath};
-    RETURN_IF_ERROR(OpenBackupDatabase(db, path, data_manager_.in_folder_, store, "lable"));
+    return kOk;
   }
+  SQLite3Wrapper db;
+  const DeviceFile store{data_manager_.edition().domain, kIosLabelStorePath};
+  RETURN_IF_ERROR(OpenBackupDatabase(db, path, data_manager_.in_folder_, store, "lable"));
 
   JidsByKey chats_by_proxy;
   RETURN_IF_ERROR(ReadLabels(db));
