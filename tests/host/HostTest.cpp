@@ -337,6 +337,16 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        },
        {"quendal-host: error 1300: --out holds a conversion that an older version began and did "
         "not finish; empty the folder, convert into it again, then merge\n"}},
+      {"a folder where a conversion writes a database",
+       [&](const test::TempFolder& folder) {
+         const std::vector<std::string> arguments =
+             conversion(folder, folder / "android-to-ios/out");
+         std::filesystem::create_directory(arguments[4] + "/" + ios_whatsapp_filename);
+         return arguments;
+       },
+       {"quendal-host: error 1300: something other than a file stands at ",
+        "/out/7c7fba66680ef796b916b067077cc246adacf01d, where the job writes a database; move it "
+        "away, and run the job again\n"}},
       {"a folder where LINE writes a database",
        [](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "line-ios-to-android");
