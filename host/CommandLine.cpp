@@ -32,6 +32,9 @@ std::string ReadJsonFile(const std::string& path) {
 
 void AddOption(CLI::App& app, const Option& option, Arguments& arguments) {
   const auto store = [&](const std::string& given) {
+    // The library would refuse it too, without naming it.
+    if (given.empty())
+      throw CLI::ValidationError(std::string(option.name) + " is empty: give a value");
     arguments.*option.value = option.kind == kJsonFile ? ReadJsonFile(given) : given;
   };
   app.add_option_function<std::string>(option.name, store, option.help)

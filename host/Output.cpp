@@ -54,11 +54,15 @@ struct Advice {
   const char* text;
 };
 
-constexpr char kEmptyOut[] = "the next try needs an empty --out folder";
+// A conversion gives its databases their names last, so what a failed one left is no result.
+constexpr char kRerunReplaces[] =
+    "--out holds no result, and the next run into it replaces what this one left";
 constexpr Advice kAdvice[] = {
-    {"android-to-ios", kAnyFailure, kEmptyOut},
-    {"ios-to-android", kAnyFailure, kEmptyOut},
-    {"older-ios-to-android", kAnyFailure, "the next try needs an --out folder without msgstore.db"},
+    {"android-to-ios", kAnyFailure, kRerunReplaces},
+    {"ios-to-android", kAnyFailure, kRerunReplaces},
+    {"older-android-to-ios", kAnyFailure,
+     "--out holds what it held before, and the next run into it replaces what this one left"},
+    {"older-ios-to-android", kAnyFailure, kRerunReplaces},
     {"merge-into-ios", QN_ERROR_EXECUTE, "keep the files in --out as they are and run it again"},
     {"merge-into-android", QN_ERROR_EXECUTE, "keep msgstore.db-wal in --out and run it again"},
 };
@@ -155,6 +159,8 @@ void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& r
   const char* advice = WhatToDo(job, code);
   std::fprintf(stderr, "quendal-host: error %d: %s%s%s\n", code, Meaning(code),
                advice != nullptr ? "; " : "", advice != nullptr ? advice : "");
+  // The errors of a stopped job are its steps passing the stop up.
+  if (code == QN_ERROR_STOPPED) return;
   size_t errors = 0;
   for (const LogEntry& entry : run_log) {
     if (entry.level == kLogError && ++errors <= kMostCauseLines) PrintIndented(entry.text);

@@ -21,6 +21,7 @@
 #include "samples/ICloudDownload.h"
 #include "samples/IosBackup.h"
 #include "samples/Job.h"
+#include "tests/support/Database.h"
 #include "tests/support/HostProcess.h"
 
 namespace quendal {
@@ -122,6 +123,16 @@ void RemoveFilesNamed(const std::string& folder, std::string_view name) {
   }
 }
 
+// Removes the logs of a backup's databases, which begin with a log's magic number.
+void RemoveLogs(const std::string& backup) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(backup)) {
+    const std::string start = test::ReadFile(entry.path()).substr(0, 4);
+    if (start == "\x37\x7f\x06\x82" || start == "\x37\x7f\x06\x83") {
+      std::filesystem::remove(entry.path());
+    }
+  }
+}
+
 // Lets an ordinary user read what the folder holds.
 void OpenToOthers(const test::TempFolder& folder) {
   std::filesystem::permissions(
@@ -152,6 +163,21 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
   const auto conversion = [](const test::TempFolder& folder, const std::string& out) {
     const std::string sample = Sample(folder, "android-to-ios");
     return std::vector<std::string>{"android-to-ios", "--in", sample + "/in", "--out", out};
+  };
+  const auto merge = [](const test::TempFolder& folder, const char* job,
+                        const std::function<void(const std::string& out)>& spoil) {
+    const std::string sample = Sample(folder, job);
+    spoil(sample + "/out");
+    std::vector<std::string> arguments = {job, "--backup", sample + "/phone", "--out",
+                                          sample + "/out"};
+    if (std::string_view(job) == "merge-into-android") {
+      arguments.insert(arguments.end(),
+                       {"--account", "15550100", "--resources", samples::ResourceFolder()});
+    }
+    return arguments;
+  };
+  const auto unfinished = [](const std::string& store) {
+    std::filesystem::rename(store, store + ".partial");
   };
   const Case cases[] = {
       {"a rerun into a finished result",
@@ -331,6 +357,103 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        },
        {"Not carried over: chat labels, as the backup {", "} has no label store (Labels.sqlite)\n"},
        0},
+      {"an output folder in the source",
+       [&](const test::TempFolder& folder) {
+         return conversion(folder, folder / "android-to-ios/in/out");
+       },
+       {"quendal-host: error 1303: the folder ", "/in/out lies in ",
+        "/in, which the job only reads, and nothing was written; choose a "
+        "folder outside it, and run the job again\n  Folder {"}},
+      {"an output folder in the source, with the older converter",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "older-ios-to-android");
+         return std::vector<std::string>{
+             "older-ios-to-android", "--in",        sample + "/in",           "--out",
+             sample + "/in",         "--resources", samples::ResourceFolder()};
+       },
+       {"quendal-host: error 1303: the folder ",
+        ", which the job only reads, and nothing was "
+        "written; choose a folder outside it"}},
+      {"a merge into a conversion that did not finish, to iOS",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-ios", [&](const std::string& out) {
+           unfinished(out + "/" + ios_whatsapp_filename);
+         });
+       },
+       {"quendal-host: error 1300: the conversion into --out did not finish, so there is nothing "
+        "to merge into; convert into that folder again, then merge\n"}},
+      {"a merge into a conversion that did not finish, to Android",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-android", [&](const std::string& out) {
+           unfinished(out + "/" + android_whatsapp_filename);
+         });
+       },
+       {"quendal-host: error 1308: the conversion into --out did not finish, so there is nothing "
+        "to merge into; convert into that folder again, then merge\n"}},
+      {"a merge into a conversion that an older version left unfinished",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-ios", [](const std::string& out) {
+           test::RunSql(out + "/" + ios_whatsapp_filename, "DELETE FROM Z_PRIMARYKEY");
+         });
+       },
+       {"quendal-host: error 1300: --out holds a conversion that an older version began and did "
+        "not finish; empty the folder, convert into it again, then merge\n"}},
+      {"a folder where a conversion writes a database",
+       [&](const test::TempFolder& folder) {
+         const std::vector<std::string> arguments =
+             conversion(folder, folder / "android-to-ios/out");
+         std::filesystem::create_directory(arguments[4] + "/" + ios_whatsapp_filename);
+         return arguments;
+       },
+       {"quendal-host: error 1300: something other than a file stands at ",
+        "/out/7c7fba66680ef796b916b067077cc246adacf01d, where the job writes a database; move it "
+        "away, and run the job again\n"}},
+      {"a folder where LINE writes a database",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-ios-to-android");
+         std::filesystem::create_directory(sample + "/out/naver_line");
+         return std::vector<std::string>{"line-ios-to-android", "--in",   sample + "/in",  "--out",
+                                         sample + "/out",       "--temp", sample + "/temp"};
+       },
+       {"quendal-host: error 1303: a folder stands at ",
+        "/out/naver_line, where the job writes a file, and nothing was changed; move that folder "
+        "away, and run the job again\n"}},
+      {"a backup that lacks a log that it lists",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-android-wal");
+         RemoveLogs(sample + "/in");
+         return std::vector<std::string>{
+             "ios-to-android", "--in",        sample + "/in",           "--out",
+             sample + "/out",  "--resources", samples::ResourceFolder()};
+       },
+       {"quendal-host: error 1308: the backup lacks the log ChatStorage.sqlite-wal that it lists, "
+        "where the phone's newest messages may lie; make a new backup of the phone, and run the "
+        "job again\n"}},
+      {"a damaged SMS database",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "restore-sms");
+         DamagePages(Concat(sample, "/out/3d/", ios_sms_filename));
+         return std::vector<std::string>{"restore-sms",
+                                         "--in",
+                                         sample + "/in",
+                                         "--out",
+                                         sample + "/out",
+                                         "--temp",
+                                         sample + "/temp",
+                                         "--ios-version",
+                                         "17.2",
+                                         "--conversations",
+                                         sample + "/conversations.json"};
+       },
+       {"quendal-host: error 1304: the phone's SMS database ",
+        " in the backup is damaged; make a new backup of the phone, and run the job again\n"}},
+      {"an empty argument",
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"match-account", "--backup",
+                                         BackupWithAccount(folder, "15550100@s.whatsapp.net"),
+                                         "--account", ""};
+       },
+       {"--account is empty: give a value\n"}},
       {"a sample into a folder that exists",
        [](const test::TempFolder& folder) {
          return std::vector<std::string>{"android-to-ios", folder.Folder("taken"), "10"};
@@ -445,9 +568,13 @@ TEST(Host, CtrlCAsksTheJobToStopAndWaitsForIt) {
   const HostRun run = host.Finish();
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_THAT(run.err, HasSubstr("\nAsking the job to stop. Ctrl-C again ends the program.\n"));
-  EXPECT_THAT(run.err, HasSubstr("\nquendal-host: error 1315: the job was stopped; the next try "
-                                 "needs an empty --out folder\n"));
+  EXPECT_THAT(run.err,
+              HasSubstr("\nquendal-host: error 1315: the job was stopped; --out holds no result, "
+                        "and the next run into it replaces what this one left\n"));
+  EXPECT_THAT(run.err, Not(HasSubstr("failed")));
   EXPECT_THAT(test::ReadFile(log), HasSubstr("End StopRestoreData"));
+  EXPECT_EQ(
+      RunHost({"android-to-ios", "--in", sample + "/in", "--out", sample + "/out"}).exit_status, 0);
 }
 
 // The pages of these jobs say that they cannot be stopped: Ctrl-C must not promise it.

@@ -56,7 +56,8 @@ class Conversion {
       return Fail(kErrorArgument, "The backup, output or template folder is empty");
     }
     if (LiesWithin(folders_.output, folders_.backup)) {
-      return Fail(kErrorArgument, "The output folder {%s} lies in {%s}, which is only read",
+      return Fail(kErrorArgument,
+                  "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
                   folders_.output, folders_.backup);
     }
     const std::optional<BackupLocation> found = LocateBackup(folders_.backup, edition_.chat_db);

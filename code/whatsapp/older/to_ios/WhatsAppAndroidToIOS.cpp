@@ -97,7 +97,8 @@ int Convert(const Variant& variant, const std::string& android_folder,
     }
     if (LiesWithin(output_folder, android_folder)) {
       return Fail(kErrorArgument,
-                  {"The output folder {%s} lies in {%s}, which is only read", variant.entry},
+                  {"Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
+                   variant.entry},
                   output_folder, android_folder);
     }
     PendingResult files;
