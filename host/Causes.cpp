@@ -41,11 +41,6 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "Folder {%s} is in use by another job",
      "another job is writing into the folder %s, and this one changed nothing",
      "wait until that job has ended, or choose another folder"},
-    {QN_ERROR_ARGUMENT,
-     "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
-     "the folder %s lies in %s, which the job only reads, and nothing was changed", kOutside},
-    {QN_ERROR_ARGUMENT, "The output folder {%s} lies in {%s}, which is only read",
-     "the folder %s lies in %s, which the job only reads, and nothing was changed", kOutside},
 
     {kAnyFailure, "Dst Database {%s} exists already and is not empty",
      "the output folder holds a finished result already, and nothing was changed", kEmptyIt},
@@ -57,8 +52,7 @@ constexpr Cause kCauses[] = {
      "empty --temp or choose another folder, and run the job again"},
 
     {kAnyFailure, "Folder {%s} lies in {%s}, which the job only reads%s",
-     "the folder %s lies in %s, which the job only reads, and nothing was written",
-     "choose a folder outside it, and run the job again"},
+     "the folder %s lies in %s, which the job only reads, and nothing was changed", kOutside},
     {kAnyFailure, "Dst Database {%s} cannot be created: something else is there",
      "something other than a file stands at %s, where the job writes a database",
      "move it away, and run the job again"},

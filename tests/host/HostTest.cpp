@@ -362,7 +362,7 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
          return conversion(folder, folder / "android-to-ios/in/out");
        },
        {"quendal-host: error 1303: the folder ", "/in/out lies in ",
-        "/in, which the job only reads, and nothing was written; choose a "
+        "/in, which the job only reads, and nothing was changed; choose a "
         "folder outside it, and run the job again\n  Folder {"}},
       {"an output folder in the source, with the older converter",
        [](const test::TempFolder& folder) {
@@ -373,7 +373,7 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        },
        {"quendal-host: error 1303: the folder ",
         ", which the job only reads, and nothing was "
-        "written; choose a folder outside it"}},
+        "changed; choose a folder outside it"}},
       {"a merge into a conversion that did not finish, to iOS",
        [&](const test::TempFolder& folder) {
          return merge(folder, "merge-into-ios", [&](const std::string& out) {
