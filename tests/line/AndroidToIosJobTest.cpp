@@ -280,8 +280,10 @@ TEST_F(LineAndroidToIos, StopsAtAnyReportWithoutAMapAlsoOverAnEarlierResult) {
 
 // Of an earlier result, only files are replaced.
 TEST_F(LineAndroidToIos, RefusesAFolderWhereItWritesAFileAndRemovesNothing) {
-  for (const char* name : {"Line.sqlite", "Line.sqlite-wal", "UnifiedGroup.sqlite",
-                           "UnifiedGroup.sqlite-journal", "Android_iOS_AttachmentMap.json"}) {
+  for (const char* name :
+       {"Line.sqlite", "Line.sqlite-wal", "UnifiedGroup.sqlite", "UnifiedGroup.sqlite-journal",
+        "wal-empty", "shm-empty", "Android_iOS_AttachmentMap.json",
+        "Android_iOS_AttachmentMap.json.partial"}) {
     SCOPED_TRACE(name);
     fs::remove_all(out_);
     ASSERT_EQ(RunJob(job_).code, kOk);

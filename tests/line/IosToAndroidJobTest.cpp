@@ -234,7 +234,8 @@ TEST_F(LineIosToAndroid, ARerunStoppedAtAnyReportLeavesTheEarlierResultOrNoMap) 
 
 // Of an earlier result, only files are replaced.
 TEST_F(LineIosToAndroid, RefusesAFolderWhereItWritesAFileAndRemovesNothing) {
-  for (const char* name : {"naver_line", "naver_line-shm", "Android_iOS_AttachmentMap.json"}) {
+  for (const char* name : {"naver_line", "naver_line-shm", "Android_iOS_AttachmentMap.json",
+                           "Android_iOS_AttachmentMap.json.partial"}) {
     SCOPED_TRACE(name);
     fs::remove_all(out_);
     ASSERT_EQ(RunJob(job_).code, kOk);
@@ -251,8 +252,13 @@ TEST_F(LineIosToAndroid, RefusesAFolderWhereItWritesAFileAndRemovesNothing) {
 }
 
 TEST_F(LineIosToAndroid, AMapThatCannotBeWrittenFailsTheJob) {
-  EXPECT_EQ(RunJob(job_, [&](size_t) { fs::create_directories(UnfinishedPath(map_)); }).code,
-            kErrorWriteJson);
+  // At the report of 40, once the output folder is set up, a folder takes the name that the map is
+  // written under.
+  constexpr size_t kReportAfterSetUp = 7;
+  const auto block_map = [&](size_t report) {
+    if (report == kReportAfterSetUp) fs::create_directories(UnfinishedPath(map_));
+  };
+  EXPECT_EQ(RunJob(job_, block_map).code, kErrorWriteJson);
   EXPECT_FALSE(fs::exists(map_));
 }
 

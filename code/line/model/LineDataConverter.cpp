@@ -29,12 +29,15 @@ int LineDataConverter::CheckInited(const SQLite3Wrapper& msg_db, SourceLocation 
   return kErrorNotInitialized;
 }
 
-int LineDataConverter::ReplaceEarlierResult(std::span<const std::string> databases) const {
-  std::vector<std::string> files = {attachment_json_path_};
+int LineDataConverter::ReplaceEarlierResult(std::span<const std::string> databases,
+                                            std::span<const std::string> files) const {
+  std::vector<std::string> written(files.begin(), files.end());
+  written.push_back(attachment_json_path_);
+  written.push_back(UnfinishedPath(attachment_json_path_));
   for (const std::string& database : databases) {
-    for (const char* suffix : kDatabaseFiles) files.push_back(database + suffix);
+    for (const char* suffix : kDatabaseFiles) written.push_back(database + suffix);
   }
-  for (const std::string& file : files) {
+  for (const std::string& file : written) {
     if (IsFolder(file)) {
       return Fail(kErrorArgument, "{%s} is a folder, where the job writes a file: move it away",
                   file);

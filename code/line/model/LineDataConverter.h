@@ -58,9 +58,11 @@ class LineDataConverter {
                                 SourceLocation where = SourceLocation::current()) const;
 
   // Makes room for a new result in the output folder. The map marks a finished one, so it goes
-  // first, and then `databases` with their journals. 1303, with nothing removed, when a folder
-  // stands at any of those names; 1317 when the map stays.
-  [[nodiscard]] int ReplaceEarlierResult(std::span<const std::string> databases) const;
+  // first, and then `databases` with their journals; `files`, the others that the job writes, are
+  // overwritten in their turn. 1303, with nothing removed, when a folder stands at any of those
+  // names or at the map's unfinished one; 1317 when the map stays.
+  [[nodiscard]] int ReplaceEarlierResult(std::span<const std::string> databases,
+                                         std::span<const std::string> files = {}) const;
 
   // Each removes a file, never a folder, and only warns when it cannot: creating the file anew then
   // decides. A database takes its journals with it, so that the new one never meets them.

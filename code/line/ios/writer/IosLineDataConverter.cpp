@@ -1,7 +1,9 @@
 #include "line/ios/writer/IosLineDataConverter.h"
 
 #include <cerrno>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
@@ -14,6 +16,11 @@ namespace {
 
 // The files that SQLite keeps beside a store.
 constexpr std::string_view kCompanions[] = {"wal", "shm"};
+
+// The empty file that goes into the backup as each store's companion.
+std::string EmptyCompanionPath(std::string_view out_dir, std::string_view companion) {
+  return JoinPath(out_dir, Concat(companion, "-empty"));
+}
 
 // An unfinished store is of no use, so only Complete waits for the disk. A cache of 16 MiB keeps at
 // hand the end of each chat's part of the index.
@@ -42,9 +49,14 @@ int IosLineDataConverter::Init() {
   inited_ = false;
   msg_db_.CloseDB();
   group_db_.CloseDB();
+  std::vector<std::string> empty_files;
+  for (const std::string_view companion : kCompanions) {
+    empty_files.push_back(EmptyCompanionPath(out_dir_, companion));
+  }
   RETURN_IF_ERROR(ReplaceEarlierResult(data_.use_unified_group
                                            ? std::vector{msg_db_path_, group_db_path_}
-                                           : std::vector{msg_db_path_}));
+                                           : std::vector{msg_db_path_},
+                                       empty_files));
   RETURN_IF_ERROR(OpenStore(msg_db_, msg_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
   RETURN_IF_ERROR(LogIfFailed(_CreateDatabase(), "Create ios database failed!"));
   msg_primary_keys_ = InitialPrimaryKeys(line::kMessageStoreEntities);
@@ -112,7 +124,7 @@ int IosLineDataConverter::_ConvertAttachmentPath() {
 // Each store goes with empty companions, lest it meet the log that the phone's old store left.
 int IosLineDataConverter::_GenLineDatabaseIosFileInfo() {
   const auto empty_file = [&](std::string_view companion) {
-    return JoinPath(out_dir_, Concat(companion, "-empty"));
+    return EmptyCompanionPath(out_dir_, companion);
   };
   const auto add_store = [&](const std::string& store) {
     const std::string path = line::IosStorePath(data_.account_mid, GetFileName(store));
