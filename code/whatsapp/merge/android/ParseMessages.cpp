@@ -70,11 +70,10 @@ MsgType KindOfAction(int64_t action) {
   return has_participants ? kKindSystemParticipants : kKindNone;
 }
 
-// Its sender still by the backup's id, and without the rest that has to be renumbered.
+// Without what has to be renumbered.
 WAMessage MessageOf(const ResultRow& row) {
   const int64_t lookup_tables = row["lookup_tables"].Int();
   return {.old_id = row["_id"].Int(),
-          .sender_jid_row_id = row["sender_jid_row_id"].Int(),
           .message_type = row["message_type"].Int(),
           .action_type = row["action_type"].Int(),
           .starred = row["starred"].Int(),
@@ -147,8 +146,8 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
     return leave_out(message.message_type == kTypeSystem ? "system messages without an action"
                                                          : "messages of an unsupported type");
   }
-  if (message.sender_jid_row_id != kNoId) {
-    message.sender_jid_row_id = data_.CarryJid(message.sender_jid_row_id);
+  if (const int64_t sender = row["sender_jid_row_id"].Int(); sender != kNoId) {
+    message.sender_jid_row_id = data_.CarryJid(sender);
     if (message.sender_jid_row_id == kNoId) return leave_out("messages of an unknown sender");
   }
   chat.has_copies = true;
