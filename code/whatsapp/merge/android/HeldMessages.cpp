@@ -17,6 +17,7 @@ int64_t SecondOf(int64_t timestamp) { return timestamp / kMillisecondsPerSecond;
 // What the app shows a message as: a business template's image is an image, and a member who
 // leaves is one event whichever of the two actions says so.
 bool IsSameKind(int64_t type, int64_t action, int64_t other_type, int64_t other_action) {
+  if (type == other_type && action == other_action) return true;
   return KindOfAndroidMessage(type, action, false) ==
              KindOfAndroidMessage(other_type, other_action, false) &&
          MediaTypeOfAndroidType(type) == MediaTypeOfAndroidType(other_type);
@@ -40,9 +41,9 @@ bool HasText(const ResultRow& held, std::string_view text) {
 
 // A hash that two keys share counts as a repeat, which asks no more than that the rest agree.
 bool ChatKeys::IsUnique(std::string_view key_id) {
-  if (hashes_.empty()) {
-    for (const WAMessage& message : messages_) hashes_.push_back(StringHash()(message.key_id));
+  if (!is_sorted_) {
     std::ranges::sort(hashes_);
+    is_sorted_ = true;
   }
   return std::ranges::equal_range(hashes_, StringHash()(key_id)).size() == 1;
 }
@@ -62,8 +63,9 @@ HeldMessages::HeldMessages(AndroidData& data)
 
 // The same message, if the key is the app's: a conversion writes every event as the owner's, and
 // may lose who acted.
-bool HeldMessages::IsSameMessage(const ResultRow& held, const WAMessage& message) const {
-  const bool is_event = message.IsEvent() || held["action_type"].Int() != kActionNone;
+bool HeldMessages::IsSameMessage(const ResultRow& held, int64_t held_action,
+                                 const WAMessage& message) const {
+  const bool is_event = message.IsEvent() || held_action != kActionNone;
   if (!is_event) return (held["from_me"].Int() == 1) == message.from_me;
   const std::string_view sender = held["sender"].TextView();
   return sender.empty() || message.sender_jid.empty() ||
@@ -87,8 +89,9 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, int64
         return;
       }
       ++held_of_key;
-      if (taken_.contains(entry.row_id) || !IsSameMessage(held, message)) return;
-      const bool is_alike = IsSameKind(held["message_type"].Int(), held["action_type"].Int(),
+      const int64_t held_action = held["action_type"].Int();
+      if (taken_.contains(entry.row_id) || !IsSameMessage(held, held_action, message)) return;
+      const bool is_alike = IsSameKind(held["message_type"].Int(), held_action,
                                        message.message_type, message.action_type) &&
                             (message.IsEvent() || HasText(held, message.text_data)) &&
                             SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);

@@ -9,20 +9,25 @@
 
 namespace quendal::WhatsappStandardAndroid {
 
-// The key ids of the backup's messages of one chat, sorted only when a twin needs them.
+// The key ids of the backup's messages of one chat, by their hashes, sorted only when a twin needs
+// them.
 class ChatKeys {
  public:
-  explicit ChatKeys(const std::vector<WAMessage>& messages) : messages_(messages) {}
+  // A message of the chat, by the StringHash of its key id.
+  void Add(size_t key_hash) { hashes_.push_back(key_hash); }
 
   // Whether no other message of the chat has this key.
   bool IsUnique(std::string_view key_id);
 
   // For the next chat.
-  void Clear() { hashes_.clear(); }
+  void Clear() {
+    hashes_.clear();
+    is_sorted_ = false;
+  }
 
  private:
-  const std::vector<WAMessage>& messages_;
   std::vector<size_t> hashes_;
+  bool is_sorted_ = false;
 };
 
 // The messages that the transfer held before the merge. They are noted at the first question, which
@@ -47,7 +52,7 @@ class HeldMessages {
     bool has_file;
   };
 
-  bool IsSameMessage(const ResultRow& held, const WAMessage& message) const;
+  bool IsSameMessage(const ResultRow& held, int64_t held_action, const WAMessage& message) const;
   int HasMediaFile(const WAMessage& message, bool& has_file);
 
   const AndroidData& data_;

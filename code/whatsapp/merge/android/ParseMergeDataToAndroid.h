@@ -54,6 +54,7 @@ class ParseMergeDataToAndroid {
   struct Place {
     int64_t sort_id;
     int64_t old_id;
+    size_t key_hash;  // Of its key id.
 
     auto operator<=>(const Place&) const = default;
   };
@@ -74,7 +75,7 @@ class ParseMergeDataToAndroid {
   // ParseMessages.cpp
   int GetMsgOfMessage(WAChat& chat);
   int FindPlaces();
-  int TakeMessage(WAMessage& message, WAChat& chat, bool& is_copied);
+  int TakeMessage(const ResultRow& row, WAChat& chat);
   int StarTwin(int64_t twin);
 
   WhatsappStandardAndroid::AndroidData& data_;
@@ -82,7 +83,7 @@ class ParseMergeDataToAndroid {
   WhatsappStandardAndroid::HeldMessages held_;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By old id of the chat.
   bool has_places_ = false;
-  WhatsappStandardAndroid::ChatKeys chat_keys_{data_.messages_};
+  WhatsappStandardAndroid::ChatKeys chat_keys_;
   int64_t messages_read_ = 0;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 using namespace WhatsappStandardAndroid;
 
-constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id FROM message";
+constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id, key_id FROM message";
 
 constexpr char kMessageQuery[] =
     "SELECT m._id, from_me, key_id, sender_jid_row_id, status, broadcast, recipient_count, origin, "
@@ -70,11 +70,10 @@ MsgType KindOfAction(int64_t action) {
   return has_participants ? kKindSystemParticipants : kKindNone;
 }
 
-// Its sender still by the backup's id, and without the rest that has to be renumbered.
+// Without what has to be renumbered.
 WAMessage MessageOf(const ResultRow& row) {
   const int64_t lookup_tables = row["lookup_tables"].Int();
   return {.old_id = row["_id"].Int(),
-          .sender_jid_row_id = row["sender_jid_row_id"].Int(),
           .message_type = row["message_type"].Int(),
           .action_type = row["action_type"].Int(),
           .starred = row["starred"].Int(),
@@ -109,27 +108,12 @@ int ParseMergeDataToAndroid::GetMsgOfMessage(WAChat& chat) {
   std::ranges::sort(places);
 
   messages_read_ += std::ssize(places);
-  std::vector<WAMessage>& messages = data_.messages_;
-  messages.clear();
-  messages.reserve(places.size());
-  const auto read = [&](const ResultRow& row) { messages.push_back(MessageOf(row)); };
-  for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, read));
-
-  // All are read, and stay, until the last is taken: a twin may need to know the chat's keys.
+  data_.messages_.reserve(places.size());
+  // A twin may need to know every key of the chat, also of the messages still to come.
   chat_keys_.Clear();
-  std::vector<bool> is_copied(messages.size());
-  for (size_t i = 0; i < messages.size(); ++i) {
-    bool is_copy = false;
-    RETURN_IF_ERROR(TakeMessage(messages[i], chat, is_copy));
-    is_copied[i] = is_copy;
-  }
-  size_t kept = 0;
-  for (size_t i = 0; i < messages.size(); ++i) {
-    if (!is_copied[i]) continue;
-    if (kept != i) messages[kept] = std::move(messages[i]);
-    ++kept;
-  }
-  messages.erase(messages.begin() + static_cast<ptrdiff_t>(kept), messages.end());
+  for (const Place& place : places) chat_keys_.Add(place.key_hash);
+  const auto take = [&](const ResultRow& row) { return TakeMessage(row, chat); };
+  for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, take));
   return kOk;
 }
 
@@ -138,11 +122,13 @@ int ParseMergeDataToAndroid::FindPlaces() {
   has_places_ = true;
   RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, message_query_, "Backup Message"));
   return Search(data_.backup_db_, "Backup Message", kPlaceQuery, [&](const ResultRow& row) {
-    places_[row["chat_row_id"].Int()].push_back({row["sort_id"].Int(), row["_id"].Int()});
+    places_[row["chat_row_id"].Int()].push_back(
+        {row["sort_id"].Int(), row["_id"].Int(), StringHash()(row["key_id"].TextView())});
   });
 }
 
-int ParseMergeDataToAndroid::TakeMessage(WAMessage& message, WAChat& chat, bool& is_copied) {
+int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
+  WAMessage message = MessageOf(row);
   message.chat_row_id = chat.new_id;
   message.new_id = ++data_.last_message_id_;
   message.sort_id = ++data_.last_sort_id_;
@@ -160,14 +146,14 @@ int ParseMergeDataToAndroid::TakeMessage(WAMessage& message, WAChat& chat, bool&
     return leave_out(message.message_type == kTypeSystem ? "system messages without an action"
                                                          : "messages of an unsupported type");
   }
-  if (message.sender_jid_row_id != kNoId) {
-    message.sender_jid_row_id = data_.CarryJid(message.sender_jid_row_id);
+  if (const int64_t sender = row["sender_jid_row_id"].Int(); sender != kNoId) {
+    message.sender_jid_row_id = data_.CarryJid(sender);
     if (message.sender_jid_row_id == kNoId) return leave_out("messages of an unknown sender");
   }
   chat.has_copies = true;
   chat.last_message_row_id = message.new_id;
   chat.sort_timestamp = message.timestamp;
-  is_copied = true;
+  data_.InsertWAMessage(std::move(message));
   return kOk;
 }
 
