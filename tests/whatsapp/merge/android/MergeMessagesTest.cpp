@@ -56,6 +56,23 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
   EXPECT_THAT(Merged("SELECT key_id FROM message WHERE starred = 1"), ElementsAre("T1", "GONE"));
 }
 
+// A key that its chat holds once on each side names one message, whatever a conversion made of its
+// text and milliseconds; a key held twice on either side needs the rest to agree too.
+TEST_F(AndroidMergeTest, TakesAKeyHeldOnceOnEachSideForOneMessageWhateverElseDiffers) {
+  Write();
+  RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'ONCE', 0, 'Hello', 5000),
+      (4, 1, 0, 'PHONE TWICE', 0, 'Hello', 5000),
+      (5, 1, 0, 'HELD TWICE', 0, 'Hello', 5000), (6, 1, 0, 'HELD TWICE', 0, 'Hi', 6000))");
+  RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'ONCE', 0, 'Hullo', 9000),
+      (11, 3, 0, 'PHONE TWICE', 0, 'Hullo', 9000), (12, 3, 0, 'PHONE TWICE', 0, 'Hey', 9500),
+      (13, 3, 0, 'HELD TWICE', 0, 'Hullo', 9000))");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT key_id, text_data FROM message WHERE _id > 6 ORDER BY _id"),
+              ElementsAre("PHONE TWICE|Hullo", "PHONE TWICE|Hey", "HELD TWICE|Hullo"));
+}
+
 TEST_F(AndroidMergeTest, LeavesAHeldFileToThePhoneMessageThatHasOne) {
   Write();
   RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000);
