@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backup/BackupDatabase.h"
+#include "common/Log.h"
 #include "common/RestoreCommon.h"
 
 namespace quendal {
@@ -12,6 +13,11 @@ int CheckStoreLogs(std::string_view folder, const Edition& edition) {
                                     {edition.domain, kIosCallHistoryStorePath}};
   if (edition.is_business) stores.push_back({edition.domain, kIosLabelStorePath});
   return CheckListedLogs(folder, stores);
+}
+
+void LogNoLabelStore(std::string_view folder) {
+  Log(kLogWarning, "Not carried over: chat labels, as the backup {%s} has no label store (%s)",
+      folder, kIosLabelStorePath);
 }
 
 }  // namespace quendal

@@ -13,4 +13,8 @@ namespace quendal {
 // since it reads its labels and calls later.
 [[nodiscard]] int CheckStoreLogs(std::string_view folder, const Edition& edition);
 
+// Says in a "Not carried over" line, which the host shows, that the chat labels stay behind as the
+// Business backup in `folder` holds no label store.
+void LogNoLabelStore(std::string_view folder);
+
 }  // namespace quendal

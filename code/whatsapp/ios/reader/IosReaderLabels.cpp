@@ -3,6 +3,7 @@
 
 #include "backup/BackupDatabase.h"
 #include "common/RestoreCommon.h"
+#include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/ios/LabelStoreSchema.h"
 #include "whatsapp/ios/reader/WhatsappIosParserAlgorithm.h"
 
@@ -20,8 +21,7 @@ int WhatsappIosParserAlgorithm::GetIosBusinessLable() {
   const std::string path =
       GetBackupFilePath(data_manager_.in_folder_, ios_whatsapp_business_label_db);
   if (path.empty()) {
-    Log(kLogWarning, "Not carried over: chat labels, as the backup {%s} has no label store (%s)",
-        data_manager_.in_folder_, kIosLabelStorePath);
+    LogNoLabelStore(data_manager_.in_folder_);
     return kOk;
   }
   SQLite3Wrapper db;

@@ -7,6 +7,7 @@
 #include "backup/BackupDatabase.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
+#include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/ios/LabelStoreSchema.h"
 
 namespace quendal::older_to_android {
@@ -109,8 +110,7 @@ int ConvertLabels(SQLite3Wrapper& ios, SQLite3Wrapper& android, std::string_view
   const auto found = LocateBackup(backup_folder, ios_whatsapp_business_label_db);
   if (!found) {
     Log(kLogWarning, "Fail convert label, at line %d, ios label db can't find\n", __LINE__);
-    Log(kLogWarning, "Not carried over: chat labels, as the backup {%s} has no label store (%s)",
-        backup_folder, kIosLabelStorePath);
+    LogNoLabelStore(backup_folder);
     return kOk;
   }
 
