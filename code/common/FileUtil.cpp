@@ -109,6 +109,13 @@ bool LiesWithin(const std::string& inner, const std::string& outer) {
   }
 }
 
+int RefuseWritingInto(const std::string& written, const std::string& read) {
+  if (!LiesWithin(written, read)) return kOk;
+  return Fail(kErrorArgument,
+              "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
+              written, read);
+}
+
 std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode) {
   return std::fstream(path, mode);
 }

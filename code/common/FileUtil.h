@@ -50,6 +50,9 @@ bool NamesOneFile(const std::string& one, const std::string& other);
 // Whether what is written by the name `inner` lands in the folder `outer` or below it, by whatever
 // names, also when neither is there yet.
 bool LiesWithin(const std::string& inner, const std::string& outer);
+// Returns 0, or 1303, logged, when `written` is `read` or lies inside it by whatever name: what a
+// job only reads is never written.
+[[nodiscard]] int RefuseWritingInto(const std::string& written, const std::string& read);
 
 // The stream is not open when the file cannot be opened.
 std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode);

@@ -34,10 +34,7 @@ bool IsOnJobThread() { return s_job_thread.load() == std::this_thread::get_id();
 int RefuseWritingIntoRead(const WrittenFolders& written, const ReadFolders& read) {
   for (const char* const folder : written) {
     for (const char* const source : read) {
-      if (AnyMissing(folder, source) || !LiesWithin(folder, source)) continue;
-      return Fail(kErrorArgument,
-                  "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
-                  folder, source);
+      if (!AnyMissing(folder, source)) RETURN_IF_ERROR(RefuseWritingInto(folder, source));
     }
   }
   return kOk;

@@ -55,11 +55,7 @@ class Conversion {
     if (folders_.backup.empty() || folders_.output.empty() || folders_.templates.empty()) {
       return Fail(kErrorArgument, "The backup, output or template folder is empty");
     }
-    if (LiesWithin(folders_.output, folders_.backup)) {
-      return Fail(kErrorArgument,
-                  "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
-                  folders_.output, folders_.backup);
-    }
+    RETURN_IF_ERROR(RefuseWritingInto(folders_.output, folders_.backup));
     const std::optional<BackupLocation> found = LocateBackup(folders_.backup, edition_.chat_db);
     if (!found) {
       return Fail(kErrorNotFound, "Chat database {%s} not found in {%s}", edition_.chat_db,

@@ -95,12 +95,7 @@ int Convert(const Variant& variant, const std::string& android_folder,
       return Fail(kErrorArgument,
                   {"The Android folder or the output folder is not given", variant.entry});
     }
-    if (LiesWithin(output_folder, android_folder)) {
-      return Fail(kErrorArgument,
-                  {"Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
-                   variant.entry},
-                  output_folder, android_folder);
-    }
+    RETURN_IF_ERROR(RefuseWritingInto(output_folder, android_folder));
     PendingResult files;
     RETURN_IF_ERROR(BetweenFirstAndLastReport(progress, [&] {
       gWhatsAppData = {
