@@ -50,10 +50,19 @@ HeldMessages::HeldMessages(StorePair& store)
       one_(
           store.transfer,
           "SELECT ZCHATSESSION, ZSTANZAID, ZISFROMME, ZMESSAGETYPE, ZGROUPEVENTTYPE, ZGROUPMEMBER, "
-          "ZTEXT, ZMESSAGEDATE FROM ZWAMESSAGE WHERE Z_PK = ?"),
+          "ZTEXT, ZMESSAGEDATE, ZSTARRED FROM ZWAMESSAGE WHERE Z_PK = ?"),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       backup_files_(store.backup),
-      transfer_files_(store.transfer) {}
+      transfer_files_(store.transfer),
+      all_media_(store.transfer, "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM"),
+      medium_(store.transfer, "SELECT ZMEDIALOCALPATH, ZTITLE FROM ZWAMEDIAITEM WHERE Z_PK = ?"),
+      rewrite_(store.transfer,
+               "UPDATE ZWAMESSAGE SET ZFROMJID = iif(ZISFROMME IS ?1, ZFROMJID, ?2), "
+               "ZTOJID = iif(ZISFROMME IS ?1, ZTOJID, ?3), ZISFROMME = ?1, ZMESSAGETYPE = ?4, "
+               "ZGROUPEVENTTYPE = ?5, ZGROUPMEMBER = ifnull(?6, ZGROUPMEMBER), "
+               "ZSTARRED = iif(?7, 1, ZSTARRED) WHERE Z_PK = ?8"),
+      rewrite_medium_(store.transfer,
+                      "UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = ?, ZTITLE = ? WHERE Z_PK = ?") {}
 
 // The transfer has no index and must not get one, so one pass serves every question.
 int HeldMessages::Load() {
@@ -66,8 +75,8 @@ int HeldMessages::Load() {
   });
 }
 
-int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, int64_t& twin) {
-  twin = kNoKey;
+int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, Twin& twin) {
+  twin = {};
   const auto candidates =
       by_key_.Find(TwinKey(message.chat, message.stanza_id, SecondOf(message.date)));
   // Gathered whole first: how many hold the stanza id decides what has to agree.
@@ -76,24 +85,29 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, i
   for (const auto& candidate : candidates) {
     bool is_same_message = false;
     bool is_same_content = false;
-    int64_t member = kNoKey;
-    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& held) {
-      if (held["ZCHATSESSION"].Int() != message.chat ||
-          held["ZSTANZAID"].TextView() != message.stanza_id) {
+    bool are_events = false;
+    Twin held{.key = candidate.row_id};
+    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& row) {
+      if (row["ZCHATSESSION"].Int() != message.chat ||
+          row["ZSTANZAID"].TextView() != message.stanza_id) {
         return;
       }
       ++same_stanza;
-      const bool are_events = IsEvent(held["ZMESSAGETYPE"].Int()) && IsEvent(message.type);
+      held.type = row["ZMESSAGETYPE"].Int();
+      held.group_event = row["ZGROUPEVENTTYPE"].Int();
+      held.member = row["ZGROUPMEMBER"].Int();
+      held.is_from_me = row["ZISFROMME"].Int() == 1;
+      held.is_starred = row["ZSTARRED"].Int() != 0;
+      are_events = IsEvent(held.type) && IsEvent(message.type);
       // A conversion gives an event the direction of its own choosing.
-      is_same_message = are_events || (held["ZISFROMME"].Int() == 1) == message.is_from_me;
-      if (are_events && !sighting.sender.empty()) member = held["ZGROUPMEMBER"].Int();
-      is_same_content = IsSameContent(held, message);
+      is_same_message = are_events || held.is_from_me == message.is_from_me;
+      is_same_content = IsSameContent(row, message);
     }));
-    if (is_same_message && member != kNoKey) {
-      RETURN_IF_ERROR(IsSender(member, sighting.sender, is_same_message));
+    if (is_same_message && are_events && held.member != kNoKey && !sighting.sender.empty()) {
+      RETURN_IF_ERROR(IsSender(held.member, sighting.sender, is_same_message));
     }
     if (is_same_message && !taken_.contains(candidate.row_id)) {
-      same_message_.push_back({candidate.row_id, is_same_content});
+      same_message_.push_back({held, is_same_content});
     }
   }
 
@@ -102,10 +116,10 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, i
   for (const Candidate& candidate : same_message_) {
     if (is_content_deciding && !candidate.is_same_content) continue;
     bool keeps_file = false;
-    RETURN_IF_ERROR(KeepsFile(message, candidate.key, keeps_file));
+    RETURN_IF_ERROR(KeepsFile(message, candidate.held.key, keeps_file));
     if (!keeps_file) continue;
-    twin = candidate.key;
-    taken_.insert(twin);
+    twin = candidate.held;
+    taken_.insert(twin.key);
     break;
   }
   return kOk;
@@ -113,6 +127,31 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, i
 
 int HeldMessages::NamesFile(int64_t held, std::string_view local_path, bool& names) {
   return transfer_files_.Names(held, local_path, names);
+}
+
+int HeldMessages::MediumOf(int64_t held, Medium& medium) {
+  medium = {};
+  RETURN_IF_ERROR(media_by_message_.BuildOnce(
+      all_media_, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
+  const auto items = media_by_message_.Find(held);
+  if (items.empty()) return kOk;
+  medium.key = items.front().row_id;
+  return medium_.FirstRow({medium.key}, [&](const ResultRow& row) {
+    medium.local_path = row["ZMEDIALOCALPATH"].Text();
+    medium.title = row["ZTITLE"].Text();
+  });
+}
+
+int HeldMessages::Rewrite(const Twin& twin, std::string_view from_jid, std::string_view to_jid) {
+  return rewrite_.Execute(
+      {twin.is_from_me, NullIfEmpty(from_jid), NullIfEmpty(to_jid), twin.type, twin.group_event,
+       NullIfZero(twin.member), NullIfZero(twin.is_starred), twin.key},
+      kErrorQuery);
+}
+
+int HeldMessages::Rewrite(const Medium& medium) {
+  return rewrite_medium_.Execute(
+      {NullIfEmpty(medium.local_path), NullIfEmpty(medium.title), medium.key}, kErrorQuery);
 }
 
 // A round trip may lose the actor of an event, and then it tells nothing.

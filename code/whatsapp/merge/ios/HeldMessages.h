@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +26,23 @@ class HeldMessages {
     bool is_key_repeated = false;  // Its chat on the phone has its stanza id more than once.
   };
 
+  // A held message as the transfer holds what a phone's twin may add to it.
+  struct Twin {
+    int64_t key = kNoKey;
+    int64_t type = 0;
+    int64_t group_event = 0;
+    int64_t member = kNoKey;
+    bool is_from_me = false;
+    bool is_starred = false;
+  };
+
+  // A held message's first media item.
+  struct Medium {
+    int64_t key = kNoKey;
+    std::string local_path;
+    std::string title;
+  };
+
   explicit HeldMessages(StorePair& store);
 
   // Must come before the first message is written.
@@ -36,13 +54,20 @@ class HeldMessages {
   // direction, and by the sender of a group event where both rows name one. Where the stanza id is
   // empty, or either side holds it more than once in the chat, the twin must also be of the same
   // kind and second, and a text of the same text. A conversion rewrites the rest, so it tells
-  // nothing. The twin has a
-  // media file if the phone's has one, and is not yet the twin of another. kNoKey when there is
-  // none.
-  [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, int64_t& twin);
+  // nothing. The twin has a media file if the phone's has one, and is not yet the twin of another.
+  // Its key is kNoKey when there is none.
+  [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, Twin& twin);
 
   // Whether a held message has a media file at `local_path`, which the host is then to place.
   [[nodiscard]] int NamesFile(int64_t held, std::string_view local_path, bool& names);
+
+  // Its key is kNoKey for a held message without a media item.
+  [[nodiscard]] int MediumOf(int64_t held, Medium& medium);
+
+  // Give a held message or media item what `twin` or `medium` holds. A message's jids of sender
+  // and recipient go with its direction, and change only with it.
+  [[nodiscard]] int Rewrite(const Twin& twin, std::string_view from_jid, std::string_view to_jid);
+  [[nodiscard]] int Rewrite(const Medium& medium);
 
  private:
   // The messages of a store that have a media file.
@@ -60,7 +85,7 @@ class HeldMessages {
 
   // A held message that is the phone's in all but its content.
   struct Candidate {
-    int64_t key;
+    Twin held;
     bool is_same_content;
   };
 
@@ -76,6 +101,11 @@ class HeldMessages {
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
   FileOwners backup_files_;
   FileOwners transfer_files_;
+  PreparedQuery all_media_;
+  PreparedQuery medium_;
+  PreparedQuery rewrite_;
+  PreparedQuery rewrite_medium_;
+  RowIndex media_by_message_;
 };
 
 }  // namespace quendal::WhatsappStandardIOS

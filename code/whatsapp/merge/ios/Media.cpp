@@ -85,28 +85,49 @@ int ParseMergeData::GetMedia() {
   return kOk;
 }
 
-// The file of a message that stays as its `twin` is listed only where the twin names it: an earlier
-// run may have copied the message, and the host still has to place its file.
 int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy, int64_t twin) {
-  const std::string_view local_path = row["ZMEDIALOCALPATH"].TextView();
-  if (copy == nullptr) {
-    bool is_named = false;
-    if (twin != kNoKey && !local_path.empty()) {
-      RETURN_IF_ERROR(held_.NamesFile(twin, local_path, is_named));
-    }
-    return is_named ? SearchBackupMediaInfo(local_path) : kOk;
-  }
+  if (copy == nullptr) return twin != kNoKey ? CompleteTwinMedium(row, twin) : kOk;
   copy->media_item = store_.NextKey(kEntityMediaItem);
   data_.InsertWAMedia(MediaOf(row, copy->media_item, copy->key));
   if (!row["ZXMPPTHUMBPATH"].TextView().empty()) data_.left_out_.Add("thumbnail files");
-  return SearchBackupMediaInfo(local_path);
+  return SearchBackupMediaInfo(row["ZMEDIALOCALPATH"].TextView());
+}
+
+// A message that stays as its `twin` keeps the twin's media item, which takes the phone's caption
+// where it has none. A file that the phone's backup holds wins over the one that the item names,
+// which a conversion places only where the old phone had it. The file is listed where the item
+// names it: an earlier run may have set it, and the host still has to place it.
+int ParseMergeData::CompleteTwinMedium(const ResultRow& row, int64_t twin) {
+  const std::string_view local_path = row["ZMEDIALOCALPATH"].TextView();
+  const std::string_view title = row["ZTITLE"].TextView();
+  if (local_path.empty() && title.empty()) return kOk;
+  bool is_named = false;
+  if (!local_path.empty()) RETURN_IF_ERROR(held_.NamesFile(twin, local_path, is_named));
+  HeldMessages::Medium held;
+  RETURN_IF_ERROR(held_.MediumOf(twin, held));
+  if (held.key == kNoKey) return kOk;
+
+  std::string file;
+  if (!is_named && !local_path.empty()) RETURN_IF_ERROR(FindBackupFile(local_path, file));
+  const bool takes_file = !file.empty();
+  const bool takes_title = held.title.empty() && !title.empty();
+  if (takes_file) held.local_path = local_path;
+  if (takes_title) held.title = title;
+  if (takes_file || takes_title) RETURN_IF_ERROR(held_.Rewrite(held));
+  if (takes_file) data_.InsertCallBackInfo({std::string(local_path), std::move(file)});
+  return is_named ? SearchBackupMediaInfo(local_path) : kOk;
+}
+
+// Empty where the manifest does not list the file.
+int ParseMergeData::FindBackupFile(std::string_view local_path, std::string& file) {
+  return GetBackupFilePath(manifest_, local_path, data_.backup_folder_, kMessageFolder,
+                           kIosBackupTwoLevel, file);
 }
 
 int ParseMergeData::SearchBackupMediaInfo(std::string_view local_path) {
   if (local_path.empty()) return kOk;
   std::string file;
-  RETURN_IF_ERROR(GetBackupFilePath(manifest_, local_path, data_.backup_folder_, kMessageFolder,
-                                    kIosBackupTwoLevel, file));
+  RETURN_IF_ERROR(FindBackupFile(local_path, file));
   if (file.empty()) {
     data_.left_out_.Add("media files that the manifest does not list");
   } else {

@@ -1,11 +1,13 @@
 // The backup's messages, a chat at a time: those that the transfer lacks follow its own.
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "common/Unicode.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/MessageColumns.h"
+#include "whatsapp/ios/reader/IosKinds.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
 
@@ -131,33 +133,53 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
                                 const WAChat& chat, int64_t& twin) {
   WAMessage message = MessageOf(row);
   message.chat = chat.key;
+  HeldMessages::Twin held;
   if (!chat.is_new) {
     const HeldMessages::Sighting sighting = {
         .sender = row["ZMEMBERJID"].TextView(),
         .is_key_repeated = !repeated_stanzas_.empty() &&
                            repeated_stanzas_.contains(StringHash()(message.stanza_id))};
-    RETURN_IF_ERROR(held_.FindTwin(message, sighting, twin));
+    RETURN_IF_ERROR(held_.FindTwin(message, sighting, held));
   }
+  twin = held.key;
   message.key = twin != kNoKey ? twin : store_.NextKey(kEntityMessage);
   if (const auto as_parent = parent_keys_.find(message.backup_key);
       as_parent != parent_keys_.end()) {
     as_parent->second = message.key;
   }
-  if (twin != kNoKey) return message.is_starred ? StarTwin(twin) : kOk;
+  if (twin == kNoKey || held.member == kNoKey) {
+    message.group_member = FindGroupMemberNum(members, chat.key, row["ZMEMBERJID"].TextView());
+  }
+  if (twin != kNoKey) return CompleteTwin(message, held);
 
   if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
     children_.push_back({message.key, parent});
   }
-  message.group_member = FindGroupMemberNum(members, chat.key, row["ZMEMBERJID"].TextView());
   data_.InsertWAMessage(std::move(message));
   return kOk;
 }
 
-// A star does not make a message another one, but it is the user's and must not go with the copy.
-int ParseMergeData::StarTwin(int64_t twin) {
-  return store_.transfer.Execute(
-      "UPDATE ZWAMESSAGE SET ZSTARRED = 1 WHERE Z_PK = ? AND ifnull(ZSTARRED, 0) = 0", {twin},
-      kErrorQuery);
+// The phone's row is the original, and the held one stays where quotes, its chat and its media
+// items point: it takes what the phone's holds and a round trip dropped. That is the member that
+// sent it or whom an event names, a star, and an event's direction and form (a contact's timer
+// change comes back as the owner's group event). A text stays as the transfer holds it, as it
+// may be an edit.
+int ParseMergeData::CompleteTwin(const WAMessage& message, const HeldMessages::Twin& held) {
+  HeldMessages::Twin completed = held;
+  if (ios_reader::IsKindedByGroupEvent(held.type) &&
+      ios_reader::IsKindedByGroupEvent(message.type)) {
+    completed.type = message.type;
+    completed.group_event = message.group_event_type;
+    completed.is_from_me = message.is_from_me;
+  }
+  if (completed.member == kNoKey) completed.member = message.group_member;
+  completed.is_starred = held.is_starred || message.is_starred;
+  if (std::tie(completed.type, completed.group_event, completed.is_from_me, completed.member,
+               completed.is_starred) ==
+      std::tie(held.type, held.group_event, held.is_from_me, held.member, held.is_starred)) {
+    return kOk;
+  }
+  return held_.Rewrite(completed, message.from_jid, message.to_jid);
 }
 
 // Places the loaded messages after those that the chat has, whatever their dates.

@@ -82,12 +82,15 @@ class ParseMergeData {
   void TakePlacesOf(const WAChat& chat);
   int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat,
                   int64_t& twin);
-  int StarTwin(int64_t twin);
+  int CompleteTwin(const WhatsappStandardIOS::WAMessage& message,
+                   const WhatsappStandardIOS::HeldMessages::Twin& held);
   int AppendToChat(WAChat& chat);
   int UpdateMessageLastValue(const WAChat& chat);
 
   // Media.cpp
   int TakeMedia(const ResultRow& row, WhatsappStandardIOS::WAMessage* copy, int64_t twin);
+  int CompleteTwinMedium(const ResultRow& row, int64_t twin);
+  int FindBackupFile(std::string_view local_path, std::string& file);
   int SearchBackupMediaInfo(std::string_view local_path);
 
   WhatsappStandardIOS::IosData& data_;

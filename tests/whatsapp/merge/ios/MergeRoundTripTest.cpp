@@ -16,8 +16,10 @@ class IosMergeRoundTrip : public IosMergeTest {
   static constexpr int64_t kTime = 1'650'000'000;
 
   // As an iPhone writes its rows: what it receives carries group event 2, a group's events have no
-  // text, a link is type 7 with its media and data items, a timer change is type 28. A group's
-  // events name their member, one of them by linked id, and the chats have encryption notices.
+  // text, a link is type 7 with its media and data items, a timer change is type 28, a picture's or
+  // video's caption is its media item's title, and its file is in the backup. A group's events name
+  // their member, one of them by linked id, a contact changes the timer in a chat and in the group,
+  // and the chats have encryption notices.
   static History RealPhone(bool is_business) {
     using Message = samples::whatsapp::Message;
     std::vector<Message> messages = {
@@ -32,6 +34,12 @@ class IosMergeRoundTrip : public IosMergeTest {
         {.chat = 1, .key_id = "A5", .text = "Haha\xED\xA0\xBD", .time = kTime + 63},
         {.chat = 1, .key_id = "A6", .text = "caf\xE9", .time = kTime + 64, .from_me = true},
         {.chat = 1, .key_id = "A7", .text = "Menu", .time = kTime + 65, .kind = Kind::kImage},
+        {.chat = 1,
+         .key_id = "A9",
+         .text = "Our trip",
+         .time = kTime + 66,
+         .from_me = true,
+         .kind = Kind::kVideo},
         {.chat = 3,
          .key_id = "G1",
          .text = "Family",
@@ -95,8 +103,10 @@ class IosMergeRoundTrip : public IosMergeTest {
                                        ('G7', 2, 'G9', 6, 7, '15550000003@s.whatsapp.net'),
                                        ('G7', 3, 'G10', 6, 10, '15550000002@s.whatsapp.net'),
                                        ('G7', 4, 'G11', 10, 2, NULL),
-                                       ('A7', 1, 'A8', 10, 2, NULL)) e
+                                       ('A9', 1, 'A8', 10, 2, NULL),
+                                       ('A9', 2, 'A10', 28, 33, NULL)) e
             ON m.ZSTANZAID = e.column1;
+        UPDATE ZWAMESSAGE SET ZFROMJID = '15550000002@s.whatsapp.net' WHERE ZSTANZAID = 'A10';
         UPDATE ZWAGROUPMEMBER SET ZMEMBERJID = '100000000000003@lid'
             WHERE ZMEMBERJID = '15550000003@s.whatsapp.net';
         UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGE) WHERE Z_NAME = 'WAMessage')");
@@ -135,6 +145,26 @@ class IosMergeRoundTrip : public IosMergeTest {
         LEFT JOIN ZWAGROUPMEMBER g ON g.Z_PK = m.ZGROUPMEMBER
         WHERE m.ZMESSAGETYPE NOT IN (6, 10, 28) ORDER BY 1, 2)");
   }
+
+  // Each message by chat and key id, with what the phone holds and a round trip loses: the
+  // direction, the member that an event names or that sent it, an event's form, a picture's or
+  // video's caption and file.
+  static Lines Originals(const std::string& db) {
+    return Select(db, R"(
+        SELECT c.ZCONTACTJID, m.ZSTANZAID, m.ZISFROMME, g.ZMEMBERJID,
+            iif(m.ZMESSAGETYPE IN (6, 10, 28), m.ZMESSAGETYPE || '/' || m.ZGROUPEVENTTYPE, ''),
+            iif(m.ZMESSAGETYPE IN (1, 2), i.ZTITLE || ' ' || i.ZMEDIALOCALPATH, '')
+        FROM ZWAMESSAGE m JOIN ZWACHATSESSION c ON c.Z_PK = m.ZCHATSESSION
+        LEFT JOIN ZWAGROUPMEMBER g ON g.Z_PK = m.ZGROUPMEMBER
+        LEFT JOIN ZWAMEDIAITEM i ON i.ZMESSAGE = m.Z_PK ORDER BY 1, 2)");
+  }
+
+  // What the merge must leave of a held message: its place, time, text and links.
+  static Lines Held(const std::string& db) {
+    return Select(db, R"(
+        SELECT Z_PK, ZCHATSESSION, ZSORT, ZSTANZAID, ZMESSAGEDATE, ZTEXT, ZMEDIAITEM,
+            ZPARENTMESSAGE FROM ZWAMESSAGE ORDER BY Z_PK)");
+  }
 };
 
 TEST_F(IosMergeRoundTrip, FindsEveryMessageOfThePhoneOnceInWhatComesBack) {
@@ -145,7 +175,7 @@ TEST_F(IosMergeRoundTrip, FindsEveryMessageOfThePhoneOnceInWhatComesBack) {
     phone_ = WriteIosBackup(RealPhone(is_business), backup_);
     MakeReal(phone_);
     ConvertThereAndBack(is_business);
-    const Lines converted = Select(transfer_, "SELECT * FROM ZWAMESSAGE ORDER BY Z_PK");
+    const Lines converted = Held(transfer_);
 
     const JobRun run = Merge();
 
@@ -153,14 +183,24 @@ TEST_F(IosMergeRoundTrip, FindsEveryMessageOfThePhoneOnceInWhatComesBack) {
                     SELECT ZSTANZAID, count(*) FROM ZWAMESSAGE GROUP BY ZCHATSESSION, ZSTANZAID
                     HAVING count(*) > 1)"),
                 IsEmpty());
-    EXPECT_EQ(Select(transfer_, "SELECT * FROM ZWAMESSAGE ORDER BY Z_PK"), converted);
+    EXPECT_EQ(Held(transfer_), converted);
     Lines expected = Messages(phone_);
     for (std::string& line : expected) line = ValidUtf8(line);
     EXPECT_EQ(Messages(transfer_), expected);
     EXPECT_EQ(Select(transfer_, "SELECT count(*) FROM ZWAMESSAGE"),
               Select(phone_, "SELECT count(*) FROM ZWAMESSAGE"));
-    // The phone's files belong to rows that the merge did not add.
-    EXPECT_EQ(run.text, "null");
+    EXPECT_EQ(Originals(transfer_), Originals(phone_));
+
+    // The old phone's files stayed behind, so the phone's own are the ones to place.
+    Lines listed;
+    for (const Json::Value& item : run.json) {
+      if (item["ios_type"] == 0) listed.push_back(item["ios_device_path"].asString());
+    }
+    const Lines files = Select(phone_,
+                               "SELECT ZMEDIALOCALPATH FROM ZWAMEDIAITEM WHERE ZMESSAGE IN "
+                               "(SELECT Z_PK FROM ZWAMESSAGE WHERE ZMESSAGETYPE IN (1, 2))");
+    EXPECT_EQ(files.size(), 3);
+    EXPECT_THAT(listed, testing::UnorderedElementsAreArray(files));
   }
 }
 
