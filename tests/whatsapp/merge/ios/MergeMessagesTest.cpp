@@ -261,6 +261,54 @@ TEST_F(IosMergeMessages, KeepTheStarOfEitherTwin) {
               ElementsAre("T1|1", "T2|1", "T3|NULL"));
 }
 
+// The phone's file wins where its backup holds it, which a conversion could not place where the old
+// phone lacked it; a caption only where the held message has none, since either may be an edit.
+TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThem) {
+  History converted = Converted();
+  converted.messages = {{.key_id = "I1", .text = "Edited", .kind = Kind::kImage},
+                        {.key_id = "I2", .kind = Kind::kImage}};
+  Write(Phone({{.chat = 1, .key_id = "I1", .text = "Menu", .kind = Kind::kImage},
+               {.chat = 1, .key_id = "I2", .text = "Trip", .kind = Kind::kImage}}),
+        converted);
+  RunSql(transfer_,
+         "UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = 'Media/old/' || ZMESSAGE || '.jpg', "
+         "ZTITLE = iif(ZMESSAGE = 1, 'Edited', NULL)");
+  RunSql(phone_, "UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = 'Media/unlisted.jpg' WHERE Z_PK = 2");
+  const std::string path = Select(phone_, "SELECT ZMEDIALOCALPATH FROM ZWAMEDIAITEM").at(0);
+
+  Lines listed;
+  for (const Json::Value& entry : Merge().json) {
+    if (entry["ios_type"] == 0) listed.push_back(entry["ios_device_path"].asString());
+  }
+  EXPECT_THAT(listed, ElementsAre(path));
+  EXPECT_THAT(Merged("SELECT ZMESSAGE, ZTITLE, ZMEDIALOCALPATH FROM ZWAMEDIAITEM"),
+              ElementsAre("1|Edited|" + path, "2|Trip|Media/old/2.jpg"));
+  EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("2"));
+}
+
+// A round trip gives every event to the owner and loses whom some name: the phone's row tells.
+TEST_F(IosMergeMessages, TakeTheFormDirectionAndMemberOfTheirTwinsEvent) {
+  Write(Phone({{.chat = 3, .key_id = "T2", .text = "Dinner?", .sender = kBo},
+               {.chat = 3, .key_id = "E1", .sender = kBo, .kind = Kind::kGroupRenamed}}));
+  RunSql(phone_,
+         "UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 28, ZGROUPEVENTTYPE = 33, ZTEXT = NULL, "
+         "ZFROMJID = 'group' WHERE ZSTANZAID = 'E1'");
+  RunSql(transfer_, R"(
+      UPDATE ZWAMESSAGE SET ZGROUPMEMBER = NULL WHERE ZSTANZAID = 'T2';
+      INSERT INTO ZWAMESSAGE (Z_ENT, Z_OPT, ZCHATSESSION, ZSORT, ZSTANZAID, ZMESSAGETYPE,
+          ZGROUPEVENTTYPE, ZISFROMME, ZTOJID, ZTEXT, ZMESSAGEDATE)
+      VALUES (9, 1, 3, 9, 'E1', 6, 26, 1, 'group', 'Timer', 0);
+      UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGE) WHERE Z_NAME = 'WAMessage')");
+  Merge();
+  EXPECT_THAT(Merged(R"(
+                  SELECT m.ZSTANZAID, m.ZMESSAGETYPE, m.ZGROUPEVENTTYPE, m.ZISFROMME, m.ZFROMJID,
+                      m.ZTOJID, m.ZTEXT, g.ZMEMBERJID
+                  FROM ZWAMESSAGE m LEFT JOIN ZWAGROUPMEMBER g ON g.Z_PK = m.ZGROUPMEMBER
+                  WHERE m.ZCHATSESSION = 3 ORDER BY m.Z_PK)"),
+              ElementsAre(std::string("T2|0|0|0|") + kFamily + "|NULL|Dinner?|" + kBo,
+                          std::string("E1|28|33|0|group|NULL|Timer|") + kBo));
+}
+
 TEST_F(IosMergeMessages, NameTheirParentsByTheNewKeys) {
   Write(Phone({{.chat = 0, .key_id = "later", .text = "Copied after its child"},
                {.chat = 1, .key_id = "T1", .text = "Hello"},
