@@ -50,17 +50,17 @@ HeldMessages::HeldMessages(StorePair& store)
       one_(
           store.transfer,
           "SELECT ZCHATSESSION, ZSTANZAID, ZISFROMME, ZMESSAGETYPE, ZGROUPEVENTTYPE, ZGROUPMEMBER, "
-          "ZTEXT, ZMESSAGEDATE, ZSTARRED FROM ZWAMESSAGE WHERE Z_PK = ?"),
+          "ZTEXT, ZMESSAGEDATE FROM ZWAMESSAGE WHERE Z_PK = ?"),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       backup_files_(store.backup),
       transfer_files_(store.transfer),
-      all_media_(store.transfer, "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM"),
-      medium_(store.transfer, "SELECT ZMEDIALOCALPATH, ZTITLE FROM ZWAMEDIAITEM WHERE Z_PK = ?"),
+      medium_(store.transfer,
+              "SELECT i.Z_PK, i.ZMEDIALOCALPATH, i.ZTITLE FROM ZWAMESSAGE m "
+              "JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM WHERE m.Z_PK = ?"),
       rewrite_(store.transfer,
                "UPDATE ZWAMESSAGE SET ZFROMJID = iif(ZISFROMME IS ?1, ZFROMJID, ?2), "
                "ZTOJID = iif(ZISFROMME IS ?1, ZTOJID, ?3), ZISFROMME = ?1, ZMESSAGETYPE = ?4, "
-               "ZGROUPEVENTTYPE = ?5, ZGROUPMEMBER = ifnull(?6, ZGROUPMEMBER), "
-               "ZSTARRED = iif(?7, 1, ZSTARRED) WHERE Z_PK = ?8"),
+               "ZGROUPEVENTTYPE = ?5, ZGROUPMEMBER = ifnull(?6, ZGROUPMEMBER) WHERE Z_PK = ?7"),
       rewrite_medium_(store.transfer,
                       "UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = ?, ZTITLE = ? WHERE Z_PK = ?") {}
 
@@ -95,15 +95,15 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, T
       ++same_stanza;
       held.type = row["ZMESSAGETYPE"].Int();
       held.group_event = row["ZGROUPEVENTTYPE"].Int();
-      held.member = row["ZGROUPMEMBER"].Int();
+      // Only a message with a sender can name one where the held one names none.
+      if (!sighting.sender.empty()) held.member = row["ZGROUPMEMBER"].Int();
       held.is_from_me = row["ZISFROMME"].Int() == 1;
-      held.is_starred = row["ZSTARRED"].Int() != 0;
       are_events = IsEvent(held.type) && IsEvent(message.type);
       // A conversion gives an event the direction of its own choosing.
       is_same_message = are_events || held.is_from_me == message.is_from_me;
       is_same_content = IsSameContent(row, message);
     }));
-    if (is_same_message && are_events && held.member != kNoKey && !sighting.sender.empty()) {
+    if (is_same_message && are_events && held.member != kNoKey) {
       RETURN_IF_ERROR(IsSender(held.member, sighting.sender, is_same_message));
     }
     if (is_same_message && !taken_.contains(candidate.row_id)) {
@@ -125,28 +125,19 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, T
   return kOk;
 }
 
-int HeldMessages::NamesFile(int64_t held, std::string_view local_path, bool& names) {
-  return transfer_files_.Names(held, local_path, names);
-}
-
 int HeldMessages::MediumOf(int64_t held, Medium& medium) {
   medium = {};
-  RETURN_IF_ERROR(media_by_message_.BuildOnce(
-      all_media_, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
-  const auto items = media_by_message_.Find(held);
-  if (items.empty()) return kOk;
-  medium.key = items.front().row_id;
-  return medium_.FirstRow({medium.key}, [&](const ResultRow& row) {
-    medium.local_path = row["ZMEDIALOCALPATH"].Text();
-    medium.title = row["ZTITLE"].Text();
+  return medium_.FirstRow({held}, [&](const ResultRow& row) {
+    medium = {.key = row["Z_PK"].Int(),
+              .local_path = row["ZMEDIALOCALPATH"].Text(),
+              .title = row["ZTITLE"].Text()};
   });
 }
 
 int HeldMessages::Rewrite(const Twin& twin, std::string_view from_jid, std::string_view to_jid) {
-  return rewrite_.Execute(
-      {twin.is_from_me, NullIfEmpty(from_jid), NullIfEmpty(to_jid), twin.type, twin.group_event,
-       NullIfZero(twin.member), NullIfZero(twin.is_starred), twin.key},
-      kErrorQuery);
+  return rewrite_.Execute({twin.is_from_me, NullIfEmpty(from_jid), NullIfEmpty(to_jid), twin.type,
+                           twin.group_event, NullIfZero(twin.member), twin.key},
+                          kErrorQuery);
 }
 
 int HeldMessages::Rewrite(const Medium& medium) {
@@ -173,25 +164,12 @@ int HeldMessages::KeepsFile(const WAMessage& message, int64_t twin, bool& keeps_
 HeldMessages::FileOwners::FileOwners(SQLite3Wrapper& db)
     : items_(db,
              "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM "
-             "WHERE typeof(ZMEDIALOCALPATH) = 'text' AND length(ZMEDIALOCALPATH) > 0"),
-      path_(db, "SELECT ZMEDIALOCALPATH FROM ZWAMEDIAITEM WHERE Z_PK = ?") {}
+             "WHERE typeof(ZMEDIALOCALPATH) = 'text' AND length(ZMEDIALOCALPATH) > 0") {}
 
 int HeldMessages::FileOwners::Contains(int64_t message, bool& has_file) {
   RETURN_IF_ERROR(
       by_message_.BuildOnce(items_, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
   has_file = !by_message_.Find(message).empty();
-  return kOk;
-}
-
-int HeldMessages::FileOwners::Names(int64_t message, std::string_view local_path, bool& names) {
-  names = false;
-  RETURN_IF_ERROR(
-      by_message_.BuildOnce(items_, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
-  for (const auto& item : by_message_.Find(message)) {
-    RETURN_IF_ERROR(path_.FirstRow({item.row_id}, [&](const ResultRow& row) {
-      names = names || row["ZMEDIALOCALPATH"].TextView() == local_path;
-    }));
-  }
   return kOk;
 }
 

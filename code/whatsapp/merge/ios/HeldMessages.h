@@ -31,12 +31,11 @@ class HeldMessages {
     int64_t key = kNoKey;
     int64_t type = 0;
     int64_t group_event = 0;
-    int64_t member = kNoKey;
+    int64_t member = kNoKey;  // Read only where the phone's names a sender.
     bool is_from_me = false;
-    bool is_starred = false;
   };
 
-  // A held message's first media item.
+  // A held message's media item.
   struct Medium {
     int64_t key = kNoKey;
     std::string local_path;
@@ -58,9 +57,6 @@ class HeldMessages {
   // Its key is kNoKey when there is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, Twin& twin);
 
-  // Whether a held message has a media file at `local_path`, which the host is then to place.
-  [[nodiscard]] int NamesFile(int64_t held, std::string_view local_path, bool& names);
-
   // Its key is kNoKey for a held message without a media item.
   [[nodiscard]] int MediumOf(int64_t held, Medium& medium);
 
@@ -75,11 +71,9 @@ class HeldMessages {
    public:
     explicit FileOwners(SQLite3Wrapper& db);
     [[nodiscard]] int Contains(int64_t message, bool& has_file);
-    [[nodiscard]] int Names(int64_t message, std::string_view local_path, bool& names);
 
    private:
     PreparedQuery items_;
-    PreparedQuery path_;
     RowIndex by_message_;
   };
 
@@ -101,11 +95,9 @@ class HeldMessages {
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
   FileOwners backup_files_;
   FileOwners transfer_files_;
-  PreparedQuery all_media_;
   PreparedQuery medium_;
   PreparedQuery rewrite_;
   PreparedQuery rewrite_medium_;
-  RowIndex media_by_message_;
 };
 
 }  // namespace quendal::WhatsappStandardIOS

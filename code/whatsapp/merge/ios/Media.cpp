@@ -101,11 +101,10 @@ int ParseMergeData::CompleteTwinMedium(const ResultRow& row, int64_t twin) {
   const std::string_view local_path = row["ZMEDIALOCALPATH"].TextView();
   const std::string_view title = row["ZTITLE"].TextView();
   if (local_path.empty() && title.empty()) return kOk;
-  bool is_named = false;
-  if (!local_path.empty()) RETURN_IF_ERROR(held_.NamesFile(twin, local_path, is_named));
   HeldMessages::Medium held;
   RETURN_IF_ERROR(held_.MediumOf(twin, held));
   if (held.key == kNoKey) return kOk;
+  const bool is_named = !local_path.empty() && held.local_path == local_path;
 
   std::string file;
   if (!is_named && !local_path.empty()) RETURN_IF_ERROR(FindBackupFile(local_path, file));

@@ -161,9 +161,9 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
 
 // The phone's row is the original, and the held one stays where quotes, its chat and its media
 // items point: it takes what the phone's holds and a round trip dropped. That is the member that
-// sent it or whom an event names, a star, and an event's direction and form (a contact's timer
-// change comes back as the owner's group event). A text stays as the transfer holds it, as it
-// may be an edit.
+// sent it or whom an event names, a star, which is the user's, and an event's direction and form
+// (a contact's timer change comes back as the owner's group event). A text stays as the transfer
+// holds it, as it may be an edit.
 int ParseMergeData::CompleteTwin(const WAMessage& message, const HeldMessages::Twin& held) {
   HeldMessages::Twin completed = held;
   if (ios_reader::IsKindedByGroupEvent(held.type) &&
@@ -173,13 +173,18 @@ int ParseMergeData::CompleteTwin(const WAMessage& message, const HeldMessages::T
     completed.is_from_me = message.is_from_me;
   }
   if (completed.member == kNoKey) completed.member = message.group_member;
-  completed.is_starred = held.is_starred || message.is_starred;
-  if (std::tie(completed.type, completed.group_event, completed.is_from_me, completed.member,
-               completed.is_starred) ==
-      std::tie(held.type, held.group_event, held.is_from_me, held.member, held.is_starred)) {
+  if (message.is_starred) RETURN_IF_ERROR(StarTwin(held.key));
+  if (std::tie(completed.type, completed.group_event, completed.is_from_me, completed.member) ==
+      std::tie(held.type, held.group_event, held.is_from_me, held.member)) {
     return kOk;
   }
   return held_.Rewrite(completed, message.from_jid, message.to_jid);
+}
+
+int ParseMergeData::StarTwin(int64_t twin) {
+  return store_.transfer.Execute(
+      "UPDATE ZWAMESSAGE SET ZSTARRED = 1 WHERE Z_PK = ? AND ifnull(ZSTARRED, 0) = 0", {twin},
+      kErrorQuery);
 }
 
 // Places the loaded messages after those that the chat has, whatever their dates.

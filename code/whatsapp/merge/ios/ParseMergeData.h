@@ -84,6 +84,7 @@ class ParseMergeData {
                   int64_t& twin);
   int CompleteTwin(const WhatsappStandardIOS::WAMessage& message,
                    const WhatsappStandardIOS::HeldMessages::Twin& held);
+  int StarTwin(int64_t twin);
   int AppendToChat(WAChat& chat);
   int UpdateMessageLastValue(const WAChat& chat);
 
