@@ -92,8 +92,9 @@ int Remove(const std::string& path, std::error_code& error);
 // pass for its result.
 std::string UnfinishedPath(std::string_view path);
 
-// Gives the file at UnfinishedPath(path) the name `path` in one step, replacing the file there.
-// False, with `error` set, when it cannot.
+// Gives the file at UnfinishedPath(path) the name `path` in one step, replacing the file there,
+// once the file and its folder are on the disk; then flushes the folder again, so that the name
+// outlasts a power cut too. False, with `error` set, when the file is not given its name.
 bool FinishFile(const std::string& path, std::error_code& error);
 
 }  // namespace quendal
