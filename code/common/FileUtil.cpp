@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <utility>
 
 #include "common/Log.h"
@@ -219,12 +220,16 @@ int Remove(const std::string& path, std::error_code& error) {
 
 std::string UnfinishedPath(std::string_view path) { return Concat(path, ".partial"); }
 
-bool FinishFile(const std::string& path, std::error_code& error) {
+bool FinishFile(const std::string& path, std::error_code& error,
+                std::span<const std::string> marked) {
   const std::string unfinished = UnfinishedPath(path);
   const std::string parent = GetParentPath(path);
   const std::string folder = parent.empty() ? std::string(".") : parent;
   // What the name is to stand for reaches the disk first, and its folder entry with it; only then
   // may the name point at it, or a power cut could leave a half file under the finished name.
+  for (const std::string& file : marked) {
+    if (!FlushToDisk(file, error)) return false;
+  }
   if (!FlushToDisk(unfinished, error) || !FlushToDisk(folder, error)) return false;
   if (std::rename(unfinished.c_str(), path.c_str()) != 0) {
     error.assign(errno, std::generic_category());

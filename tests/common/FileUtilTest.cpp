@@ -120,7 +120,8 @@ TEST(FileUtil, CreatesAndRemoves) {
 }
 
 // A power cut soon after must find under the name either nothing or the whole file: what the name
-// points at reaches the disk before the name does, and the name before FinishFile returns.
+// points at, and what it marks as finished, reaches the disk before the name does, and the name
+// before FinishFile returns.
 TEST(FileUtil, FinishesAFileOnTheDiskBeforeAndAfterGivingItItsName) {
   const TempFolder folder;
   const std::string path = folder / "store";
@@ -129,13 +130,17 @@ TEST(FileUtil, FinishesAFileOnTheDiskBeforeAndAfterGivingItItsName) {
   const std::string real_folder = std::filesystem::canonical(folder.path());
   const std::string real_path = real_folder + "/store";
 
+  const std::string marked = folder / "marked";
+  PutFile(marked, "finished");
+
   const FaultyRenames renames;
   std::error_code error;
-  ASSERT_TRUE(FinishFile(path, error)) << error.message();
+  ASSERT_TRUE(FinishFile(path, error, {{marked}})) << error.message();
   EXPECT_THAT(
       renames.events(),
-      testing::ElementsAre("flush " + UnfinishedPath(real_path), "flush " + real_folder,
-                           "rename " + UnfinishedPath(path) + " " + path, "flush " + real_folder));
+      testing::ElementsAre("flush " + real_folder + "/marked", "flush " + UnfinishedPath(real_path),
+                           "flush " + real_folder, "rename " + UnfinishedPath(path) + " " + path,
+                           "flush " + real_folder));
   EXPECT_EQ(ReadFile(path), "whole");
   EXPECT_FALSE(std::filesystem::exists(UnfinishedPath(path)));
 
