@@ -504,7 +504,7 @@ TEST(Host, SaysFirstThatAnotherJobHoldsTheFolder) {
 
 // The older converter replaces an earlier result, and a run that cannot give its databases their
 // names leaves that result as it was, and says so.
-TEST(Host, SaysThatTheEarlierResultIsAsItWasWhenTheNewOneCannotTakeItsPlace) {
+TEST(Host, SaysWhetherTheEarlierResultIsThereWhenTheNewOneCannotTakeItsPlace) {
   const test::TempFolder folder;
   const std::string sample = Sample(folder, "older-android-to-ios-business");
   const std::vector<std::string> arguments = {
@@ -522,6 +522,16 @@ TEST(Host, SaysThatTheEarlierResultIsAsItWasWhenTheNewOneCannotTakeItsPlace) {
   EXPECT_THAT(Told(run.err), StartsWith(Concat("quendal-host: error 1301: ", sample,
                                                "/out holds the earlier result as it was")));
   EXPECT_EQ(test::ReadFile(chats), earlier);
+
+  // Without an earlier result there is none to keep.
+  std::filesystem::remove(chats);
+  const HostRun first = RunHost(arguments);
+  EXPECT_EQ(first.exit_status, 1);
+  EXPECT_THAT(Told(first.err),
+              StartsWith(Concat("quendal-host: error 1301: the finished database ", labels,
+                                ".partial could not take its name ", labels,
+                                " (Is a directory), so --out holds no result")));
+  EXPECT_FALSE(std::filesystem::exists(chats));
 }
 
 TEST(Host, TellsWhatASuccessLeftBehindAndKeepsNoLogUnasked) {
