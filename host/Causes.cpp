@@ -66,6 +66,20 @@ constexpr Cause kCauses[] = {
      "--out holds a conversion that an older version began and did not finish",
      "empty the folder, convert into it again, then merge"},
 
+    // A conversion whose databases are whole but could not all take their names.
+    {kAnyFailure, "The earlier result in {%s} is gone: %s",
+     "the earlier result in %s is gone, and %s",
+     "see that the folder can be written and that no folder stands at a database's name, and run "
+     "the job again: it replaces what this one left"},
+    {kAnyFailure, "The earlier result in {%s} is as it was: %s",
+     "%s holds the earlier result as it was, and %s",
+     "see that the folder can be written and that no folder stands at a database's name, and run "
+     "the job again"},
+    {kAnyFailure, "Dst Database {%s} cannot be moved to {%s}: %s",
+     "the finished database %s could not take its name %s (%s), so --out holds no result",
+     "see that the folder can be written and that nothing stands at that name, and run the job "
+     "again: it replaces what this one left"},
+
     {kAnyFailure, "The backup lists the log {%s} as {%s} but does not hold it%s",
      "the backup lacks the log %s that it lists, where the phone's newest messages may lie",
      kNewBackup},

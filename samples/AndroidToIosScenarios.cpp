@@ -25,14 +25,14 @@ Scenario AndroidToIos(std::string name, AndroidLayout layout, const Edition& edi
   };
   std::vector<std::string> databases = {JoinPath("out", edition.chat_db)};
   if (edition.is_business) databases.push_back(JoinPath("out", ios_whatsapp_business_label_db));
-  std::vector<std::string> stores = databases;
-  stores.push_back(JoinPath("out", edition.call_history_db));
+  // The chat store takes its name last: a call or label store without it is no result.
+  std::vector<std::string> marks = {JoinPath("out", edition.chat_db)};
   return {.name = std::move(name),
           .prepare = prepare,
           .job = job,
           .sources = {"in"},
           .databases = std::move(databases),
-          .result_marks = std::move(stores),
+          .result_marks = std::move(marks),
           .budget = {.row_copies = 5, .mebibytes = 500}};
 }
 

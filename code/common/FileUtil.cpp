@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <span>
 #include <utility>
 
 #include "common/Log.h"
@@ -26,6 +28,28 @@ constexpr size_t kReadChunkSize = size_t{64} << 10;
 mode_t ModeOf(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 ? status.st_mode : 0;
+}
+
+// Makes the disk hold all of a file, or the names in a folder, as they stand: past the system's
+// cache, and past the drive's own where the platform can ask for that.
+bool FlushToDisk(const std::string& path, std::error_code& error) {
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    error.assign(errno, std::generic_category());
+    return false;
+  }
+  int code = -1;
+#ifdef F_FULLFSYNC
+  // fsync leaves the data in the drive's own cache there; some file systems refuse the full flush.
+  code = fcntl(file, F_FULLFSYNC);
+#endif
+  if (code != 0) code = fsync(file);
+  const int failure = code == 0 ? 0 : errno;
+  close(file);
+  // A file system that cannot flush a folder says EINVAL; it keeps its names some other way.
+  if (failure == 0 || (failure == EINVAL && IsFolder(path))) return true;
+  error.assign(failure, std::generic_category());
+  return false;
 }
 
 }  // namespace
@@ -196,9 +220,27 @@ int Remove(const std::string& path, std::error_code& error) {
 
 std::string UnfinishedPath(std::string_view path) { return Concat(path, ".partial"); }
 
-bool FinishFile(const std::string& path, std::error_code& error) {
-  fs::rename(UnfinishedPath(path), path, error);
-  return !error;
+bool FinishFile(const std::string& path, std::error_code& error,
+                std::span<const std::string> marked) {
+  const std::string unfinished = UnfinishedPath(path);
+  const std::string parent = GetParentPath(path);
+  const std::string folder = parent.empty() ? std::string(".") : parent;
+  // What the name is to stand for reaches the disk first, and its folder entry with it; only then
+  // may the name point at it, or a power cut could leave a half file under the finished name.
+  for (const std::string& file : marked) {
+    if (!FlushToDisk(file, error)) return false;
+  }
+  if (!FlushToDisk(unfinished, error) || !FlushToDisk(folder, error)) return false;
+  if (std::rename(unfinished.c_str(), path.c_str()) != 0) {
+    error.assign(errno, std::generic_category());
+    return false;
+  }
+  // The file is whole by now, so a name that a power cut takes back leaves an unfinished file.
+  std::error_code unsaved;
+  if (!FlushToDisk(folder, unsaved)) {
+    LogWarning("The name {%s} may not outlast a power cut: %s", path, unsaved.message());
+  }
+  return true;
 }
 
 }  // namespace quendal

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -92,8 +93,11 @@ int Remove(const std::string& path, std::error_code& error);
 // pass for its result.
 std::string UnfinishedPath(std::string_view path);
 
-// Gives the file at UnfinishedPath(path) the name `path` in one step, replacing the file there.
-// False, with `error` set, when it cannot.
-bool FinishFile(const std::string& path, std::error_code& error);
+// Gives the file at UnfinishedPath(path) the name `path` in one step, replacing the file there,
+// once the file and its folder are on the disk, and `marked` too: the files in that folder that the
+// file's name tells to be finished. Then flushes the folder again, so that the name outlasts a
+// power cut too. False, with `error` set, when the file is not given its name.
+bool FinishFile(const std::string& path, std::error_code& error,
+                std::span<const std::string> marked = {});
 
 }  // namespace quendal

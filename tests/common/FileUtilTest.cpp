@@ -4,6 +4,7 @@
 
 #include "common/FileUtil.h"
 #include "common/ReturnCodes.h"
+#include "tests/faults/FaultyRenames.h"
 #include "tests/support/Files.h"
 
 namespace quendal::test {
@@ -116,6 +117,37 @@ TEST(FileUtil, CreatesAndRemoves) {
   EXPECT_FALSE(error);
   EXPECT_EQ(Remove(folder / "a/kept", error), 1);
   EXPECT_EQ(Remove(folder / "a", error), 3);
+}
+
+// A power cut soon after must find under the name either nothing or the whole file: what the name
+// points at, and what it marks as finished, reaches the disk before the name does, and the name
+// before FinishFile returns.
+TEST(FileUtil, FinishesAFileOnTheDiskBeforeAndAfterGivingItItsName) {
+  const TempFolder folder;
+  const std::string path = folder / "store";
+  PutFile(UnfinishedPath(path), "whole");
+  PutFile(path, "earlier");
+  const std::string real_folder = std::filesystem::canonical(folder.path());
+  const std::string real_path = real_folder + "/store";
+
+  const std::string marked = folder / "marked";
+  PutFile(marked, "finished");
+
+  const FaultyRenames renames;
+  std::error_code error;
+  ASSERT_TRUE(FinishFile(path, error, {{marked}})) << error.message();
+  EXPECT_THAT(
+      renames.events(),
+      testing::ElementsAre("flush " + real_folder + "/marked", "flush " + UnfinishedPath(real_path),
+                           "flush " + real_folder, "rename " + UnfinishedPath(path) + " " + path,
+                           "flush " + real_folder));
+  EXPECT_EQ(ReadFile(path), "whole");
+  EXPECT_FALSE(std::filesystem::exists(UnfinishedPath(path)));
+
+  // Without the file, nothing changes.
+  EXPECT_FALSE(FinishFile(path, error));
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(ReadFile(path), "whole");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "interface/lib_quendal.h"
 #include "tests/faults/FaultyDisk.h"
+#include "tests/faults/FaultyRenames.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
 #include "tests/support/Files.h"
@@ -147,6 +148,32 @@ TEST_P(DiskFaultTest, EndsInAnErrorOrInTheWholeResultAtAnySizeOfFile) {
     if (HasFailure()) return;
   }
   EXPECT_EQ(prepared_.RunAfresh(), whole_) << "a failed run left something behind in the process";
+}
+
+TEST_P(DiskFaultTest, EndsInAnErrorOrInTheWholeResultAtAnyRename) {
+  FaultyRenames renames;
+  prepared_.RunAfresh();
+  const int64_t count = renames.renames();
+  if (count == 0) GTEST_SKIP() << "the job renames nothing";
+
+  for (int64_t rename = 1; rename <= count; ++rename) {
+    SCOPED_TRACE(testing::Message() << "rename " << rename << " of " << count << " fails");
+    prepared_.Reset();
+    const CapturedLog log;
+    renames.FailRename(rename, RenameFault::kFail);
+    const Outcome outcome = prepared_.Run();
+    const bool has_failed = renames.has_failed();
+    renames.FailRename(0, RenameFault::kFail);
+    ExpectErrorOrWhole(outcome, has_failed);
+    if (outcome.code != 0) {
+      EXPECT_THAT(log.text(), testing::HasSubstr(kErrorLogLine)) << "the log does not say why";
+    }
+    // The next run into the folder replaces what the failed one left.
+    Outcome next = prepared_.Run();
+    next.files = prepared_.Files();
+    EXPECT_EQ(next, whole_) << "the next run does not replace what the failed one left";
+    if (HasFailure()) return;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryJob, DiskFaultTest, testing::ValuesIn(ScenarioNames()), TestNameOf);

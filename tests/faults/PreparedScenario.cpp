@@ -79,11 +79,17 @@ Outcome PreparedScenario::Run(const std::function<void(size_t)>& on_report) cons
 }
 
 bool PreparedScenario::RunKilledAt(size_t report) const {
+  return RunInChild([&](size_t number) {
+    if (number == report) raise(SIGKILL);
+  });
+}
+
+bool PreparedScenario::RunUntilKilled() const { return RunInChild({}); }
+
+bool PreparedScenario::RunInChild(const std::function<void(size_t)>& on_report) const {
   const pid_t child = fork();
   if (child == 0) {
-    Run([&](size_t number) {
-      if (number == report) raise(SIGKILL);
-    });
+    Run(on_report);
     _exit(0);
   }
   int status = 0;

@@ -53,6 +53,8 @@ class PreparedScenario {
   // Runs the job on the folder as it is in a child process, which is killed at that report, as by a
   // power cut. False when the job ended before it.
   bool RunKilledAt(size_t report) const;
+  // The same, killed by what the test arranged, such as FaultyRenames.
+  bool RunUntilKilled() const;
 
   // Every file that the runs left outside the sources: the row count of each table of a database,
   // as "file|table"; 1 for a journal that holds anything; and 0 for any other file, which may hold
@@ -75,6 +77,9 @@ class PreparedScenario {
   std::vector<std::string> SourceFiles() const;
 
  private:
+  // Runs the job in a child process; true when it was killed.
+  bool RunInChild(const std::function<void(size_t)>& on_report) const;
+
   samples::Scenario scenario_;
   samples::TempFolder temp_;
   std::string pristine_;

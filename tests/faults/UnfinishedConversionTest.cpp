@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <tuple>
 
 #include "interface/lib_quendal.h"
@@ -15,16 +18,19 @@
 #include "samples/whatsapp/Generator.h"
 #include "samples/whatsapp/IosAppBackup.h"
 #include "samples/whatsapp/IosMerge.h"
+#include "tests/faults/FaultyRenames.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
 #include "tests/support/Jobs.h"
+#include "whatsapp/model/Edition.h"
 
 namespace quendal::test {
 namespace {
 
 using testing::HasSubstr;
+namespace fs = std::filesystem;
 namespace whatsapp = samples::whatsapp;
 
 constexpr int kMessages = 200;
@@ -38,8 +44,9 @@ struct Pair {
   int refusal;
 };
 
-whatsapp::History Phone() {
-  return whatsapp::Generate({.messages = 60, .chats = 4, .first_chat = 2, .seed = 1});
+whatsapp::History Phone(bool is_business = false) {
+  return whatsapp::Generate(
+      {.messages = 60, .chats = 4, .is_business = is_business, .first_chat = 2, .seed = 1});
 }
 
 void PrintTo(const Pair& pair, std::ostream* out) { *out << pair.conversion; }
@@ -50,6 +57,14 @@ const Pair kIntoIos = {"android-to-ios",
                          return whatsapp::MergeIntoIosJob(phone, out, /*is_business=*/false);
                        },
                        QN_ERROR_OPEN_DATABASE};
+
+const Pair kIntoIosBusiness = {
+    "android-to-ios-business",
+    [](const std::string& folder) { WriteIosBackup(Phone(true), folder); },
+    [](const std::string& phone, const std::string& out) {
+      return whatsapp::MergeIntoIosJob(phone, out, /*is_business=*/true);
+    },
+    QN_ERROR_OPEN_DATABASE};
 
 const Pair kIntoAndroid = {
     "ios-to-android", [](const std::string& folder) { WriteAndroidAppData(Phone(), folder); },
@@ -121,6 +136,119 @@ INSTANTIATE_TEST_SUITE_P(BothMerges, UnfinishedConversionTest,
                          testing::Combine(testing::Values(kIntoIos, kIntoAndroid),
                                           testing::Values(Ending::kStopped, Ending::kKilled)),
                          NameOf);
+
+// A conversion gives its stores their names one by one. Cut before any of those renames, by a
+// failure or a kill, it leaves what the merge refuses, and the next run into the folder replaces
+// it, so that the merge then takes it.
+class RenameCutTest : public testing::TestWithParam<std::tuple<Pair, RenameFault>> {
+ protected:
+  const Pair& pair() const { return std::get<0>(GetParam()); }
+
+  const PreparedScenario prepared_{ScenarioNamed(pair().conversion), kMessages};
+  const std::string phone_ = prepared_.folder() + "/phone";
+  const std::string out_ = prepared_.folder() + "/out";
+};
+
+TEST_P(RenameCutTest, IsRefusedByTheMergeUntilTheNextRunReplacesIt) {
+  const RenameFault fault = std::get<1>(GetParam());
+  FaultyRenames renames;
+  const Outcome whole = prepared_.RunAfresh();
+  ASSERT_EQ(whole.code, QN_OK);
+  const int64_t count = renames.renames();
+  ASSERT_GE(count, 1);
+  for (int64_t rename = 1; rename <= count; ++rename) {
+    SCOPED_TRACE(testing::Message() << "cut before rename " << rename << " of " << count);
+    prepared_.Reset();
+    renames.FailRename(rename, fault);
+    if (fault == RenameFault::kKill) {
+      ASSERT_TRUE(prepared_.RunUntilKilled());
+    } else {
+      EXPECT_EQ(prepared_.Run().code, QN_ERROR_EXECUTE);
+    }
+    renames.FailRename(0, fault);
+    pair().write_phone(phone_);
+    const auto before = Snapshot(prepared_.folder());
+    {
+      const CapturedLog log;
+      EXPECT_EQ(RunJob(pair().merge(phone_, out_)).code, pair().refusal);
+      EXPECT_THAT(log.text(), HasSubstr("did not finish. Convert again, then merge."));
+    }
+    EXPECT_EQ(Snapshot(prepared_.folder()), before);
+
+    fs::remove_all(phone_);
+    EXPECT_EQ(prepared_.Run().code, QN_OK) << "the next run does not replace what the cut one left";
+    EXPECT_EQ(prepared_.Files(), whole.files);
+    pair().write_phone(phone_);
+    EXPECT_EQ(RunJob(pair().merge(phone_, out_)).code, QN_OK);
+    for (const auto& [file, digest] : Snapshot(out_)) {
+      EXPECT_THAT(file, testing::Not(HasSubstr(".partial")));
+    }
+    fs::remove_all(phone_);
+    if (HasFailure()) return;
+  }
+}
+
+std::string RenameCutName(const testing::TestParamInfo<std::tuple<Pair, RenameFault>>& info) {
+  const auto& [pair, fault] = info.param;
+  return TestNameOf({pair.conversion, info.index}) +
+         (fault == RenameFault::kFail ? "_failed" : "_killed");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryConversionThatAMergeTakes, RenameCutTest,
+                         testing::Combine(testing::Values(kIntoIos, kIntoIosBusiness, kIntoAndroid),
+                                          testing::Values(RenameFault::kFail, RenameFault::kKill)),
+                         RenameCutName);
+
+std::string ContentOf(const std::string& path) {
+  std::ostringstream content;
+  content << std::ifstream(path, std::ios::binary).rdbuf();
+  return content.str();
+}
+
+// The older converter replaces an earlier result. Whichever of its renames fails, the earlier
+// result stays as it was, or the log says that it is gone; never does a chat store of one run
+// stand beside the labels of another. The next run replaces what is left.
+TEST(OlderConversionRenameCut, LeavesTheEarlierResultWholeOrSaysThatItIsGone) {
+  const PreparedScenario prepared(ScenarioNamed("older-android-to-ios-business"), kMessages);
+  const std::string chats = prepared.folder() + "/out/" + kWhatsAppBusiness.chat_db;
+  const std::string labels = prepared.folder() + "/out/" + ios_whatsapp_business_label_db;
+  const auto write_earlier = [&] {
+    prepared.Reset();
+    ASSERT_EQ(prepared.Run().code, QN_OK);
+    RunSql(chats, "DELETE FROM ZWAMESSAGE WHERE Z_PK = (SELECT MAX(Z_PK) FROM ZWAMESSAGE)");
+    RunSql(labels, "UPDATE ZWASMBLABEL SET ZNAME = 'earlier'");
+  };
+  FaultyRenames renames;
+  const Outcome whole = prepared.RunAfresh();
+  write_earlier();
+  renames.FailRename(0, RenameFault::kFail);
+  ASSERT_EQ(prepared.Run().code, QN_OK);
+  const int64_t count = renames.renames();
+
+  for (int64_t rename = 1; rename <= count; ++rename) {
+    SCOPED_TRACE(testing::Message() << "rename " << rename << " of " << count << " fails");
+    write_earlier();
+    const std::string earlier_chats = ContentOf(chats);
+    const std::string earlier_labels = ContentOf(labels);
+    const CapturedLog log;
+    renames.FailRename(rename, RenameFault::kFail);
+    EXPECT_NE(prepared.Run().code, QN_OK);
+    renames.FailRename(0, RenameFault::kFail);
+    if (fs::exists(chats)) {
+      EXPECT_EQ(ContentOf(chats), earlier_chats);
+      EXPECT_EQ(ContentOf(labels), earlier_labels) << "the labels of another run stand beside it";
+      EXPECT_THAT(log.text(), HasSubstr("The earlier result in {"));
+      EXPECT_THAT(log.text(), HasSubstr("} is as it was"));
+    } else {
+      EXPECT_THAT(log.text(), HasSubstr("The earlier result in {"));
+      EXPECT_THAT(log.text(), HasSubstr("} is gone"));
+    }
+    const Outcome next = prepared.Run();
+    EXPECT_EQ(next.code, QN_OK);
+    EXPECT_EQ(prepared.Files(), whole.files);
+    if (HasFailure()) return;
+  }
+}
 
 // An earlier version wrote the chat store in place, and a stopped run left it without the
 // counters that a conversion writes last.

@@ -502,6 +502,38 @@ TEST(Host, SaysFirstThatAnotherJobHoldsTheFolder) {
                    out, "} is in use by another job\n"));
 }
 
+// The older converter replaces an earlier result, and a run that cannot give its databases their
+// names leaves that result as it was, and says so.
+TEST(Host, SaysWhetherTheEarlierResultIsThereWhenTheNewOneCannotTakeItsPlace) {
+  const test::TempFolder folder;
+  const std::string sample = Sample(folder, "older-android-to-ios-business");
+  const std::vector<std::string> arguments = {
+      "older-android-to-ios", "--business", "--in", sample + "/in", "--out", sample + "/out"};
+  ASSERT_EQ(RunHost(arguments).exit_status, 0);
+  const std::string chats = Concat(sample, "/out/", ios_whatsapp_business_filename);
+  const std::string labels = Concat(sample, "/out/", ios_whatsapp_business_label_db);
+  std::filesystem::remove(labels);
+  test::PutFile(labels + "/kept", "");
+  const std::string earlier = test::ReadFile(chats);
+
+  const HostRun run = RunHost(arguments);
+
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_THAT(Told(run.err), StartsWith(Concat("quendal-host: error 1301: ", sample,
+                                               "/out holds the earlier result as it was")));
+  EXPECT_EQ(test::ReadFile(chats), earlier);
+
+  // Without an earlier result there is none to keep.
+  std::filesystem::remove(chats);
+  const HostRun first = RunHost(arguments);
+  EXPECT_EQ(first.exit_status, 1);
+  EXPECT_THAT(Told(first.err),
+              StartsWith(Concat("quendal-host: error 1301: the finished database ", labels,
+                                ".partial could not take its name ", labels,
+                                " (Is a directory), so --out holds no result")));
+  EXPECT_FALSE(std::filesystem::exists(chats));
+}
+
 TEST(Host, TellsWhatASuccessLeftBehindAndKeepsNoLogUnasked) {
   const test::TempFolder folder;
   const std::string sample = Sample(folder, "line-android-to-ios", 100);

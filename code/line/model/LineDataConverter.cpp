@@ -65,7 +65,8 @@ void LineDataConverter::RemoveOldDatabase(const std::string& path) {
   for (const char* suffix : kDatabaseFiles) RemoveOldFile(path + suffix);
 }
 
-int LineDataConverter::WriteAttachmentMap(const std::function<int(std::ostream&)>& write) const {
+int LineDataConverter::WriteAttachmentMap(const std::function<int(std::ostream&)>& write,
+                                          std::span<const std::string> databases) const {
   const auto system_error = [] { return std::generic_category().message(errno); };
   const std::string unfinished = UnfinishedPath(attachment_json_path_);
   std::fstream file = OpenFileUtf8(unfinished, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -80,7 +81,7 @@ int LineDataConverter::WriteAttachmentMap(const std::function<int(std::ostream&)
     return code;
   }
   std::error_code error;
-  if (file && FinishFile(attachment_json_path_, error)) return kOk;
+  if (file && FinishFile(attachment_json_path_, error, databases)) return kOk;
 
   LogError("File {%s} write failed! Error message: {%s}", attachment_json_path_,
            error ? error.message() : system_error());

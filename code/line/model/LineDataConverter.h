@@ -70,9 +70,10 @@ class LineDataConverter {
   static void RemoveOldDatabase(const std::string& path);
 
   // Creates the map from what `write` puts into the stream, under another name until all of it has
-  // reached the file. The code of `write` when that fails, else 1317 unless all of it reached the
-  // file; either leaves no map.
-  [[nodiscard]] int WriteAttachmentMap(const std::function<int(std::ostream&)>& write) const;
+  // reached the file, and the map and `databases`, which it marks as finished, the disk. The code
+  // of `write` when that fails, else 1317 unless all of it reached the file; either leaves no map.
+  [[nodiscard]] int WriteAttachmentMap(const std::function<int(std::ostream&)>& write,
+                                       std::span<const std::string> databases) const;
 
   LineData& data_;
   const RestoreProgressManager& progress_;

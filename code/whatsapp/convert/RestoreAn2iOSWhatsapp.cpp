@@ -1,5 +1,6 @@
 #include "whatsapp/convert/RestoreAn2iOSWhatsapp.h"
 
+#include <span>
 #include <vector>
 
 #include "common/FileUtil.h"
@@ -49,12 +50,11 @@ int AndroidToIosDriver::_InitObjectResource() {
 
 int AndroidToIosDriver::RefuseEarlierResult(const Edition& edition, const std::string& out_folder) {
   // The thumbnails of the two editions bear the same names, so either one's result is refused.
+  // The chat store takes its name last: a call or label store without it is what a run cut
+  // between its renames left, and this run replaces it.
   const Edition& other = edition.is_business ? kWhatsApp : kWhatsAppBusiness;
   RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, other.chat_db)));
-  for (const std::string& store : StoresOf(edition, out_folder)) {
-    RETURN_IF_ERROR(CheckHoldsNoTable(store));
-  }
-  return kOk;
+  return CheckHoldsNoTable(JoinPath(out_folder, edition.chat_db));
 }
 
 int AndroidToIosDriver::_InitSrcDatabase() {
@@ -86,10 +86,18 @@ int AndroidToIosDriver::_GetChatJid() {
 
 int AndroidToIosDriver::_InitDstDatabase() {
   const LogScope scope;
-  for (const std::string& store : StoresOf(data_manager_.edition(), data_manager_.out_folder_)) {
-    RETURN_IF_ERROR(StartDatabase(store));
+  const std::vector<std::string> stores =
+      StoresOf(data_manager_.edition(), data_manager_.out_folder_);
+  for (const std::string& store : stores) RETURN_IF_ERROR(StartDatabase(store));
+  // A side store under its own name is an earlier run's leftover (RefuseEarlierResult), which
+  // would stand beside this run's chat store where this run writes none.
+  for (const std::string& store : std::span(stores).first(stores.size() - 1)) {
+    if (!RemoveDatabase(store)) {
+      return Fail(kErrorOpenDatabase, "Dst Database {%s} cannot be created: {%s} cannot be removed",
+                  store, store);
+    }
   }
-  const std::string path = JoinPath(data_manager_.out_folder_, data_manager_.edition().chat_db);
+  const std::string& path = stores.back();
   RETURN_IF_ERROR(
       LogIfFailed(CreateStore(data_manager_.dst_db_, UnfinishedPath(path), ChatStoreSchema()),
                   "Failed Create Dst iOS Database"));

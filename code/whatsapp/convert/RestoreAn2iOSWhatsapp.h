@@ -26,8 +26,8 @@ class AndroidToIosDriver : public ObjectManager::ObjectController {
   // The result is the list of media files. A failure leaves the target as far as it was written.
   [[nodiscard]] int _RunRestore(char*& result, int& result_len) override;
 
-  // 0 unless `out_folder` holds one of the stores that the job creates, or the chat store of the
-  // other edition, with a table in it; then 1301, logged. Nothing is written.
+  // 0 unless `out_folder` holds the chat store of either edition with a table in it, a finished
+  // result; then 1301, logged. Nothing is written.
   [[nodiscard]] static int RefuseEarlierResult(const Edition& edition,
                                                const std::string& out_folder);
 

@@ -326,11 +326,12 @@ TEST_F(AndroidToIos, RefusesAnEarlierResultBeforeWritingAnything) {
   EXPECT_EQ(Stamps(out_), result);
   EXPECT_EQ(Stamps(temp), copy);
 
-  // Each store that the job creates counts, not only the one that it creates first.
+  // The chat store takes its name last, so a call store without it is what a run cut between its
+  // renames left: the next run replaces it, and leaves none where it has no calls.
   fs::remove(store());
-  const auto without_chats = Stamps(out_);
-  EXPECT_EQ(RunJob(single).code, kErrorExecute);
-  EXPECT_EQ(Stamps(out_), without_chats);
+  EXPECT_EQ(RunJob(single).code, kOk);
+  EXPECT_THAT(Messages("ZSTANZAID"), ElementsAre("C"));
+  EXPECT_FALSE(fs::exists(out_ + "/" + kWhatsApp.call_history_db));
 }
 
 // The thumbnails of the two editions bear the same names.

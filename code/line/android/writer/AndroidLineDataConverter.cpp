@@ -66,7 +66,8 @@ int AndroidLineDaraConverter::Convert() {
 }
 
 int AndroidLineDaraConverter::_ConvertAttachmentPath() {
-  return WriteAttachmentMap([&](std::ostream& map) { return _ListAttachments(map); });
+  return WriteAttachmentMap([&](std::ostream& map) { return _ListAttachments(map); },
+                            {{msg_db_path_}});
 }
 
 int AndroidLineDaraConverter::_ListAttachments(std::ostream& map) {

@@ -115,10 +115,15 @@ int IosLineDataConverter::_Checkpoint() {
 
 int IosLineDataConverter::_ConvertAttachmentPath() {
   RETURN_IF_ERROR(_GenLineDatabaseIosFileInfo());
-  return WriteAttachmentMap([&](std::ostream& out) {
-    line::WriteBackupFileMap(attachment_infos_, out);
-    return kOk;
-  });
+  const std::vector<std::string> stores = data_.use_unified_group
+                                              ? std::vector{msg_db_path_, group_db_path_}
+                                              : std::vector{msg_db_path_};
+  return WriteAttachmentMap(
+      [&](std::ostream& out) {
+        line::WriteBackupFileMap(attachment_infos_, out);
+        return kOk;
+      },
+      stores);
 }
 
 // Each store goes with empty companions, lest it meet the log that the phone's old store left.

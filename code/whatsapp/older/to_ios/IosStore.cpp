@@ -1,8 +1,12 @@
 #include "whatsapp/older/to_ios/IosStore.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ranges>
 
 #include "common/FileUtil.h"
+#include "common/StringUtil.h"
 #include "plist/PlistUtil.h"
 #include "sqlite/DatabaseFile.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
@@ -25,14 +29,60 @@ std::string UnfinishedChatDatabasePath(bool business) {
   return UnfinishedPath(IosChatDatabasePath(business));
 }
 
+namespace {
+
+// Where the earlier run's chat database waits while the new label database takes its place.
+std::string EarlierPath(const std::string& chats) { return chats + ".earlier"; }
+
+int FinishLabels(const std::string& labels) {
+  if (IsRegularFile(UnfinishedPath(labels))) return FinishDatabase(labels);
+  return RemoveOldStore(labels);
+}
+
+// Tells what a run that could not finish left of the earlier result, which the host repeats.
+int KeptEarlierResult(int code) {
+  Log(kLogError, "The earlier result in {%s} is as it was: the new one could not take its place",
+      gWhatsAppData.output_folder);
+  return code;
+}
+int LostEarlierResult(int code, const std::string& left_as = "") {
+  Log(kLogError, "The earlier result in {%s} is gone: the new one could not take its place%s",
+      gWhatsAppData.output_folder,
+      left_as.empty() ? "" : Concat(", and its chat database is {", left_as, "}"));
+  return code;
+}
+
+}  // namespace
+
 int FinishStores(bool business) {
-  RETURN_IF_ERROR(RemoveOldStore(IosChatDatabasePath(business)));
-  if (business) {
-    const std::string labels = JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels);
-    RETURN_IF_ERROR(RemoveOldStore(labels));
-    if (IsRegularFile(UnfinishedPath(labels))) RETURN_IF_ERROR(FinishDatabase(labels));
+  const std::string chats = IosChatDatabasePath(business);
+  const bool has_earlier = IsRegularFile(chats);
+  if (!business) {
+    const int code = FinishDatabase(chats);
+    return code != kOk && has_earlier ? KeptEarlierResult(code) : code;
   }
-  return FinishDatabase(IosChatDatabasePath(business));
+
+  // The chat database marks a result, so while the label database changes there is none: the
+  // stores of two runs are never taken for one, and the earlier result can still come back.
+  const std::string earlier = EarlierPath(chats);
+  RETURN_IF_ERROR(RemoveOldStore(earlier));
+  if (has_earlier && std::rename(chats.c_str(), earlier.c_str()) != 0) {
+    Log(kLogError, "Can not move file:(%s) to (%s): %s", chats, earlier, std::strerror(errno));
+    return KeptEarlierResult(kOldStoreRemains);
+  }
+  const std::string labels = JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels);
+  if (const int code = FinishLabels(labels); code != kOk) {
+    if (!has_earlier) return code;
+    if (std::rename(earlier.c_str(), chats.c_str()) == 0) return KeptEarlierResult(code);
+    return LostEarlierResult(code, earlier);
+  }
+  if (const int code = FinishDatabase(chats); code != kOk) {
+    return has_earlier ? LostEarlierResult(code) : code;
+  }
+  if (has_earlier && !RemoveDatabase(earlier)) {
+    LogWarning("The earlier chat database {%s} cannot be removed", earlier);
+  }
+  return kOk;
 }
 
 int CreateTables(SQLite3Wrapper& db, std::span<const std::string_view> schema,

@@ -240,8 +240,8 @@ TEST_F(OlderToIos, SaysWhatIsWrongWithItsInput) {
 TEST_F(OlderToIos, FailsWhenAFileCannotBeWritten) {
   Given(Photo(/*is_business=*/true), Layout::kOlder);
   const std::tuple<std::string, int, const char*> blocked[] = {
-      {store(), -1, "Can not remove file"},
-      {out_ + "/" + ios_whatsapp_business_label_db, -1, "Can not remove file"},
+      {store(), kErrorExecute, "Is a directory"},
+      {out_ + "/" + ios_whatsapp_business_label_db, kErrorExecute, "Is a directory"},
       {store() + "-empty-wal", kErrorCreateWal, "open file failed"},
   };
   for (const auto& [path, code, logged] : blocked) {
