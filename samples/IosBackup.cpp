@@ -27,9 +27,9 @@ void Require(bool done, const std::string& path) {
 // holds, among others, the file's size.
 Bytes FileRecord(int64_t size) {
   PlistDictionary record;
-  record["$class"] = PlistDictionary{{"$classname", std::string("MBFile")},
-                                     {"$classes", PlistArray{std::string("MBFile"),
-                                                             std::string("NSObject")}}};
+  record["$class"] =
+      PlistDictionary{{"$classname", std::string("MBFile")},
+                      {"$classes", PlistArray{std::string("MBFile"), std::string("NSObject")}}};
   record["Size"] = PlistInteger{size};
   record["Mode"] = PlistInteger{0100644};
   PlistUtil::NsKeyedArchiver archiver;

@@ -32,9 +32,9 @@ std::string FindBackupWal(std::string_view folder, DeviceFile database);
 // which the manifest no longer lists, would undo the phone's newest changes. Its file lies in
 // `folder`, in either layout. `wal` is left empty when the log is not listed, and by a manifest
 // Returns 0, 1304 or 1307, as the lookups in Manifest.db do, or 1308 with a log line that names the
-// file when the log is listed but not there, or is a damaged copy: of another size than the one that
-// Manifest.db records, or not a whole number of frames (a copy that ended early). A log that is
-// whole but not valid is passed over by SQLite, as by the phone.
+// file when the log is listed but not there, or is a damaged copy: of another size than the one
+// that Manifest.db records, or not a whole number of frames (a copy that ended early). A log that
+// is whole but not valid is passed over by SQLite, as by the phone.
 [[nodiscard]] int FindListedWal(SQLite3Wrapper& manifest, DeviceFile database,
                                 std::string_view folder, std::string& wal);
 

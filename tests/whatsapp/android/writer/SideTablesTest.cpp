@@ -4,9 +4,9 @@
 
 #include "common/FileUtil.h"
 #include "common/Protobuf.h"
+#include "common/StringUtil.h"
 #include "common/TimeUtil.h"
 #include "common/sha1.h"
-#include "common/StringUtil.h"
 #include "tests/support/Files.h"
 #include "tests/whatsapp/android/writer/AndroidWriterTest.h"
 
