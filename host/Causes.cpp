@@ -83,6 +83,18 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "The backup lists the log {%s} as {%s} but does not hold it%s",
      "the backup lacks the log %s that it lists, where the phone's newest messages may lie",
      kNewBackup},
+    {kAnyFailure, "The backup's {%s} is empty or damaged and lists no file%s",
+     "the backup's list of files %s is empty or damaged, so the logs that may hold the phone's "
+     "newest messages cannot be found, and nothing was changed",
+     kNewBackup},
+    {kAnyFailure, "The backup's copy of the log {%s} as {%s} is damaged (%s)%s",
+     "the backup's copy of the log %s (%s) is cut short or not the one it recorded (%s), where the "
+     "phone's newest messages may lie, and nothing was changed",
+     kNewBackup},
+    {kAnyFailure, "Database {%s} is no regular file%s",
+     "something other than a file (a folder, a pipe or a device) stands at %s, where the job reads "
+     "a database, and it was not opened",
+     "put the database there (of a phone, make a new backup), and run the job again"},
     {kAnyFailure, "The phone's SMS database {%s} in the backup is damaged%s",
      "the phone's SMS database %s in the backup is damaged", kNewBackup},
     {kAnyFailure, "The backup's SMS database {%s} and its log {%s} do not agree",

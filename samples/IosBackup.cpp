@@ -7,6 +7,7 @@
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
+#include "plist/PlistUtil.h"
 
 namespace quendal::samples {
 namespace {
@@ -20,6 +21,29 @@ constexpr char kSchema[] = R"(
 
 void Require(bool done, const std::string& path) {
   if (!done) throw std::runtime_error("cannot write " + path);
+}
+
+// The file record that a backup keeps of a file in its row of Manifest.db: an archived object that
+// holds, among others, the file's size.
+Bytes FileRecord(int64_t size) {
+  PlistDictionary record;
+  record["$class"] =
+      PlistDictionary{{"$classname", std::string("MBFile")},
+                      {"$classes", PlistArray{std::string("MBFile"), std::string("NSObject")}}};
+  record["Size"] = PlistInteger{size};
+  record["Mode"] = PlistInteger{0100644};
+  PlistUtil::NsKeyedArchiver archiver;
+  archiver.SetEntrance(archiver.AddObject(record));
+  Bytes archive;
+  archiver.Dump(archive);
+  return archive;
+}
+
+void RecordFileSize(SQLite3Wrapper& manifest, const std::string& path) {
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
+  Require(manifest.Execute("UPDATE Files SET file = ? WHERE fileID = ?",
+                           {FileRecord(size), GetFileName(path)}) == kOk,
+          manifest.path);
 }
 
 void RemoveWithJournals(const std::string& path) {
@@ -103,7 +127,15 @@ void IosBackup::LeaveInWal(std::string_view domain, std::string_view relative_pa
   RemoveWithJournals(whole);
 
   const std::string wal = Concat(relative_path, "-wal");
-  std::filesystem::rename(path + "-wal", List(domain, wal));
+  const std::string listed = List(domain, wal);
+  std::filesystem::rename(path + "-wal", listed);
+  RecordFileSize(manifest_, listed);
+}
+
+void RecordFileSize(const std::string& manifest, const std::string& path) {
+  SQLite3Wrapper db;
+  Require(db.OpenTarget(manifest, SQLite3Wrapper::kFail) == kOk, manifest);
+  RecordFileSize(db, path);
 }
 
 void IosBackup::InBulk(const std::function<void()>& add_files) {

@@ -60,4 +60,8 @@ class IosBackup {
   PreparedQuery list_file_;
 };
 
+// Records in the Manifest.db at `manifest` the size that the backup's file at `path` has now, in
+// the file record of its row, as a backup does of each file it holds.
+void RecordFileSize(const std::string& manifest, const std::string& path);
+
 }  // namespace quendal::samples

@@ -3,7 +3,8 @@
 // checkpointed holds its newest rows there. These find that log, so that a job reads the two
 // together with SQLite3Wrapper::OpenSourceWithWal: nothing is copied, nothing is written into the
 // backup. Each finder leaves the path empty when the backup keeps no log, and refuses, with 1308, a
-// backup that lists a log but lacks its file: without it the phone's newest rows would be missing.
+// backup that lists a log but lacks its file or holds a damaged copy of it: the phone's newest rows
+// would be missing. A Manifest.db without its table of files is refused with 1304 (OpenManifest).
 
 #pragma once
 
@@ -30,8 +31,10 @@ std::string FindBackupWal(std::string_view folder, DeviceFile database);
 // since SQLite would apply any log it is given. A "-wal" left on disk from before a checkpoint,
 // which the manifest no longer lists, would undo the phone's newest changes. Its file lies in
 // `folder`, in either layout. `wal` is left empty when the log is not listed, and by a manifest
-// without the table. Returns 0, 1304 or 1307, as the lookups in Manifest.db do, or 1308 with a log
-// line that names the file when the log is listed but not there.
+// Returns 0, 1304 or 1307, as the lookups in Manifest.db do, or 1308 with a log line that names the
+// file when the log is listed but not there, or is a damaged copy: of another size than the one
+// that Manifest.db records, or not a whole number of frames (a copy that ended early). A log that
+// is whole but not valid is passed over by SQLite, as by the phone.
 [[nodiscard]] int FindListedWal(SQLite3Wrapper& manifest, DeviceFile database,
                                 std::string_view folder, std::string& wal);
 

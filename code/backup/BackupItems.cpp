@@ -29,7 +29,7 @@ bool IsInEveryBackup(const ManifestInfo& item) {
 
 std::vector<std::string> PushMediaFileToOutPutFolder(std::vector<std::string> paths) {
   std::erase_if(paths, [](const std::string& path) {
-    return FileIdOf(path).empty() || !CheckIsFileExist(path);
+    return FileIdOf(path).empty() || !IsRegularFile(path);
   });
   return paths;
 }

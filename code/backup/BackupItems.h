@@ -25,7 +25,8 @@ struct ManifestInfo {
   bool operator==(const ManifestInfo&) const = default;
 };
 
-// Those of `paths` that end in a name after a "/" and exist, in order. Nothing is copied.
+// Those of `paths` that end in a name after a "/" and are regular files, in order: the host would
+// wait forever to copy a pipe. Nothing is copied.
 std::vector<std::string> PushMediaFileToOutPutFolder(std::vector<std::string> paths);
 
 // Appends the items of backup files, given by their paths on the computer, each after the folders

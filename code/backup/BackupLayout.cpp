@@ -48,7 +48,7 @@ std::string BackupFileId(std::string_view domain, std::string_view relative_path
 
 IosBackupFolderType GetBackupFolderType(std::string_view folder, std::string_view file_id) {
   for (const IosBackupFolderType type : kLayouts) {
-    if (CheckIsFileExist(GetBackupFilePath(folder, file_id, type))) return type;
+    if (IsRegularFile(GetBackupFilePath(folder, file_id, type))) return type;
   }
   return kIosBackupNotFound;
 }

@@ -1,12 +1,50 @@
 #include "backup/Manifest.h"
 
+#include <boost/any.hpp>
+
+#include "plist/Plist.h"
+#include "plist/PlistValue.h"
+
 namespace quendal {
 namespace {
 
 constexpr std::string_view kLineAccountsFolder = "Library/Application Support/PrivateStore/";
 constexpr size_t kLineAccountIdLength = 35;
+constexpr char kFindFilesTable[] =
+    "SELECT count(*) FROM sqlite_master WHERE name = 'Files' AND type IN ('table', 'view')";
 
 }  // namespace
+
+int OpenManifest(SQLite3Wrapper& manifest, LocatedText path, std::string_view role) {
+  RETURN_IF_ERROR(manifest.OpenSource(path, role));
+  int64_t tables = 0;
+  if (manifest.QueryInt({kFindFilesTable, path.where}, {}, tables) == kOk && tables > 0) return kOk;
+  manifest.CloseDB();
+  return Fail(kErrorPrepare,
+              {"The backup's {%s} is empty or damaged and lists no file: make a new backup of the "
+               "phone",
+               path.where},
+              path.text);
+}
+
+std::optional<int64_t> RecordedSize(ByteView file_record) {
+  if (file_record.empty()) return std::nullopt;
+  try {
+    PlistDictionary archive;
+    Plist::readPlist(AsChars(file_record).data(), static_cast<int64_t>(file_record.size()),
+                     archive);
+    const auto* top = Plist::Find<PlistDictionary>(archive, "$top");
+    const auto* objects = Plist::Find<PlistArray>(archive, "$objects");
+    const PlistUid* root = top != nullptr ? Plist::Find<PlistUid>(*top, "root") : nullptr;
+    if (objects == nullptr || root == nullptr || *root >= objects->size()) return std::nullopt;
+    const auto* record = Plist::As<PlistDictionary>(&(*objects)[*root]);
+    const auto* size = record != nullptr ? Plist::Find<PlistInteger>(*record, "Size") : nullptr;
+    if (size != nullptr) return *size;
+  } catch (const Plist::Error&) {
+  } catch (const boost::bad_any_cast&) {
+  }
+  return std::nullopt;
+}
 
 std::string_view UsableFileId(Value cell) {
   const std::string_view id = cell.TextView();

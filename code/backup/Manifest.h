@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,10 +12,22 @@
 #include <string_view>
 
 #include "backup/BackupLayout.h"
+#include "common/Bytes.h"
 #include "common/StringUtil.h"
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal {
+
+// Opens the Manifest.db at `path` to be read. A backup's list is never empty, so one without its
+// table of files (a file of 0 bytes, one cut short while it was copied) is damaged: refused with
+// 1304 and a log line that names it, as the backup's newest rows might be left out unseen.
+// Otherwise returns what SQLite3Wrapper::OpenSource returns.
+[[nodiscard]] int OpenManifest(SQLite3Wrapper& manifest, LocatedText path,
+                               std::string_view role = "manifest");
+
+// The size of a file as the backup recorded it, in the archived file record of its row (the column
+// "file"); none where the record is missing, damaged or names no size.
+std::optional<int64_t> RecordedSize(ByteView file_record);
 
 // The file id in a cell of Manifest.db, or empty where it could not serve as a file name: an id
 // becomes a file name and its first two characters a folder name, so neither may climb.

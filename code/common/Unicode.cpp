@@ -140,6 +140,10 @@ std::u16string to_u16string(std::wstring_view text) { return ConvertToNul<char16
 std::u16string WholeUtf8ToUtf16(std::string_view text) { return Convert<char16_t>(text); }
 std::string WholeUtf16ToUtf8(std::u16string_view text) { return Convert<char>(text); }
 
+void AppendUtf8(char32_t code_point, std::string& out) {
+  Encode(code_point > kLastCodePoint || IsSurrogate(code_point) ? kReplacement : code_point, out);
+}
+
 std::string ValidUtf8(std::string_view text) {
   return IsValidUtf8(text) ? std::string(text) : Convert<char>(text);
 }

@@ -23,6 +23,9 @@ std::string WholeUtf16ToUtf8(std::u16string_view text);
 // The text itself where it is valid UTF-8.
 std::string ValidUtf8(std::string_view text);
 
+// Appends a code point in UTF-8: U+FFFD for a surrogate or a number beyond U+10FFFF.
+void AppendUtf8(char32_t code_point, std::string& out);
+
 // Whether ValidUtf8 would give the text back unchanged. Text without bytes above 0x7F costs one
 // pass and no copy.
 bool IsValidUtf8(std::string_view text);

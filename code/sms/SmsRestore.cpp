@@ -11,6 +11,7 @@
 #include "backup/BackupDatabase.h"
 #include "backup/BackupItems.h"
 #include "backup/BackupLayout.h"
+#include "backup/Manifest.h"
 #include "common/FileUtil.h"
 #include "common/FolderLocks.h"
 #include "common/JsonUtil.h"
@@ -71,10 +72,7 @@ int Open(const Paths& paths, SQLite3Wrapper& copy, SQLite3Wrapper& manifest) {
   // The phone reads its texts as strings, and a standard reader refuses a whole table for one
   // broken text.
   copy.SetTextRule(TextRule::kValidUtf8);
-  if (IsManifestDbExist(paths.manifest) && manifest.OpenSource(paths.manifest) != kOk) {
-    Log(kLogError, "Fail to open %s\n", paths.manifest);
-    return kErrorOpenDatabase;
-  }
+  if (IsManifestDbExist(paths.manifest)) RETURN_IF_ERROR(OpenManifest(manifest, paths.manifest));
   // The writer does without either, and tells better what is wrong with the file.
   std::ignore = copy.Execute("PRAGMA journal_mode=wal;");
   std::ignore = copy.Execute(kLargeCache);

@@ -95,10 +95,16 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
 
   file->pMethods = nullptr;  // Until it is open, SQLite must not close it.
   int fd;
+  // Without waiting for a pipe's writer; what was opened must be a file.
   do {
-    fd = open(log, O_RDONLY | O_CLOEXEC);
+    fd = open(log, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return SQLITE_CANTOPEN;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return SQLITE_CANTOPEN;
+  }
   reinterpret_cast<LogFile*>(file)->fd = fd;
   file->pMethods = &kLogMethods;
   if (out_flags != nullptr) *out_flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_WAL;

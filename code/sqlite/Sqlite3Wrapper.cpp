@@ -81,6 +81,14 @@ int SQLite3Wrapper::Open(LocatedText file, std::string_view parameters, int flag
   CloseDB();
   path = file.text;
   text_rule_ = TextRule::kAsGiven;
+  // SQLite would wait in open() for a pipe's writer, and a folder or a device holds no database. A
+  // link to a database is followed.
+  if (CheckIsFileExist(path) && !IsRegularFile(path)) {
+    return Fail(kErrorOpenDatabase,
+                {"Database {%s} is no regular file: a folder, a pipe or a device is at its name",
+                 file.where},
+                path);
+  }
   rc = sqlite3_open_v2(FileUri(path, parameters).c_str(), &db,
                        flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   open_time = std::chrono::system_clock::now();

@@ -30,8 +30,9 @@ class SQLite3Wrapper {
   SQLite3Wrapper& operator=(const SQLite3Wrapper&) = delete;
 
   // Opens a database to be read, rows in its "-wal" included, without changing it or creating
-  // anything beside it. 1300 when it is missing or cannot be opened; the log calls it `role`,
-  // which may be empty.
+  // anything beside it. 1300 when it is missing, is no regular file (a pipe, a folder, a device:
+  // these opens refuse one and never wait) or cannot be opened; the log calls it `role`, which may
+  // be empty.
   [[nodiscard]] int OpenSource(LocatedText file, std::string_view role = "Src");
 
   // The same for a database whose "-wal" is the file at `wal`, which may lie anywhere: SQLite reads

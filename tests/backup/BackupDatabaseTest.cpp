@@ -84,7 +84,9 @@ TEST(BackupDatabase, WithoutALogThatHoldsDataReadsTheMainFileAlone) {
   const std::string database = WriteNotes(backup);
   EXPECT_EQ(FindBackupWal(backup.folder(), {kNotes.domain, "Library/Notes/other.sqlite"}), "");
 
+  // A phone that had checkpointed, and the backup records the size it left.
   PutFile(FindBackupWal(backup.folder(), kNotes), "");
+  samples::RecordFileSize(backup.manifest_path(), FindBackupWal(backup.folder(), kNotes));
   const auto before = Snapshot(top.path());
   SQLite3Wrapper db;
   ASSERT_EQ(OpenBackupDatabase(db, database, backup.folder(), kNotes), kOk);

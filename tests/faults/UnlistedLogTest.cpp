@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "backup/BackupLayout.h"
 #include "common/RestoreCommon.h"
@@ -84,6 +86,72 @@ void ExpectRefused(const PreparedScenario& prepared, const std::function<void()>
 TEST_P(UnlistedLogTest, ListedButMissingIsRefusedBeforeAnythingIsWritten) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
   ExpectRefused(prepared, [&] { ChangeLogs(prepared.folder(), Change::kRemove); });
+}
+
+// Every listed log of the folder's backups, by its path.
+std::vector<std::string> ListedLogs(const std::string& folder) {
+  std::vector<std::string> logs;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename() != ios_manifest_filename) continue;
+    for (const std::string& id :
+         Select(entry.path(), "SELECT fileID FROM Files WHERE relativePath LIKE '%-wal'")) {
+      const std::string log = GetBackupFilePath(entry.path().parent_path().string(), id);
+      if (!log.empty() && fs::file_size(log) > 0) logs.push_back(log);
+    }
+  }
+  return logs;
+}
+
+// The size of the pages of a log, in its header.
+size_t PageSizeOf(const std::string& log) {
+  const std::string header = ReadFile(log).substr(0, 12);
+  size_t size = 0;
+  for (const char byte : header.substr(8)) size = size << 8 | static_cast<unsigned char>(byte);
+  return size;
+}
+
+// A copy of a log that ended early is not a whole number of frames; one that ended at a frame's end
+// is not of the size that the backup recorded.
+TEST_P(UnlistedLogTest, ACopyCutShortIsRefusedBeforeAnythingIsWritten) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  const std::pair<const char*, std::function<size_t(const std::string&)>> cuts[] = {
+      {"within a frame", [](const std::string& log) { return fs::file_size(log) - 1000; }},
+      {"at the end of a frame",
+       [](const std::string& log) { return fs::file_size(log) - 24 - PageSizeOf(log); }},
+  };
+  for (const auto& [cut, size_of] : cuts) {
+    SCOPED_TRACE(cut);
+    ExpectRefused(prepared, [&] {
+      for (const std::string& log : ListedLogs(prepared.folder())) {
+        fs::resize_file(log, size_of(log));
+      }
+    });
+  }
+}
+
+// The phone passes over a log whose frames do not belong to the main file: a job that reads it does
+// too, and one that carries it to another backup carries it as it is.
+TEST_P(UnlistedLogTest, ThatIsWholeButNotValidIsPassedOver) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  const auto run = [&](const std::function<void()>& change) {
+    prepared.Reset();
+    change();
+    Outcome outcome = prepared.Run();
+    outcome.files = prepared.Files();
+    return outcome;
+  };
+  const Outcome without_log = run([&] { ChangeLogs(prepared.folder(), Change::kUnlistAndRemove); });
+  const Outcome with_log = run([] {});
+  constexpr std::streamoff kSaltAt = 16;
+  const Outcome not_valid = run([&] {
+    for (const std::string& log : ListedLogs(prepared.folder())) {
+      std::fstream file(log, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(kSaltAt);
+      file.write("salt", 4);
+    }
+  });
+  EXPECT_EQ(not_valid.code, 0);
+  EXPECT_THAT(not_valid, testing::AnyOf(testing::Eq(without_log), testing::Eq(with_log)));
 }
 
 // The labels are read long after the chats, and the job refuses before it writes anything all the

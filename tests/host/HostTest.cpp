@@ -123,14 +123,18 @@ void RemoveFilesNamed(const std::string& folder, std::string_view name) {
   }
 }
 
-// Removes the logs of a backup's databases, which begin with a log's magic number.
-void RemoveLogs(const std::string& backup) {
+// The logs of a backup's databases, which begin with a log's magic number.
+std::vector<std::filesystem::path> LogsOf(const std::string& backup) {
+  std::vector<std::filesystem::path> logs;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(backup)) {
     const std::string start = test::ReadFile(entry.path()).substr(0, 4);
-    if (start == "\x37\x7f\x06\x82" || start == "\x37\x7f\x06\x83") {
-      std::filesystem::remove(entry.path());
-    }
+    if (start == "\x37\x7f\x06\x82" || start == "\x37\x7f\x06\x83") logs.push_back(entry.path());
   }
+  return logs;
+}
+
+void RemoveLogs(const std::string& backup) {
+  for (const auto& log : LogsOf(backup)) std::filesystem::remove(log);
 }
 
 // Lets an ordinary user read what the folder holds.
@@ -429,6 +433,46 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        {"quendal-host: error 1308: the backup lacks the log ChatStorage.sqlite-wal that it lists, "
         "where the phone's newest messages may lie; make a new backup of the phone, and run the "
         "job again\n"}},
+      {"a backup whose Manifest.db lists nothing",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-android");
+         std::filesystem::resize_file(sample + "/in/Manifest.db", 0);
+         return std::vector<std::string>{
+             "ios-to-android", "--in",        sample + "/in",           "--out",
+             sample + "/out",  "--resources", samples::ResourceFolder()};
+       },
+       {"quendal-host: error 1304: the backup's list of files ",
+        "/in/Manifest.db is empty or damaged, so the logs that may hold the phone's newest "
+        "messages cannot be found, and nothing was changed; make a new backup of the phone, and "
+        "run the job again\n"}},
+      {"a backup with a log cut short",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-android-wal");
+         for (const auto& log : LogsOf(sample + "/in")) {
+           std::filesystem::resize_file(log, std::filesystem::file_size(log) - 1000);
+         }
+         return std::vector<std::string>{
+             "ios-to-android", "--in",        sample + "/in",           "--out",
+             sample + "/out",  "--resources", samples::ResourceFolder()};
+       },
+       {"quendal-host: error 1308: the backup's copy of the log ChatStorage.sqlite-wal (",
+        ") is cut short or not the one it recorded (", " bytes, where Manifest.db records ",
+        "), where the phone's newest messages may lie, and nothing was changed; make a new backup "
+        "of "
+        "the phone, and run the job again\n"}},
+      {"a folder at the name of Manifest.db",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-android");
+         std::filesystem::remove(sample + "/in/Manifest.db");
+         std::filesystem::create_directory(sample + "/in/Manifest.db");
+         return std::vector<std::string>{
+             "ios-to-android", "--in",        sample + "/in",           "--out",
+             sample + "/out",  "--resources", samples::ResourceFolder()};
+       },
+       {"quendal-host: error 1300: something other than a file (a folder, a pipe or a device) "
+        "stands at ",
+        "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
+        "there (of a phone, make a new backup), and run the job again\n"}},
       {"a damaged SMS database",
        [](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "restore-sms");

@@ -87,8 +87,10 @@ TEST_F(LineIosToIos, ListsWhatBothBackupsHoldAndALogForEachSourceStore) {
   const std::string lost = source_.List("App", "Pictures/1.thumb");
   const std::string message =
       Concat(R"({"backup_media": ")", picture, R"(", "backup_thumb": ")", lost, R"("}, {})");
-  const std::string log_a = source_.AddFile(kDomain, StoreOf('a') + "-wal", "frames");
-  source_.AddFile(kDomain, StoreOf('b') + "-wal", "frames");
+  // Whole but not valid: the phone passes over such a log, and so does the job.
+  const std::string frames(32, 'f');
+  const std::string log_a = source_.AddFile(kDomain, StoreOf('a') + "-wal", frames);
+  source_.AddFile(kDomain, StoreOf('b') + "-wal", frames);
   PutFile(WalOf(store_b_), "left over");
   const CapturedLog log;
   const auto before = Snapshot(source_.top_folder());

@@ -138,6 +138,28 @@ TEST(XmlPlist, ReadsAnElementsWholeText) {
   }
 }
 
+// Texts follow the valid-UTF-8 rule, as those of a binary list do: what is no character becomes
+// U+FFFD, and nothing around it is lost.
+TEST(XmlPlist, ReadsEveryTextAsValidUtf8) {
+  using Text = std::string;
+  const std::pair<std::string, PlistValue> cases[] = {
+      {"<string>a&#xD83D;b</string>", Text("a\uFFFDb")},
+      {"<string>&#xDE00;&#55357;</string>", Text("\uFFFD\uFFFD")},
+      {"<string>&#xD83D;&#xDE00;&#x1F600;</string>", Text("\U0001F600\U0001F600")},
+      {"<string>&#x110000;&#65;&#x41;</string>", Text("\uFFFDAA")},
+      {"<string>a&#0;b</string>", Text("a\0b", 3)},
+      {"<string>caf\xE9 \xED\xA0\xBD</string>", Text("caf\uFFFD \uFFFD\uFFFD\uFFFD")},
+      {"<string>&lt;&amp;&gt;&quot;&apos;</string>", Text("<&>\"'")},
+      {"<string>&amp;lt; &no; &#x; &#xZ; a & b &amp;</string>",
+       Text("&lt; &no; &#x; &#xZ; a & b &")},
+      {"<string><![CDATA[&#0;]]>\xFF</string>", Text("&#0;\uFFFD")},
+      {"<dict><key>k&#xD800;</key><string/></dict>", PlistDictionary{{"k\uFFFD", Text()}}},
+  };
+  for (const auto& [element, value] : cases) {
+    EXPECT_THAT(ReadList(Document(element)), IsPlistValue(value)) << element;
+  }
+}
+
 TEST(XmlPlist, SaysWhatIsWrongWithADocument) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "Plist: Empty plist data"},

@@ -9,6 +9,7 @@
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 #include "common/Unicode.h"
+#include "samples/IosBackup.h"
 #include "samples/SmsBackup.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
@@ -252,6 +253,7 @@ TEST_F(SmsJobTest, RefusesADamagedDatabaseOrAMainFileAndALogThatDoNotAgree) {
     std::filesystem::rename(wal, database_ + kWalSuffix);
     RunSql(database_, "PRAGMA wal_checkpoint(TRUNCATE)");
     LeaveDisagreeingLog(database_, wal, c.before_checkpoint, c.after_checkpoint);
+    samples::RecordFileSize(BackupManifest(out_files_), wal);
     ASSERT_EQ(Check(database_, wal, "PRAGMA quick_check(1)") == "ok", c.pages_look_sound);
     const auto before = Snapshot(out_);
 

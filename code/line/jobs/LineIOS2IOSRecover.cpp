@@ -94,12 +94,14 @@ class Transfer {
       return Fail(kErrorArgument, "The destination {%s} is the source itself.",
                   destination_.folder);
     }
-    if (destination_.manifest.OpenTarget(destination_.ManifestPath(), SQLite3Wrapper::kFail) !=
-            kOk ||
-        source_.manifest.OpenSource(source_.ManifestPath()) != kOk) {
+    const int code =
+        destination_.manifest.OpenTarget(destination_.ManifestPath(), SQLite3Wrapper::kFail) != kOk
+            ? kErrorOpenDatabase
+            : OpenManifest(source_.manifest, source_.ManifestPath());
+    if (code != kOk) {
       Log(kLogError, "Fail to open %s or %s\n", destination_.ManifestPath(),
           source_.ManifestPath());
-      return kErrorOpenDatabase;
+      return code;
     }
     // The host goes on to edit this index. If the mode cannot be changed, it stays as it was.
     std::ignore = destination_.manifest.Execute("PRAGMA journal_mode=delete;");

@@ -27,7 +27,7 @@ int AccountControl::SearchAccountPlist(std::string& file_id) const {
   const std::string manifest_path = JoinPath(backup_dir, ios_manifest_filename);
   RETURN_IF_ERROR(RequireFile(manifest_path));
   SQLite3Wrapper manifest;
-  RETURN_IF_ERROR(manifest.OpenSource(manifest_path));
+  RETURN_IF_ERROR(OpenManifest(manifest, manifest_path));
 
   std::string path;
   RETURN_IF_ERROR(GetBackupFilePath(manifest, GetSharedPlistName(), backup_dir, /*prefix=*/"",

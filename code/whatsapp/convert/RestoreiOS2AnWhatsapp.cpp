@@ -1,6 +1,7 @@
 #include "whatsapp/convert/RestoreiOS2AnWhatsapp.h"
 
 #include "backup/BackupDatabase.h"
+#include "backup/Manifest.h"
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "sqlite/DatabaseFile.h"
@@ -95,7 +96,7 @@ int IosToAndroidDriver::_InitSrcDatabase() {
     LogAt(kLogWarning, "No %s in {%s}: no media file can be found", ios_manifest_filename,
           backup_folder_);
   } else {
-    RETURN_IF_ERROR(data_manager_.manifest_db_.OpenSource(backup->manifest));
+    RETURN_IF_ERROR(OpenManifest(data_manager_.manifest_db_, backup->manifest));
   }
   return _GetNeedDealMessageCount(data_manager_, "SELECT COUNT(*) AS count FROM ZWAMESSAGE");
 }

@@ -10,6 +10,7 @@
 #include "backup/BackupDatabase.h"
 #include "backup/BackupItems.h"
 #include "backup/BackupLayout.h"
+#include "backup/Manifest.h"
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "common/RestoreCommon.h"
@@ -78,11 +79,11 @@ void LogWhatIsLeftOut(const std::string& folder, IosBackupFolderType layout,
   LeftOut left_out;
   for (const std::string& path : selected) {
     if (path.empty() || !ids.insert(GetFileName(path)).second) continue;
-    left_out.Add(CheckIsFileExist(path) ? "files that Manifest.db does not list" : "missing files");
+    left_out.Add(IsRegularFile(path) ? "files that Manifest.db does not list" : "missing files");
   }
   for (const Store& store : kStores) {
     if (ids.contains(store.file_id)) continue;
-    const bool exists = CheckIsFileExist(GetBackupFilePath(folder, store.file_id, layout));
+    const bool exists = IsRegularFile(GetBackupFilePath(folder, store.file_id, layout));
     left_out.Add(exists ? store.unlisted : store.missing);
   }
   left_out.LogSummary();
@@ -92,9 +93,9 @@ int ListItems(const std::string& folder, IosBackupFolderType layout, const std::
               const RestoreProgressManager& progress, std::vector<ManifestInfo>& items) {
   const std::string manifest_path = JoinPath(folder, ios_manifest_filename);
   SQLite3Wrapper manifest;
-  if (manifest.OpenSource(manifest_path) != kOk) {
+  if (const int code = OpenManifest(manifest, manifest_path); code != kOk) {
     Log(kLogError, "Fail to open %s\n", manifest_path);
-    return kErrorOpenDatabase;
+    return code;
   }
   std::vector<std::string> selected;
   RETURN_IF_ERROR(SelectedFiles(selection, progress, selected));

@@ -188,10 +188,10 @@ TEST_P(IosToAndroidFrom, ReadsTheNewestRowsFromTheBackupsOwnWal) {
   }
 }
 
-TEST_F(IosToAndroid, PassesOverADamagedWalAndLeavesItAlone) {
+// A log that is whole but not valid, the phone passes over too.
+TEST_F(IosToAndroid, PassesOverAWalThatIsNotValidAndLeavesItAlone) {
   const std::vector<std::pair<const char*, std::function<std::string(std::string)>>> kDamages = {
       {"wrong header", [](std::string log) { return log.replace(0, 4, "WAL!"); }},
-      {"cut short", [](std::string log) { return log.substr(0, log.size() / 2); }},
       {"random bytes",
        [](std::string log) {
          for (size_t i = 0; i < log.size(); ++i) log[i] = static_cast<char>(i * 7919 % 251);

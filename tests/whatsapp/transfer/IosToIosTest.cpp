@@ -182,7 +182,7 @@ TEST_F(IosToIosTest, SaysWhatIsWrong) {
   Remove(temp_);
   expect("{}", kErrorCreateWal, "Fail to generate wal and shm file");
   RunSql(in_ + "/Manifest.db", "DROP TABLE Files");
-  expect("{}", kErrorPrepare, "no such table: Files");
+  expect("{}", kErrorPrepare, "Manifest.db} is empty or damaged and lists no file");
   Remove(in_ + "/Manifest.db");
   expect("{}", kErrorOpenDatabase, "Fail to open " + in_ + "/Manifest.db");
   Remove(out_);

@@ -40,7 +40,7 @@ int AndroidLineDaraConverter::Init() {
 
   RETURN_IF_ERROR(msg_db_.OpenTarget(msg_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
   RETURN_IF_ERROR(LogIfFailed(_CreateDatabase(), "Create database {%s} failed", msg_db_path_));
-  RETURN_IF_ERROR(manifest_db_.OpenSource(manifest_path_, /*role=*/""));
+  RETURN_IF_ERROR(OpenManifest(manifest_db_, manifest_path_, /*role=*/""));
   inited_ = true;
   return kOk;
 }

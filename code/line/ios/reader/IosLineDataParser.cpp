@@ -53,7 +53,7 @@ int IosLineDataParser::_GetLineDbPath(StoreFiles& line_db, StoreFiles& group_db)
     return Fail(kErrorNotFound, "File {%s} not exist.", manifest_path);
   }
   SQLite3Wrapper manifest;
-  RETURN_IF_ERROR(manifest.OpenSource(manifest_path, /*role=*/""));
+  RETURN_IF_ERROR(OpenManifest(manifest, manifest_path, /*role=*/""));
 
   std::string preferences_path;
   RETURN_IF_ERROR(_FindFile(manifest, kIosLinePreferencesPath, preferences_path));

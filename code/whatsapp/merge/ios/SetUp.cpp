@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "backup/BackupLayout.h"
+#include "backup/Manifest.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "sqlite/DatabaseFile.h"
@@ -111,7 +112,8 @@ bool MergeControlToIOS::IsOnBothSides(std::string_view file_id) const {
 }
 
 int MergeControlToIOS::OpenManifest() {
-  RETURN_IF_ERROR(manifest_.OpenSource(JoinPath(backup_folder_, ios_manifest_filename)));
+  RETURN_IF_ERROR(
+      quendal::OpenManifest(manifest_, JoinPath(backup_folder_, ios_manifest_filename)));
   Log(kLogInfo, "Manifest Full Path:[%s]", manifest_.path);
   return kOk;
 }

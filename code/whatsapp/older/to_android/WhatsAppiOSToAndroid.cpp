@@ -1,6 +1,7 @@
 #include "whatsapp/older/to_android/WhatsAppiOSToAndroid.h"
 
 #include "backup/BackupDatabase.h"
+#include "backup/Manifest.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "sqlite/DatabaseFile.h"
@@ -70,7 +71,7 @@ class Conversion {
     RETURN_IF_ERROR(CheckStoreLogs(backup_.folder, edition_));
     RETURN_IF_ERROR(OpenBackupDatabase(ios_, backup_.database, backup_.folder,
                                        {edition_.domain, kIosChatStorePath}, "ios whatsapp"));
-    if (!backup_.manifest.empty()) return manifest_.OpenSource(backup_.manifest, "ios manifest");
+    if (!backup_.manifest.empty()) return OpenManifest(manifest_, backup_.manifest, "ios manifest");
     LogAt(kLogWarning, "No %s in {%s}: no media file can be found", ios_manifest_filename,
           folders_.backup);
     return kOk;

@@ -1,7 +1,13 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
 #include "common/FileUtil.h"
 #include "common/Protobuf.h"
+#include "common/StringUtil.h"
 #include "common/TimeUtil.h"
 #include "common/sha1.h"
+#include "tests/support/Files.h"
 #include "tests/whatsapp/android/writer/AndroidWriterTest.h"
 
 namespace quendal::test {
@@ -102,14 +108,18 @@ TEST_F(AndroidSideTables, AFileThatTheBackupLacksKeepsItsRowAndIsNotListed) {
   EXPECT_THAT(Rows("SELECT file_path IS NULL FROM message_media"), ElementsAre("0", "0", "1"));
 }
 
-TEST_F(AndroidSideTables, AManifestWithoutItsTableListsNothingButABrokenOneEndsTheJob) {
+// A backup always lists its files, so a Manifest.db without its table is a damaged copy, and the
+// logs that it would list are not known.
+TEST_F(AndroidSideTables, AManifestWithoutItsTableOrBrokenEndsTheJob) {
   AddWithFile({.type = kIosImage}, "a.jpg");
-  PutFile(backup_.manifest_path(), "");
-  EXPECT_TRUE(Convert().json["media_restore"].isNull());
-
-  Remove(msgstore_);
-  PutFile(backup_.manifest_path(), std::string(4096, 'x'));
-  EXPECT_EQ(TryToConvert().code, kErrorPrepare);
+  for (const std::string& manifest : {std::string(), std::string(4096, 'x')}) {
+    PutFile(backup_.manifest_path(), manifest);
+    const CapturedLog log;
+    EXPECT_EQ(TryToConvert().code, kErrorPrepare);
+    EXPECT_THAT(log.text(), testing::HasSubstr(Concat("The backup's {", backup_.manifest_path(),
+                                                      "} is empty or damaged")));
+    EXPECT_FALSE(std::filesystem::exists(msgstore_));
+  }
 }
 
 TEST_F(AndroidSideTables, LinksAndEventsKeepTheirDetails) {

@@ -166,7 +166,8 @@ TEST_F(IosMergeJob, AFailureInAnyStoreLeavesAllAsTheyWere) {
   } cases[] = {
       {InBackup(kWhatsAppBusiness.chat_db), "ALTER TABLE ZWAMESSAGE DROP ZSORT", kErrorPrepare,
        "Get Message failed."},
-      {JoinPath(backup_, "Manifest.db"), "DROP TABLE Files", kErrorPrepare, "Get Media failed."},
+      {JoinPath(backup_, "Manifest.db"), "DROP TABLE Files", kErrorPrepare,
+       "Manifest.db} is empty or damaged and lists no file: make a new backup"},
       {chats, refuse("UPDATE ON ZWAMESSAGE"), kErrorQuery, "Get Message failed."},
       {chats, refuse("UPDATE ON ZWACHATSESSION"), kErrorQuery, "Get Message failed."},
       {chats, refuse("INSERT ON ZWACHATSESSION"), kErrorWrite, "Merge chat info failed."},
