@@ -52,6 +52,19 @@ bool FlushToDisk(const std::string& path, std::error_code& error) {
   return false;
 }
 
+// Makes room at `path` for a file of the job's own: removes a link or a file there. False, with
+// `errno` set, for what cannot be removed and for anything else, a folder, a device or a pipe,
+// which is no job's to remove.
+bool ClearName(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+    errno = S_ISDIR(status.st_mode) ? EISDIR : EEXIST;
+    return false;
+  }
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 }  // namespace
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -134,10 +147,17 @@ bool LiesWithin(const std::string& inner, const std::string& outer) {
 }
 
 int RefuseWritingInto(const std::string& written, const std::string& read) {
-  if (!LiesWithin(written, read)) return kOk;
-  return Fail(kErrorArgument,
-              "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
-              written, read);
+  // A job that reads a single file reads its folder too: its journals, and what lies beside it.
+  const bool is_file = CheckIsFileExist(read) && !IsFolder(read);
+  for (const std::string& folder :
+       {is_file ? GetParentPath(read) : read, is_file ? GetParentPath(WhereWritten(read)) : read}) {
+    const std::string named = folder.empty() ? "." : folder;
+    if (!LiesWithin(written, named)) continue;
+    return Fail(kErrorArgument,
+                "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
+                written, named);
+  }
+  return kOk;
 }
 
 std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode) {
@@ -184,11 +204,41 @@ bool ReadSmallFile(const std::string& path, size_t max_size, std::string& conten
   return whole;
 }
 
+int CreateOwnFile(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  constexpr mode_t kMode = 0666;  // Less what the process's mask takes away.
+  // A fresh output folder holds nothing by the name, so this is one call.
+  const int file = open(path.c_str(), kFlags, kMode);
+  if (file >= 0 || errno != EEXIST || !ClearName(path)) return file;
+  return open(path.c_str(), kFlags, kMode);
+}
+
+std::fstream CreateOwnFileStream(const std::string& path, std::ios_base::openmode mode) {
+  const int file = CreateOwnFile(path);
+  if (file < 0) return {};
+  close(file);
+  // The file is the job's own now, and empty.
+  return OpenFileUtf8(path, mode | std::ios::out);
+}
+
+FileWrite WriteOwnFile(const std::string& path, std::string_view content) {
+  const int file = CreateOwnFile(path);
+  if (file < 0) return FileWrite::kNotCreated;
+  bool whole = true;
+  while (whole && !content.empty()) {
+    const ssize_t written = write(file, content.data(), content.size());
+    if (written > 0) {
+      content.remove_prefix(static_cast<size_t>(written));
+    } else {
+      whole = written < 0 && errno == EINTR;
+    }
+  }
+  whole &= close(file) == 0;
+  return whole ? FileWrite::kWhole : FileWrite::kNotWritten;
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view content) {
-  std::fstream file = OpenFileUtf8(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  file.write(content.data(), std::ssize(content));
-  file.close();
-  return !file.fail();
+  return WriteOwnFile(path, content) == FileWrite::kWhole;
 }
 
 bool WriteWholeFile(const std::string& path, ByteView content) {
@@ -197,15 +247,43 @@ bool WriteWholeFile(const std::string& path, ByteView content) {
 
 bool CopyWholeFile(const std::string& from, const std::string& to) {
   if (IsSameFile(from, to)) return true;
+  // Without leave to overwrite, the copy is created exclusively, so it follows no link.
   std::error_code error;
-  if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) return false;
+  if (!ClearName(to) || !fs::copy_file(from, to, fs::copy_options::none, error)) return false;
   // Some file systems keep no permissions; the copy is good all the same.
   fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, error);
   return true;
 }
 
 bool Touch(const std::string& path) {
-  return !CheckIsFileExist(path) && OpenFileUtf8(path, std::ios::out).is_open();
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return file >= 0 && close(file) == 0;
+}
+
+bool MakeOwnFolders(std::string_view within, std::string_view relative, std::error_code& error) {
+  error.clear();
+  std::string folder(within);
+  if (!IsFolder(folder)) error = std::make_error_code(std::errc::not_a_directory);
+  for (const fs::path& name : fs::path(relative)) {
+    if (error) break;
+    if (name.empty() || name == "." || name == "/") continue;
+    folder = JoinPath(folder, name.native());
+    if (!RemoveLink(folder)) {
+      error.assign(errno, std::generic_category());
+    } else if (!fs::create_directory(folder, error) && !error && !IsFolder(folder)) {
+      error = std::make_error_code(std::errc::not_a_directory);
+    }
+  }
+  return !error;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool RemoveLink(const std::string& path) {
+  return !IsLink(path) || unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 bool Mkdir(const std::string& path) { return fs::create_directories(path); }

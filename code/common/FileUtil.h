@@ -52,7 +52,8 @@ bool NamesOneFile(const std::string& one, const std::string& other);
 // names, also when neither is there yet.
 bool LiesWithin(const std::string& inner, const std::string& outer);
 // Returns 0, or 1303, logged, when `written` is `read` or lies inside it by whatever name: what a
-// job only reads is never written.
+// job only reads is never written. Where `read` is a file, its folder is what the job reads, and
+// so is the folder of the file that a link there leads to.
 [[nodiscard]] int RefuseWritingInto(const std::string& written, const std::string& read);
 
 // The stream is not open when the file cannot be opened.
@@ -66,6 +67,22 @@ Bytes ReadBinaryDataFromFile(const std::string& path);
 // end nor waits for, and for a file that cannot be read.
 [[nodiscard]] bool ReadSmallFile(const std::string& path, size_t max_size, std::string& content);
 
+// Every file that a job writes is created by these, so that it is the job's own: what stands at
+// `path` is removed when it is a symbolic link or a file, so that nothing is written through a
+// link into what it points at, and the file is then created exclusively, without following a
+// link. Anything else there, a folder, a device or a pipe, is left as it is, and the file is not
+// created.
+
+// The new file's descriptor, open for writing, or -1 with `errno` set.
+int CreateOwnFile(const std::string& path);
+// The same as a stream, which is not open when the file cannot be created.
+std::fstream CreateOwnFileStream(const std::string& path, std::ios_base::openmode mode);
+
+enum class FileWrite { kWhole, kNotCreated, kNotWritten };
+// Creates the file with `content`: kWhole only when every byte was written and the file closed
+// cleanly.
+FileWrite WriteOwnFile(const std::string& path, std::string_view content);
+
 // Creates or replaces a file. False unless every byte was written and the file closed cleanly.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view content);
 [[nodiscard]] bool WriteWholeFile(const std::string& path, ByteView content);
@@ -74,8 +91,20 @@ Bytes ReadBinaryDataFromFile(const std::string& path);
 // itself succeeds and changes nothing.
 [[nodiscard]] bool CopyWholeFile(const std::string& from, const std::string& to);
 
-// Creates an empty file. False when something is there already, or it cannot be created.
+// Creates an empty file. False when something is there already, a link too, or it cannot be
+// created.
 bool Touch(const std::string& path);
+
+// Creates `relative`, folder by folder, below `within`, a folder that the job writes in, for files
+// of its own: a symbolic link at the name of each is removed first, so that nothing is written
+// through it into where it leads. A folder there already is no error. False, with `error` set,
+// when `within` is not a folder, a file stands at a name, or a folder cannot be created.
+bool MakeOwnFolders(std::string_view within, std::string_view relative, std::error_code& error);
+
+// Whether a symbolic link stands at `path`, whatever it points at.
+bool IsLink(const std::string& path);
+// Removes a symbolic link at `path`, and nothing else. False when one is still there.
+bool RemoveLink(const std::string& path);
 
 // Creates a folder and those above it. False when it is there already, which is no error. The form
 // without an error code throws.

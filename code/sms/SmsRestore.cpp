@@ -60,7 +60,12 @@ int MakeRoomForCopy(const std::string& temp_folder, const std::string& copy, Fol
   RETURN_IF_ERROR(CreateFolder(temp_folder));
   const char* const folders[] = {temp_folder.c_str()};
   RETURN_IF_ERROR(held.Take(folders));
-  RETURN_IF_ERROR(CreateFolder(GetParentPath(copy)));
+  const std::string copy_folder = GetParentPath(copy);
+  std::error_code error;
+  const std::string_view below = std::string_view(copy_folder).substr(temp_folder.size());
+  if (!copy_folder.starts_with(temp_folder) || !MakeOwnFolders(temp_folder, below, error)) {
+    return Fail(kErrorCreateFolder, "Cannot create {%s}: %s", copy_folder, error.message());
+  }
   return IsTaken(copy) ? Fail(kErrorException, "Database {%s} exists already", copy) : kOk;
 }
 

@@ -28,7 +28,8 @@ bool RemoveFile(const std::string& path) {
 bool RemoveDatabase(const std::string& path) { return RemoveFile(path) && RemoveJournals(path); }
 
 int CheckHoldsNoTable(const std::string& path) {
-  if (!IsRegularFile(path)) return kOk;
+  // A link is no result of a job's, and the finished database replaces it.
+  if (IsLink(path) || !IsRegularFile(path)) return kOk;
   SQLite3Wrapper existing;
   RETURN_IF_ERROR(existing.OpenSource(path, "Dst"));
   int64_t tables = 0;

@@ -12,9 +12,9 @@ bool RemoveFile(const std::string& path);
 // The same for a database and its journals, which SQLite would apply to the next one of that name.
 [[nodiscard]] bool RemoveDatabase(const std::string& path);
 
-// 0 when nothing, or a database without a table, is at `path`, where a job is to create one; else
-// 1300 when it cannot be opened and 1301 otherwise, logged. It changes nothing, so a job can refuse
-// an earlier result before writing anything.
+// 0 when nothing, a symbolic link, or a database without a table is at `path`, where a job is to
+// create one; else 1300 when it cannot be opened and 1301 otherwise, logged. It changes nothing, so
+// a job can refuse an earlier result before writing anything.
 [[nodiscard]] int CheckHoldsNoTable(const std::string& path);
 
 // A job writes each database that it creates at UnfinishedPath(path) and gives it `path` only once

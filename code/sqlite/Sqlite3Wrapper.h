@@ -41,7 +41,8 @@ class SQLite3Wrapper {
   [[nodiscard]] int OpenSourceWithWal(LocatedText file, std::string_view wal,
                                       std::string_view role = "Src");
 
-  // Opens a database to be written. 1300 when that fails.
+  // Opens a database to be written. A symbolic link at a journal's name, or with kCreate at the
+  // database's own, is removed first, so that nothing is written through it. 1300 when that fails.
   [[nodiscard]] int OpenTarget(LocatedText file, IfMissing if_missing = kCreate,
                                std::string_view role = "Dst");
 

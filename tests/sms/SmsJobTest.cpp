@@ -488,7 +488,16 @@ TEST_F(SmsJobTest, KeepsAWalThatIsThereAndFailsWithoutOne) {
   };
   EXPECT_EQ(run_and_after_closing([&] { PutFile(wal, "kept"); }), QN_OK);
   EXPECT_EQ(ReadFile(wal), "kept");
+  // A link is no WAL, and nothing is written through it.
   EXPECT_EQ(run_and_after_closing([&] { std::filesystem::create_symlink("no/where", wal); }),
+            QN_OK);
+  EXPECT_FALSE(std::filesystem::is_symlink(wal));
+  EXPECT_EQ(ReadFile(wal), "");
+  // Where nothing can be created.
+  EXPECT_EQ(run_and_after_closing([&] {
+              Remove(GetParentPath(copy_));
+              PutFile(GetParentPath(copy_), "");
+            }),
             kErrorCreateWal);
 }
 

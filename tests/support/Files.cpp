@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -81,6 +84,19 @@ void GuardedPipe::Watch(std::stop_token stop) {
   const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
   released_ = writer >= 0;
   if (released_) close(writer);
+}
+
+bool HoldsWhereFilesStopAt(int64_t bytes, const std::function<bool()>& act) {
+  const pid_t child = fork();
+  if (child == 0) {
+    // Else the process is ended at the first write past the limit.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 && act() ? 0 : 1);
+  }
+  int status = 1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace quendal::test

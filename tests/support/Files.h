@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ std::map<std::string, size_t> Snapshot(const std::string& folder);
 // The same with the time at which each file was last written: equal stamps show that nothing below
 // the folder was written at all, not even with the bytes that were there.
 std::map<std::string, std::pair<size_t, int64_t>> Stamps(const std::string& folder);
+
+// Whether `act` returns true in a child process in which no file may grow past `bytes`: a write
+// beyond that fails, as on a full disk, however the file was opened.
+bool HoldsWhereFilesStopAt(int64_t bytes, const std::function<bool()>& act);
 
 // Collects what the library logs while it lives.
 class CapturedLog {

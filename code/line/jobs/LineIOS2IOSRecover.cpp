@@ -183,7 +183,7 @@ class Transfer {
   int CreateEmptyLog(std::string_view file_id, std::string& log) const {
     const std::string stand_in = PathInTemp(file_id);
     std::error_code ignored;  // Without the folder, the file fails next.
-    Mkdir(GetParentPath(stand_in), ignored);
+    MakeOwnFolders(temp_, GetFileName(GetParentPath(stand_in)), ignored);
     if (GenerateSqliteWALFile(stand_in) != kOk) {
       Log(kLogError, "Cannot create {%s%s}", stand_in, kWalSuffix);
       Log(kLogError, "Fail to generate wal and shm file");

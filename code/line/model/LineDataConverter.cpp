@@ -69,7 +69,7 @@ int LineDataConverter::WriteAttachmentMap(const std::function<int(std::ostream&)
                                           std::span<const std::string> databases) const {
   const auto system_error = [] { return std::generic_category().message(errno); };
   const std::string unfinished = UnfinishedPath(attachment_json_path_);
-  std::fstream file = OpenFileUtf8(unfinished, std::ios::out | std::ios::trunc | std::ios::binary);
+  std::fstream file = CreateOwnFileStream(unfinished, std::ios::binary);
   if (!file.is_open()) {
     return Fail(kErrorWriteJson, "File {%s} open failed! Error message: {%s}", unfinished,
                 system_error());

@@ -23,8 +23,7 @@ int BuildWhatsAppBackupFolderStructure(std::string_view folder, const std::strin
 
   const std::string database_folder = JoinPath(folder, kWhatsAppDatabaseFolder);
   std::error_code error;
-  Mkdir(database_folder, error);
-  if (error) {
+  if (!MakeOwnFolders(folder, kWhatsAppDatabaseFolder, error)) {
     Log(kLogError, "create whatsapp backup folder structure fail, %s", error.message());
     return kErrorCreateFolder;
   }

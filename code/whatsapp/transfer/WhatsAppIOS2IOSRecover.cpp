@@ -133,7 +133,7 @@ int CreateWals(const std::string& temp_folder, IosBackupFolderType layout,
     const std::string database = GetBackupFilePath(temp_folder, store->file_id, layout);
     std::error_code shows_below;
     if (layout == kIosBackupTwoLevel) {
-      std::filesystem::create_directory(GetParentPath(database), shows_below);
+      MakeOwnFolders(temp_folder, GetFileName(GetParentPath(database)), shows_below);
     }
     if (GenerateSqliteWALFile(database) != kOk) {
       Log(kLogError, "Cannot create {%s%s}", database, kWalSuffix);

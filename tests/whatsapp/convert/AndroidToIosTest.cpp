@@ -123,13 +123,64 @@ TEST_F(AndroidToIos, ConvertsASingleFileAndNeverOneLeftByAnEarlierJob) {
   single.temp_folder = temp;
   EXPECT_EQ(RunJob(single).code, kErrorNotFound);
 
-  single.in_folder = folder_ / "chats.db";
+  single.in_folder = folder_.Folder("phone") + "/chats.db";
   fs::rename(source_, *single.in_folder);
   ASSERT_EQ(RunJob(single).code, kOk);
   EXPECT_THAT(Messages("ZTEXT"), ElementsAre("Hello"));
 
   single.temp_folder.reset();
   EXPECT_EQ(RunJob(single).code, kErrorNotFound);
+}
+
+// A database named by itself is read with what lies beside it, its journals too: the job writes
+// into neither that folder nor the folder that a link by that name leads to.
+TEST_F(AndroidToIos, NeverWritesBesideASingleFile) {
+  for (const bool is_business : {false, true}) {
+    SCOPED_TRACE(is_business);
+    const std::string edition = is_business ? "business" : "personal";
+    in_ = folder_.Folder(edition + " in");
+    out_ = folder_.Folder(edition + " out");
+    Given(Greeting(is_business));
+    const std::string phone = folder_.Folder(edition + " phone");
+    const std::string database = phone + "/msgstore.db";
+    fs::rename(source_, database);
+    // Files of the phone by the names of what the job writes.
+    PutFile(phone + "/0.thumb", "the phone's");
+    PutFile(UnfinishedPath(phone + "/" + EditionOf(is_business).chat_db), "the phone's");
+    const std::string link = folder_.Folder(edition + " link") + "/msgstore.db";
+    fs::create_symlink(database, link);
+    const std::string elsewhere = folder_.Folder(edition + " elsewhere");
+    const auto before = Snapshot(phone);
+
+    const std::vector<std::tuple<std::string, std::string, std::string>> refused = {
+        {database, phone, elsewhere},
+        {database, elsewhere, phone},
+        {database, phone + "/below", elsewhere},
+        {database, elsewhere, phone + "/below"},
+        {link, phone, elsewhere},
+        {link, elsewhere, phone},
+    };
+    for (const auto& [in, out, temp] : refused) {
+      SCOPED_TRACE(out + " " + temp);
+      Job single = job();
+      single.in_folder = in;
+      single.out_folder = out;
+      single.temp_folder = temp;
+      EXPECT_EQ(RunJob(single).code, kErrorArgument);
+      EXPECT_EQ(Snapshot(phone), before);
+      EXPECT_THAT(Snapshot(elsewhere), testing::IsEmpty());
+    }
+
+    // A link where the copy's folder goes leads nowhere the job writes.
+    fs::create_symlink(phone, elsewhere + "/apps");
+    Job single = job();
+    single.in_folder = link;
+    single.temp_folder = elsewhere;
+    ASSERT_EQ(RunJob(single).code, kOk);
+    EXPECT_THAT(Messages("ZTEXT"), ElementsAre("Hello"));
+    EXPECT_EQ(Snapshot(phone), before);
+    EXPECT_FALSE(fs::is_symlink(elsewhere + "/apps"));
+  }
 }
 
 TEST_F(AndroidToIos, ReadsTheOlderTableBesideANewOneThatHoldsNoMessage) {
@@ -171,10 +222,12 @@ TEST_F(AndroidToIos, GoesOnWithoutAThumbnailItCannotOpenAndSaysSoButNotAfterOneI
   EXPECT_THAT(log.text(), HasSubstr("Not carried over: thumbnails that cannot be written: 1"));
   EXPECT_THAT(Messages("ZXMPPTHUMBPATH NOT NULL"), ElementsAre("0", "1"));
 
-  if (!fs::exists("/dev/full")) return;
+  // A thumbnail larger than a file may grow is cut short, while the stores are smaller.
   out_ = folder_.Folder("full");
-  fs::create_symlink("/dev/full", out_ + "/1.thumb");
-  EXPECT_EQ(Convert().code, kErrorWrite);
+  constexpr int64_t kLargest = 4 << 20;
+  RunSql(source_,
+         "UPDATE message_thumbnail SET thumbnail = zeroblob(" + std::to_string(2 * kLargest) + ")");
+  EXPECT_TRUE(HoldsWhereFilesStopAt(kLargest, [&] { return Convert().code == kErrorWrite; }));
 }
 
 // The copies of a broadcast share their key id, each in the chat of its recipient.
@@ -311,7 +364,7 @@ TEST_F(AndroidToIos, RefusesAnEarlierResultBeforeWritingAnything) {
   const std::string temp = folder_.Folder("temp");
   Given({.chats = {{kAda}}, .messages = {Picture("A"), {.key_id = "B", .kind = Kind::kCall}}});
   Job single = job();
-  single.in_folder = folder_ / "chats.db";
+  single.in_folder = folder_.Folder("phone") + "/chats.db";
   single.temp_folder = temp;
   fs::rename(source_, *single.in_folder);
   ASSERT_EQ(RunJob(single).code, kOk);

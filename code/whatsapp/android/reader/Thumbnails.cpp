@@ -34,14 +34,16 @@ int SaveAs(MiddleData::DataManager& model, ByteView picture, std::string_view fi
 }  // namespace
 
 int _SaveBlobInfoToFile(ByteView blob, const std::string& path) {
-  std::fstream file = OpenFileUtf8(path, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!file.is_open()) {
-    Log(kLogWarning, "open file failed: %s", path);
-    return kFileNotOpened;
+  switch (WriteOwnFile(path, AsChars(blob))) {
+    case FileWrite::kWhole:
+      return kOk;
+    case FileWrite::kNotCreated:
+      Log(kLogWarning, "open file failed: %s", path);
+      return kFileNotOpened;
+    case FileWrite::kNotWritten:
+      break;
   }
-  file << AsChars(blob);
-  file.close();
-  return file.good() ? kOk : Fail(kErrorWrite, "write file failed: %s", path);
+  return Fail(kErrorWrite, "write file failed: %s", path);
 }
 
 int SaveThumbnail(MiddleData::DataManager& model, ByteView picture, std::string_view name,

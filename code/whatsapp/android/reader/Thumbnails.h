@@ -20,7 +20,8 @@ inline constexpr int kFileNotOpened = -1;
 // file, or for a chat's id that would lead out of the output folder.
 inline constexpr char kUnwrittenThumbnails[] = "thumbnails that cannot be written";
 
-// Creates or replaces a file. 1306 when it opens but cannot be written to its end.
+// Creates or replaces a file, as the job's own (CreateOwnFile). 1306 when it is created but cannot
+// be written to its end.
 [[nodiscard]] int _SaveBlobInfoToFile(ByteView blob, const std::string& path);
 
 // Saves `picture` as "<name>.thumb" in the output folder and enters it in `media_files_` for its

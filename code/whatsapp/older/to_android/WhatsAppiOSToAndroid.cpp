@@ -81,7 +81,10 @@ class Conversion {
 
   int CreateTarget() {
     const std::string path = TargetPath();
-    if (HoldsData(path)) return Fail(kErrorSetUpTarget, "{%s} exists already", path);
+    // A link is no earlier result, and the finished database replaces it.
+    if (!IsLink(path) && HoldsData(path)) {
+      return Fail(kErrorSetUpTarget, "{%s} exists already", path);
+    }
 
     RETURN_IF_ERROR(StartDatabase(path));
     RETURN_IF_ERROR(android_.OpenTarget(UnfinishedPath(path)));

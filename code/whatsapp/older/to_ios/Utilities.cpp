@@ -118,7 +118,7 @@ std::ostream& operator<<(std::ostream& out, const MChatInfo& chat) {
 }
 
 void WriteAnMessagesToFile(const std::string& path) {
-  std::fstream file = OpenFileUtf8(path, std::ios::out | std::ios::trunc);
+  std::fstream file = CreateOwnFileStream(path, std::ios::out);
   file << "LogUser(" << gWhatsAppData.own_contact << ")\n";
   for (const MChatInfo& chat : gWhatsAppData.chats) {
     file << chat << "\n    ";

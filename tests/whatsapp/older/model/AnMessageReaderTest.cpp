@@ -134,10 +134,13 @@ TEST(AnMediaInfoTest, AThumbnailThatCannotBeOpenedOrWrittenGivesMinusOne) {
   const ByteView picture = AsBytes(jpeg);
   EXPECT_EQ(SaveBlobInfoToFile(picture, folder / "a.thumb"), 0);
   EXPECT_EQ(SaveBlobInfoToFile(picture, folder.path()), kNoThumbnail);
-  // Opens, and then refuses every byte as a full disk does.
+  // A device is no file of the job's to replace.
   if (CheckIsFileExist("/dev/full")) {
     EXPECT_EQ(SaveBlobInfoToFile(picture, "/dev/full"), kNoThumbnail);
   }
+  // Created, and then cut short as on a full disk.
+  EXPECT_TRUE(HoldsWhereFilesStopAt(
+      2, [&] { return SaveBlobInfoToFile(picture, folder / "b.thumb") == kNoThumbnail; }));
 }
 
 TEST(AnMediaInfoTest, TakesPathsAndKeyFromTheSerialisedObject) {

@@ -251,10 +251,14 @@ TEST_F(OlderToIos, FailsWhenAFileCannotBeWritten) {
     fs::remove_all(path);
   }
 
-  if (!fs::exists("/dev/full")) return;
-  fs::remove(out_ + "/0.thumb");
-  fs::create_symlink("/dev/full", out_ + "/0.thumb");
-  ExpectFailure(kErrorWrite, "write file failed");
+  // A thumbnail larger than a file may grow is cut short, while the stores are smaller.
+  constexpr int64_t kLargest = 4 << 20;
+  RunSql(source_, "UPDATE message_thumbnails SET thumbnail = zeroblob(" +
+                      std::to_string(2 * kLargest) + ")");
+  EXPECT_TRUE(HoldsWhereFilesStopAt(kLargest, [&] {
+    const CapturedLog log;
+    return RunJob(OlderJob()).code == kErrorWrite && Contains(log.text(), "write file failed");
+  }));
 }
 
 TEST_F(OlderToIos, FailsWhenALateStepCannotWrite) {
