@@ -1,5 +1,7 @@
 #include "sqlite/SqliteUtil.h"
 
+#include "common/StringUtil.h"
+
 namespace quendal {
 namespace {
 
@@ -99,6 +101,12 @@ bool CheckIsTableExist(SQLite3Wrapper& db, LocatedText table) {
 bool CheckIsFieldExist(sqlite3* db, LocatedText table, std::string_view column) {
   return CountsAny(db, "select count(*) from pragma_table_info(?) where name = ?",
                    {table.text, column}, table.where);
+}
+
+std::string ColumnOrStandIn(SQLite3Wrapper& db, LocatedText table, std::string_view column,
+                            std::string_view stand_in, std::string_view qualifier) {
+  if (CheckIsFieldExist(db.db, table, column)) return Concat(qualifier, column);
+  return Concat(stand_in, " AS ", column);
 }
 
 }  // namespace quendal

@@ -34,4 +34,9 @@ bool CheckIsTableExist(sqlite3* db, LocatedText table);
 bool CheckIsTableExist(SQLite3Wrapper& db, LocatedText table);
 bool CheckIsFieldExist(sqlite3* db, LocatedText table, std::string_view column);
 
+// What a select list reads of a column that a table of an older store may lack: the column, after
+// `qualifier` ("c."), or else `stand_in` under its name ("NULL AS ZCALLIDSTRING").
+std::string ColumnOrStandIn(SQLite3Wrapper& db, LocatedText table, std::string_view column,
+                            std::string_view stand_in, std::string_view qualifier = {});
+
 }  // namespace quendal

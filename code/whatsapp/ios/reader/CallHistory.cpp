@@ -9,6 +9,7 @@
 #include "backup/BackupDatabase.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
+#include "sqlite/SqliteUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
 
 namespace quendal {
@@ -54,9 +55,8 @@ struct CallMessages {
 };
 
 int ReadCalls(SQLite3Wrapper& store, std::vector<Call>& calls) {
-  const bool has_ids = store.CheckColumnExistFromDb(kCallTable, kCallIdColumn);
-  const std::string calls_query =
-      Concat("SELECT ", has_ids ? "c.ZCALLIDSTRING" : "NULL AS ZCALLIDSTRING", kCallsAfterId);
+  const std::string calls_query = Concat(
+      "SELECT ", ColumnOrStandIn(store, kCallTable, kCallIdColumn, "NULL", "c."), kCallsAfterId);
   return store.ForEachRow(calls_query, [&](const ResultRow& row) {
     const Value incoming = row["ZINCOMING"];
     calls.push_back(

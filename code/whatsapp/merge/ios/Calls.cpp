@@ -1,8 +1,12 @@
 // The call history. An aggregate event owns call events and participants, and comes along when one
 // of its calls does.
 
+#include <string>
+#include <string_view>
 #include <tuple>
 
+#include "common/StringUtil.h"
+#include "sqlite/SqliteUtil.h"
 #include "whatsapp/ios/CallStoreSchema.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 
@@ -14,13 +18,23 @@ using namespace WhatsappStandardIOS;
 constexpr char kAggregates[] =
     "SELECT Z_PK, ZINCOMING, ZMISSED, ZMISSEDREASON, ZVIDEO, ZFIRSTDATE, ZLINKTOKEN "
     "FROM ZWAAGGREGATECALLEVENT";
-constexpr char kCalls[] =
-    "SELECT ZBYTESRECEIVED, ZBYTESSENT, ZISLIGHTWEIGHT, ZOUTCOME, Z1CALLEVENTS, Z_FOK_1CALLEVENTS, "
-    "ZDATE, ZDURATION, ZCALLIDSTRING, ZGROUPCALLCREATORUSERJIDSTRING, ZGROUPJIDSTRING, "
-    "ZSCHEDULEDID, ZREMINDERID FROM ZWACDCALLEVENT";
+constexpr char kCallTable[] = "ZWACDCALLEVENT";
 constexpr char kParticipants[] =
     "SELECT ZOUTCOME, Z1PARTICIPANTS, Z_FOK_1PARTICIPANTS, ZJIDSTRING "
     "FROM ZWACDCALLEVENTPARTICIPANT";
+
+// The store of an older version of the app lacks the newest columns: such a call has no id, is not
+// lightweight and has no reminder.
+std::string CallsQuery(SQLite3Wrapper& store) {
+  const auto newer = [&](std::string_view column, std::string_view stand_in) {
+    return ColumnOrStandIn(store, kCallTable, column, stand_in);
+  };
+  return Concat("SELECT ZBYTESRECEIVED, ZBYTESSENT, ", newer("ZISLIGHTWEIGHT", "0"),
+                ", ZOUTCOME, Z1CALLEVENTS, Z_FOK_1CALLEVENTS, ZDATE, ZDURATION, ",
+                newer("ZCALLIDSTRING", "NULL"),
+                ", ZGROUPCALLCREATORUSERJIDSTRING, ZGROUPJIDSTRING, ZSCHEDULEDID, ",
+                newer("ZREMINDERID", "NULL"), " FROM ", kCallTable);
+}
 
 std::pair<std::string, int64_t> IdentityOfCall(const ResultRow& call) {
   return {call["ZCALLIDSTRING"].Text(), SecondOf(call["ZDATE"].AsReal())};
@@ -62,10 +76,20 @@ int CopyOwnedRows(IosData& data, const Entity& entity, LocatedText query, Column
 
 }  // namespace
 
+// A call without an id, as the phone's store of an older version of the app keeps it, is known by
+// its second alone.
+bool MergeDataManger::IsHeld(const ResultRow& call) const {
+  const auto [id, second] = IdentityOfCall(call);
+  return id.empty() ? held_call_seconds_.contains(second) : held_calls_.contains({id, second});
+}
+
 int MergeDataManger::MergeAggregateCallEvent() {
   StorePair& store = data_.call_store_;
-  RETURN_IF_ERROR(store.transfer.ForEachRow(
-      kCalls, [&](const ResultRow& call) { held_calls_.insert(IdentityOfCall(call)); }));
+  RETURN_IF_ERROR(store.transfer.ForEachRow(CallsQuery(store.transfer), [&](const ResultRow& call) {
+    const auto identity = IdentityOfCall(call);
+    held_call_seconds_.insert(identity.second);
+    held_calls_.insert(identity);
+  }));
 
   std::set<AggregateIdentity> held_aggregates;
   RETURN_IF_ERROR(store.transfer.ForEachRow(kAggregates, [&](const ResultRow& aggregate) {
@@ -73,8 +97,8 @@ int MergeDataManger::MergeAggregateCallEvent() {
   }));
 
   std::unordered_map<int64_t, bool> has_new_call;  // By backup key, of the aggregates with calls.
-  RETURN_IF_ERROR(store.backup.ForEachRow(kCalls, [&](const ResultRow& call) {
-    has_new_call[call["Z1CALLEVENTS"].Int()] |= !held_calls_.contains(IdentityOfCall(call));
+  RETURN_IF_ERROR(store.backup.ForEachRow(CallsQuery(store.backup), [&](const ResultRow& call) {
+    has_new_call[call["Z1CALLEVENTS"].Int()] |= !IsHeld(call);
   }));
 
   const auto is_wanted = [&](const ResultRow& aggregate) {
@@ -89,8 +113,9 @@ int MergeDataManger::MergeAggregateCallEvent() {
 }
 
 int MergeDataManger::MergeCDCallEvent() {
-  return CopyOwnedRows(data_, kEntityCall, kCalls, "Z1CALLEVENTS", [&](const ResultRow& call) {
-    if (held_calls_.contains(IdentityOfCall(call))) return false;
+  const std::string calls = CallsQuery(data_.call_store_.backup);
+  return CopyOwnedRows(data_, kEntityCall, calls, "Z1CALLEVENTS", [&](const ResultRow& call) {
+    if (IsHeld(call)) return false;
     if (!data_.aggregate_call_keys_.contains(call["Z1CALLEVENTS"].Int())) {
       data_.left_out_.Add("calls of no aggregate event");
     }

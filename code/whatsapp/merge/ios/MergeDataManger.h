@@ -51,8 +51,12 @@ class MergeDataManger {
   // Counters.cpp
   int UpdatePrimaryKeysOf(StorePair& store);
 
+  // Calls.cpp: whether the transfer holds the phone's call.
+  bool IsHeld(const ResultRow& call) const;
+
   WhatsappStandardIOS::IosData& data_;
   std::set<std::pair<std::string, int64_t>> held_calls_;  // The transfer's, by id and second.
+  std::set<int64_t> held_call_seconds_;
 };
 
 }  // namespace quendal

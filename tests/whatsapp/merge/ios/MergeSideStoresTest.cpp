@@ -66,6 +66,29 @@ TEST_F(IosMergeSideStores, CallsThatTheTransferHoldsOrNothingOwnsAreSkipped) {
       ElementsAre("2|bo"));
 }
 
+// As the app of some years ago keeps its calls: without the newest three columns, and so no ids.
+TEST_F(IosMergeSideStores, AnOlderCallHistoryOfThePhoneIsMergedAndItsCallsKnownByTheirSecond) {
+  Write();
+  WritePhoneCalls();
+  const std::string held = Calls("SELECT ZDATE FROM ZWACDCALLEVENT").at(0);
+  RunSql(InBackup(CallsId()), R"(
+      ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZCALLIDSTRING;
+      ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZISLIGHTWEIGHT;
+      ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZREMINDERID;
+      INSERT INTO ZWACDCALLEVENT (Z_ENT, Z_OPT, Z1CALLEVENTS, ZDATE, ZDURATION)
+          VALUES (2, 1, 7, )" + held +
+                                  " + 0.5, 1), (2, 1, 7, " + held + " + 1, 2)");
+  Merge();
+  // The call in the held one's second is that one; the others come as a new store has them.
+  EXPECT_THAT(Calls("SELECT Z1CALLEVENTS, ZDURATION, ZCALLIDSTRING, ZISLIGHTWEIGHT, ZREMINDERID "
+                    "FROM ZWACDCALLEVENT WHERE Z_PK > 1"),
+              ElementsAre("2|6.5|NULL|0|NULL", "2|2.0|NULL|0|NULL"));
+  EXPECT_THAT(
+      Calls("SELECT Z1PARTICIPANTS, ZJIDSTRING FROM ZWACDCALLEVENTPARTICIPANT WHERE Z_PK > 1"),
+      ElementsAre("2|cy"));
+  EXPECT_TRUE(CountersCoverKeys(InOutput(CallsId())));
+}
+
 TEST_F(IosMergeSideStores, LabelsMatchByNameAndNewOnesAvoidClashes) {
   WriteLabels({{"Paid", 0}, {"Late", 1}}, {{"Late", 9}, {"New", 1}, {"Own", 7}, {"Also new", 0}});
   RunSql(labels_, "UPDATE ZWASMBLABEL SET ZPREDEFINEDID = 7 * (Z_PK - 1), ZORDERINDEX = Z_PK");
