@@ -14,7 +14,8 @@ namespace quendal {
 
 // The reading side of the merge into Android: matches the backup's rows with the transfer's, and
 // gives a new id to each that the transfer lacks. It writes to neither database, but for the star
-// that the phone gives a message that the transfer holds already.
+// that the phone gives a message that the transfer holds already; what else such a message takes
+// from the phone's copy it notes for the writer.
 class ParseMergeDataToAndroid {
  public:
   using WAChat = WhatsappStandardAndroid::WAChat;
@@ -76,6 +77,8 @@ class ParseMergeDataToAndroid {
   int GetMsgOfMessage(WAChat& chat);
   int FindPlaces();
   int TakeMessage(const ResultRow& row, WAChat& chat);
+  void AmendTwin(WAMessage message, int64_t old_sender,
+                 const WhatsappStandardAndroid::HeldTwin& held);
   int StarTwin(int64_t twin);
 
   WhatsappStandardAndroid::AndroidData& data_;

@@ -155,31 +155,49 @@ SideTableCopier::SideTableCopier(AndroidData& data, const SideTable& table)
 
 int SideTableCopier::CopyRowsOfMessages() {
   for (const WAMessage& message : data_.messages_) {
-    if (!message.kinds[table_.kind] && table_.messages == SideTable::kOfItsKind) continue;
     RETURN_IF_ERROR(LogIfFailed(CopyRowsOf(message), "%s", table_.failure));
   }
   return kOk;
 }
 
-int SideTableCopier::CopyRowsOf(const WAMessage& message) {
+const char* SideTableCopier::name() const { return table_.name; }
+
+int SideTableCopier::ForEachCopy(const WAMessage& message, auto&& visit) {
+  if (!message.kinds[table_.kind] && table_.messages == SideTable::kOfItsKind) return kOk;
   if (message.kinds[table_.kind]) {
     RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, one_row_, table_.searched_as));
   }
   RETURN_IF_ERROR(by_message_.BuildOnce(
       all_rows_, [](const ResultRow& row) { return row["message_row_id"].Int(); }));
 
-  const auto copy = [&](const ResultRow& source) {
-    return writer_.Insert([&](Row& row) {
-      row.SetAll(source);
-      row.Set("message_row_id", message.new_id);
-      if (table_.adapt != nullptr) table_.adapt({source, message, data_}, row);
-    });
+  const auto fill = [&](const ResultRow& source, Row& row) {
+    row.SetAll(source);
+    row.Set("message_row_id", message.new_id);
+    if (table_.adapt != nullptr) table_.adapt({source, message, data_}, row);
   };
   for (const RowIndex::Entry& entry : by_message_.Find(message.old_id)) {
-    RETURN_IF_ERROR(one_row_.FirstRow({entry.row_id}, copy));
+    RETURN_IF_ERROR(one_row_.FirstRow(
+        {entry.row_id}, [&](const ResultRow& source) { return visit(source, fill); }));
     if (table_.rows == SideTable::kFirstRow) break;
   }
   return kOk;
+}
+
+int SideTableCopier::CopyRowsOf(const WAMessage& message) {
+  return ForEachCopy(message, [&](const ResultRow& source, auto& fill) {
+    return writer_.Insert([&](Row& row) { fill(source, row); });
+  });
+}
+
+int SideTableCopier::ValuesOf(const WAMessage& message, Column column,
+                              std::vector<int64_t>& values) {
+  Row row;
+  return ForEachCopy(message, [&](const ResultRow& source, auto& fill) {
+    row.Clear();
+    fill(source, row);
+    if (row.Has(column)) values.push_back(row[column].Int());
+    return kOk;
+  });
 }
 
 }  // namespace quendal::WhatsappStandardAndroid

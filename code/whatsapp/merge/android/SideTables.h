@@ -23,8 +23,18 @@ class SideTableCopier {
   // of them is of the table's kind.
   [[nodiscard]] int CopyRowsOfMessages();
 
+  // Copies the backup's rows of `message.old_id` as rows of `message.new_id`, if it has the
+  // table's kind or the table serves any kind.
+  [[nodiscard]] int CopyRowsOf(const WAMessage& message);
+
+  // The values of `column` in the rows that CopyRowsOf would write, in their order.
+  [[nodiscard]] int ValuesOf(const WAMessage& message, Column column, std::vector<int64_t>& values);
+
+  const char* name() const;
+
  private:
-  int CopyRowsOf(const WAMessage& message);
+  // Visits each row as it is to be written.
+  int ForEachCopy(const WAMessage& message, auto&& visit);
 
   AndroidData& data_;
   const SideTable& table_;

@@ -49,8 +49,9 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
   Merge();
 
   EXPECT_THAT(Merged("SELECT status FROM message WHERE _id > 5 ORDER BY 1"),
-              ElementsAre("11", "12", "13", "14", "15", "16", "17"));
-  EXPECT_THAT(Merged("SELECT file_path FROM message_media"), ElementsAre("NULL", "converted", "a"));
+              ElementsAre("11", "12", "13", "14", "15", "16", "18"));
+  // The phone's file wins, whether the held twin names none or one that the conversion placed.
+  EXPECT_THAT(Merged("SELECT file_path FROM message_media"), ElementsAre("a", "b"));
   EXPECT_THAT(Merged("SELECT * FROM message_thumbnail"), IsEmpty());
   // The star of a message that is not copied goes to its twin.
   EXPECT_THAT(Merged("SELECT key_id FROM message WHERE starred = 1"), ElementsAre("T1", "GONE"));

@@ -1,0 +1,73 @@
+#include "whatsapp/merge/android/HeldTwins.h"
+
+#include <algorithm>
+
+namespace quendal::WhatsappStandardAndroid {
+
+HeldTwins::HeldTwins(AndroidData& data, SideTableCopier& media, SideTableCopier& members)
+    : data_(data),
+      media_(media),
+      members_(members),
+      // A value that the message keeps comes as NULL.
+      update_message_(data.transfer_db_,
+                      "UPDATE message SET from_me = ?, sender_jid_row_id = ifnull(?, "
+                      "sender_jid_row_id), message_type = ?, text_data = ifnull(?, text_data) "
+                      "WHERE _id = ?"),
+      update_action_(data.transfer_db_,
+                     "UPDATE message_system SET action_type = ? WHERE message_row_id = ?"),
+      insert_action_(data.transfer_db_,
+                     "INSERT INTO message_system (action_type, message_row_id) VALUES (?, ?)"),
+      remove_media_(data.transfer_db_, "DELETE FROM message_media WHERE message_row_id = ?"),
+      all_members_(data.transfer_db_,
+                   "SELECT rowid, message_row_id FROM message_system_chat_participant"),
+      one_member_(data.transfer_db_,
+                  "SELECT user_jid_row_id FROM message_system_chat_participant WHERE rowid = ?"),
+      remove_member_(data.transfer_db_,
+                     "DELETE FROM message_system_chat_participant WHERE rowid = ?") {}
+
+int HeldTwins::AmendAll() {
+  for (const TwinAmendment& twin : data_.twins_) RETURN_IF_ERROR(Amend(twin));
+  return kOk;
+}
+
+int HeldTwins::Amend(const TwinAmendment& twin) {
+  const WAMessage& phone = twin.phone;
+  if (twin.row) {
+    RETURN_IF_ERROR(
+        update_message_.Execute({phone.from_me, NullIfZero(phone.sender_jid_row_id),
+                                 phone.message_type, NullIfEmpty(phone.text_data), phone.new_id},
+                                kErrorQuery));
+  }
+  if (twin.action) {
+    PreparedQuery& action = twin.held_action != kActionNone ? update_action_ : insert_action_;
+    RETURN_IF_ERROR(action.Execute({phone.action_type, phone.new_id}, kErrorQuery));
+  }
+  if (twin.members) RETURN_IF_ERROR(AmendMembers(phone));
+  if (!twin.file) return kOk;
+  RETURN_IF_ERROR(remove_media_.Execute({phone.new_id}, kErrorQuery));
+  return LogIfFailed(media_.CopyRowsOf(phone), "Merge media failed!!!");
+}
+
+// Whom an event names: the phone's, where they are not already the held event's.
+int HeldTwins::AmendMembers(const WAMessage& phone) {
+  RETURN_IF_ERROR(members_by_message_.BuildOnce(
+      all_members_, [](const ResultRow& row) { return row["message_row_id"].Int(); }));
+  const auto held = members_by_message_.Find(phone.new_id);
+  held_members_.clear();
+  for (const RowIndex::Entry& entry : held) {
+    RETURN_IF_ERROR(one_member_.FirstRow(
+        {entry.row_id}, [&](const ResultRow& row) { held_members_.push_back(row.at(0).Int()); }));
+  }
+  phone_members_.clear();
+  RETURN_IF_ERROR(members_.ValuesOf(phone, "user_jid_row_id", phone_members_));
+  std::ranges::sort(held_members_);
+  std::ranges::sort(phone_members_);
+  if (held_members_ == phone_members_) return kOk;
+
+  for (const RowIndex::Entry& entry : held) {
+    RETURN_IF_ERROR(remove_member_.Execute({entry.row_id}, kErrorQuery));
+  }
+  return LogIfFailed(members_.CopyRowsOf(phone), "Merge system participant failed!!!");
+}
+
+}  // namespace quendal::WhatsappStandardAndroid
