@@ -1,7 +1,6 @@
 #include "whatsapp/merge/android/HeldMessages.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "common/TimeUtil.h"
 #include "common/Unicode.h"
@@ -108,18 +107,13 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
   }
 
   const bool is_key_unique_here = !message.key_id.empty() && held_of_key == 1;
-  std::optional<std::string> phone_file;  // Asked only of a message that has a twin.
-  for (Candidate& candidate : candidates_) {
-    if (!candidate.is_alike && !(is_key_unique_here && phone_keys.IsUnique(message.key_id))) {
-      continue;
-    }
-    if (!phone_file) RETURN_IF_ERROR(FindPhoneFile(message, phone_file.emplace()));
-    twin = std::move(candidate.held);
-    twin.phone_file_path = std::move(*phone_file);
-    taken_.insert(twin.row_id);
-    break;
-  }
-  return kOk;
+  const auto twin_of_phone = std::ranges::find_if(candidates_, [&](const Candidate& candidate) {
+    return candidate.is_alike || (is_key_unique_here && phone_keys.IsUnique(message.key_id));
+  });
+  if (twin_of_phone == candidates_.end()) return kOk;
+  twin = std::move(twin_of_phone->held);
+  taken_.insert(twin.row_id);
+  return FindPhoneFile(message, twin.phone_file_path);
 }
 
 int HeldMessages::FindPhoneFile(const WAMessage& message, std::string& file_path) {

@@ -49,13 +49,13 @@ class HeldMessages {
  public:
   explicit HeldMessages(AndroidData& data);
 
-  // Finds the message beside which a copy of `message` would add nothing, and that is not yet the
-  // twin of another: one that its chat held under the same key id, of the same direction, and for
+  // Finds the message that a copy of `message` would repeat, and that is not yet the twin of
+  // another: one that its chat held under the same key id, of the same direction, and for
   // an event of the same person where both name one. The app's own key tells messages apart, so
   // what a conversion rewrites (an event's text or direction, broken bytes, a lost actor) does not.
   // Only where the key is empty, or not the only one of its chat on either side (`phone_keys` for
-  // the phone's), must the kind, the text and the second agree too. A twin without a media file
-  // does not stand for a message that has one. Its row id is kNoId when there is none.
+  // the phone's), must the kind, the text and the second agree too. What the twin lacks of the
+  // phone's copy, its file among it, the merge gives it. Its row id is kNoId when there is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin);
 
  private:
