@@ -4,10 +4,10 @@
 
 namespace quendal::WhatsappStandardAndroid {
 
-HeldTwins::HeldTwins(AndroidData& data, SideTableCopier& media, SideTableCopier& members)
+HeldTwins::HeldTwins(AndroidData& data)
     : data_(data),
-      media_(media),
-      members_(members),
+      media_(SideTableCopier::Of(data, "message_media")),
+      members_(SideTableCopier::Of(data, "message_system_chat_participant")),
       // A value that the message keeps comes as NULL.
       update_message_(data.transfer_db_,
                       "UPDATE message SET from_me = ?, sender_jid_row_id = ifnull(?, "
@@ -17,18 +17,14 @@ HeldTwins::HeldTwins(AndroidData& data, SideTableCopier& media, SideTableCopier&
                      "UPDATE message_system SET action_type = ? WHERE message_row_id = ?"),
       insert_action_(data.transfer_db_,
                      "INSERT INTO message_system (action_type, message_row_id) VALUES (?, ?)"),
-      remove_media_(data.transfer_db_, "DELETE FROM message_media WHERE message_row_id = ?"),
+      name_file_(data.transfer_db_,
+                 "UPDATE message_media SET file_path = ? WHERE message_row_id = ?"),
       all_members_(data.transfer_db_,
                    "SELECT rowid, message_row_id FROM message_system_chat_participant"),
       one_member_(data.transfer_db_,
                   "SELECT user_jid_row_id FROM message_system_chat_participant WHERE rowid = ?"),
       remove_member_(data.transfer_db_,
                      "DELETE FROM message_system_chat_participant WHERE rowid = ?") {}
-
-int HeldTwins::AmendAll() {
-  for (const TwinAmendment& twin : data_.twins_) RETURN_IF_ERROR(Amend(twin));
-  return kOk;
-}
 
 int HeldTwins::Amend(const TwinAmendment& twin) {
   const WAMessage& phone = twin.phone;
@@ -43,8 +39,10 @@ int HeldTwins::Amend(const TwinAmendment& twin) {
     RETURN_IF_ERROR(action.Execute({phone.action_type, phone.new_id}, kErrorQuery));
   }
   if (twin.members) RETURN_IF_ERROR(AmendMembers(phone));
-  if (!twin.file) return kOk;
-  RETURN_IF_ERROR(remove_media_.Execute({phone.new_id}, kErrorQuery));
+  if (twin.file_path.empty()) return kOk;
+  // The rest of the media row describes the one medium on either side.
+  RETURN_IF_ERROR(name_file_.Execute({twin.file_path, phone.new_id}, kErrorQuery));
+  if (data_.transfer_db_.ChangedRows() != 0) return kOk;
   return LogIfFailed(media_.CopyRowsOf(phone), "Merge media failed!!!");
 }
 

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sqlite/RowIndex.h"
@@ -10,25 +12,33 @@
 
 namespace quendal::WhatsappStandardAndroid {
 
+// What a held message takes from its twin on the phone, the original, where the held one lacks it
+// after a round trip through another platform.
+struct TwinAmendment {
+  WAMessage phone;       // Renumbered onto the held message: `new_id` is the held row's.
+  bool row = false;      // Its direction, sender, type or text.
+  bool action = false;   // Its event form.
+  bool members = false;  // Whom it names, if they differ.
+  int64_t held_action = kActionNone;
+  std::string file_path;  // The phone's, where the held message names another file or none.
+};
+
 class HeldTwins {
  public:
-  // `media` and `members` copy the rows of those two tables.
-  HeldTwins(AndroidData& data, SideTableCopier& media, SideTableCopier& members);
+  explicit HeldTwins(AndroidData& data);
 
-  // Amends the held messages of the chat in hand, as the reader noted them.
-  [[nodiscard]] int AmendAll();
+  [[nodiscard]] int Amend(const TwinAmendment& twin);
 
  private:
-  int Amend(const TwinAmendment& twin);
   int AmendMembers(const WAMessage& phone);
 
   AndroidData& data_;
-  SideTableCopier& media_;
-  SideTableCopier& members_;
+  SideTableCopier media_;
+  SideTableCopier members_;
   PreparedQuery update_message_;
   PreparedQuery update_action_;
   PreparedQuery insert_action_;
-  PreparedQuery remove_media_;
+  PreparedQuery name_file_;
   PreparedQuery all_members_;
   PreparedQuery one_member_;
   PreparedQuery remove_member_;

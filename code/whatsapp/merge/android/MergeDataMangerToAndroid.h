@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "whatsapp/merge/android/HeldTwins.h"
 #include "whatsapp/merge/android/SideTables.h"
 #include "whatsapp/merge/android/WhatsappStandardData.h"
 
@@ -18,13 +17,9 @@ class MergeDataMangerToAndroid {
 
   explicit MergeDataMangerToAndroid(WhatsappStandardAndroid::AndroidData& data);
 
-  // Appends the messages that were just read for `chat`, with their side rows, gives the held twins
-  // what they take from the phone's, and forgets them.
+  // Appends the messages that were just read for `chat`, with their side rows, and forgets them.
   [[nodiscard]] int MergeMsgInfo(const WAChat& chat);
-  void ClearMessageData() {
-    data_.messages_.clear();
-    data_.twins_.clear();
-  }
+  void ClearMessageData() { data_.messages_.clear(); }
 
   // After the last chat's messages, in this order.
   [[nodiscard]] int MergJid();
@@ -46,7 +41,6 @@ class MergeDataMangerToAndroid {
  private:
   // MergeMessages.cpp
   int MergeMsg();
-  WhatsappStandardAndroid::SideTableCopier& SideTable(std::string_view name);
 
   // MergeJids.cpp. Every step that may carry a further jid ends by appending it.
   int AppendNewJids();
@@ -72,7 +66,6 @@ class MergeDataMangerToAndroid {
   SQLite3Wrapper& transfer_;
   TableWriter messages_;
   std::vector<WhatsappStandardAndroid::SideTableCopier> side_tables_;
-  WhatsappStandardAndroid::HeldTwins held_twins_;
 };
 
 }  // namespace quendal

@@ -1,7 +1,5 @@
 // The `message` table.
 
-#include <algorithm>
-
 #include "whatsapp/merge/android/MergeDataMangerToAndroid.h"
 
 namespace quendal {
@@ -40,20 +38,12 @@ MergeDataMangerToAndroid::MergeDataMangerToAndroid(AndroidData& data)
       backup_(data.backup_db_),
       transfer_(data.transfer_db_),
       messages_(transfer_, "message", {.empty_text_as_null = false}),
-      side_tables_(SideTableCopier::ForAllTables(data)),
-      held_twins_(data, SideTable("message_media"), SideTable("message_system_chat_participant")) {}
-
-SideTableCopier& MergeDataMangerToAndroid::SideTable(std::string_view name) {
-  return *std::ranges::find(side_tables_, name, &SideTableCopier::name);
-}
+      side_tables_(SideTableCopier::ForAllTables(data)) {}
 
 int MergeDataMangerToAndroid::MergeMsgInfo(const WAChat& chat) {
-  if (chat.old_ids.empty()) return kOk;
-  if (!data_.messages_.empty()) {
-    RETURN_IF_ERROR(LogIfFailed(MergeMsg(), "Merge msg failed!!!"));
-    for (SideTableCopier& table : side_tables_) RETURN_IF_ERROR(table.CopyRowsOfMessages());
-  }
-  RETURN_IF_ERROR(held_twins_.AmendAll());
+  if (chat.old_ids.empty() || data_.messages_.empty()) return kOk;
+  RETURN_IF_ERROR(LogIfFailed(MergeMsg(), "Merge msg failed!!!"));
+  for (SideTableCopier& table : side_tables_) RETURN_IF_ERROR(table.CopyRowsOfMessages());
   ClearMessageData();
   return kOk;
 }

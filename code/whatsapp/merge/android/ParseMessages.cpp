@@ -92,7 +92,7 @@ WAMessage MessageOf(const ResultRow& row) {
 }  // namespace
 
 ParseMergeDataToAndroid::ParseMergeDataToAndroid(AndroidData& data)
-    : data_(data), message_query_(data.backup_db_, kMessageQuery), held_(data) {}
+    : data_(data), message_query_(data.backup_db_, kMessageQuery), held_(data), held_twins_(data) {}
 
 int ParseMergeDataToAndroid::GetMsg(WAChat& chat) {
   if (chat.old_ids.empty()) return kOk;
@@ -138,8 +138,7 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
   RETURN_IF_ERROR(held_.FindTwin(message, chat_keys_, twin));
   if (twin.row_id != kNoId) {
     if (message.starred != 0) RETURN_IF_ERROR(StarTwin(twin.row_id));
-    AmendTwin(std::move(message), row["sender_jid_row_id"].Int(), twin);
-    return kOk;
+    return AmendTwin(std::move(message), row["sender_jid_row_id"].Int(), twin);
   }
 
   const auto leave_out = [&](std::string_view what) {
@@ -165,8 +164,7 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
 // took from it. An event comes back as the owner's, without whom it names, or in another form; a
 // medium names the file that the conversion placed, if it could, where the phone holds its own. Of
 // two texts the held one stays, as it may be an edit.
-void ParseMergeDataToAndroid::AmendTwin(WAMessage message, int64_t old_sender,
-                                        const HeldTwin& held) {
+int ParseMergeDataToAndroid::AmendTwin(WAMessage message, int64_t old_sender, HeldTwin& held) {
   const bool is_event = message.IsEvent();
   TwinAmendment amendment{.held_action = held.action_type};
   int64_t sender = held.sender_jid_row_id;
@@ -180,15 +178,17 @@ void ParseMergeDataToAndroid::AmendTwin(WAMessage message, int64_t old_sender,
                   type != held.message_type || !message.text_data.empty();
   amendment.action = is_event && message.action_type != held.action_type;
   amendment.members = is_event;
-  amendment.file = !held.phone_file_path.empty() && held.phone_file_path != held.file_path;
-  if (!amendment.row && !amendment.action && !amendment.members && !amendment.file) return;
+  if (held.phone_file_path != held.file_path) amendment.file_path = std::move(held.phone_file_path);
+  if (!amendment.row && !amendment.action && !amendment.members && amendment.file_path.empty()) {
+    return kOk;
+  }
 
   message.new_id = held.row_id;
   message.sender_jid_row_id = sender;
   message.from_me = is_from_me;
   message.message_type = type;
   amendment.phone = std::move(message);
-  data_.twins_.push_back(std::move(amendment));
+  return held_twins_.Amend(amendment);
 }
 
 // A star does not make a message another one, but it is the user's and must not stay behind.

@@ -1,5 +1,7 @@
 #include "whatsapp/merge/android/SideTables.h"
 
+#include <algorithm>
+
 #include "whatsapp/merge/Search.h"
 
 namespace quendal::WhatsappStandardAndroid {
@@ -144,6 +146,10 @@ std::vector<SideTableCopier> SideTableCopier::ForAllTables(AndroidData& data) {
   return copiers;
 }
 
+SideTableCopier SideTableCopier::Of(AndroidData& data, std::string_view table) {
+  return {data, *std::ranges::find(kSideTables, table, &SideTable::name)};
+}
+
 SideTableCopier::SideTableCopier(AndroidData& data, const SideTable& table)
     : data_(data),
       table_(table),
@@ -159,8 +165,6 @@ int SideTableCopier::CopyRowsOfMessages() {
   }
   return kOk;
 }
-
-const char* SideTableCopier::name() const { return table_.name; }
 
 int SideTableCopier::ForEachCopy(const WAMessage& message, auto&& visit) {
   if (!message.kinds[table_.kind] && table_.messages == SideTable::kOfItsKind) return kOk;

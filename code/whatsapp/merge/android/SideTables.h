@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "sqlite/RowIndex.h"
@@ -16,6 +17,7 @@ class SideTableCopier {
  public:
   // In the order in which they are to run.
   static std::vector<SideTableCopier> ForAllTables(AndroidData& data);
+  static SideTableCopier Of(AndroidData& data, std::string_view table);
 
   SideTableCopier(AndroidData& data, const SideTable& table);
 
@@ -29,8 +31,6 @@ class SideTableCopier {
 
   // The values of `column` in the rows that CopyRowsOf would write, in their order.
   [[nodiscard]] int ValuesOf(const WAMessage& message, Column column, std::vector<int64_t>& values);
-
-  const char* name() const;
 
  private:
   // Visits each row as it is to be written.

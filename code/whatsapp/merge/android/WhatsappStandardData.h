@@ -103,17 +103,6 @@ struct WAMessage {
   std::bitset<kKindQuoted + 1> kinds;  // By MsgType.
 };
 
-// What a held message takes from its twin on the phone, the original, where the held one lacks it
-// after a round trip through another platform.
-struct TwinAmendment {
-  WAMessage phone;       // Renumbered onto the held message: `new_id` is the held row's.
-  bool row = false;      // Its direction, sender, type or text.
-  bool action = false;   // Its event form.
-  bool members = false;  // Whom it names, if they differ.
-  bool file = false;     // Its media row, which names the phone's file.
-  int64_t held_action = kActionNone;
-};
-
 // What becomes of a row of the backup's `call_log`.
 struct WACallLog {
   int64_t new_id = kNoId;
@@ -198,7 +187,6 @@ class AndroidData {
   std::map<int64_t, WAMemberInfo> jids_;              // By new id.
   std::vector<WAGroupMember> group_members_;
   std::vector<WAMessage> messages_;                 // Those of the chat in hand that are copied.
-  std::vector<TwinAmendment> twins_;                // Of the chat in hand.
   std::map<int64_t, WACallLog> call_logs_;          // By old id.
   std::unordered_map<int64_t, int64_t> label_ids_;  // New ids by old id.
   std::vector<std::string> media_list_;             // Device paths of the files to restore.
