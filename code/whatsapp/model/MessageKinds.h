@@ -72,5 +72,11 @@ enum MediaType : uint32_t {
   kMediaUnknown = 18,
 };
 
+// A picture, a clip, a GIF or a document may carry a caption. An iPhone keeps it in the media
+// item's title, Android in the message's text.
+constexpr bool CarriesCaption(MediaType type) {
+  return type == kMediaImage || type == kMediaVideo || type == kMediaGif || type == kMediaDocument;
+}
+
 }  // namespace WhatsappDataStorage
 }  // namespace quendal

@@ -134,6 +134,7 @@ void MapMedium(const WhatsappMedia& media, MessageRow& row) {
   row.side_tables = medium.side_tables;
   if (medium.side_tables == kSideVcard) row.text = GetCardMediaName(media.vcard_name);
   if (media.media_type == kMediaLiveLocation) row.text = {};
+  if (CarriesCaption(media.media_type) && row.text.empty()) row.text = media.title;
 }
 
 // What single kinds of event add to the table's rules.

@@ -39,7 +39,8 @@ void FillMedia(const WhatsappMsg& message, Row& row) {
   row.Set("message_url", media.media_url);
   row.Set("mime_type", media.vcard_string);
   row.Set("file_length", media.file_size);
-  row.Set("media_name", FirstNonEmpty({document_title, media.author_name, media.device_path}));
+  // An iPhone keeps a document's name in the author column and its caption in the title.
+  row.Set("media_name", FirstNonEmpty({media.author_name, document_title, media.device_path}));
   row.Set("file_hash", media.vcard_name);
   row.Set("media_duration", media.movie_duration);
   row.Set("mute_video", nullptr);  // Its default is 0.

@@ -74,6 +74,11 @@ void SetEventColumns(const WhatsappMedia& event, Row& row) {
   if (start > 0 && end > start) row.Set("ZMOVIEDURATION", end - start);
 }
 
+// The app shows a medium's caption from the item; the message keeps it as its text as well.
+void SetCaption(const WhatsappMsg& message, Row& row) {
+  if (CarriesCaption(message.media.media_type)) SetUnlessEmpty(row, "ZTITLE", message.text);
+}
+
 void _DealMessageRelated(const WhatsappMsg& message, Row& row) {
   if (!message.quoted_key_id.empty()) row.Set("ZMETADATA", metadata::EncodeQuote(message));
   if (message.kind == kMsgText) SetUnlessEmpty(row, "ZTITLE", message.media.title);
@@ -103,6 +108,7 @@ void WhatsappIosConvertAlgorithm::_FillMediaItem(const MediaItem& item, Row& row
   SetObjectColumns(row, kEntityMediaItem, item.key);
   SetCommonColumns(*item.message, row);
   _DealPartMediaByType(*item.message, row);
+  SetCaption(*item.message, row);
   _DealMessageRelated(*item.message, row);
   _DealMediaPath(*item.message, row);
 }

@@ -80,7 +80,7 @@ TEST_F(AndroidSideTables, AMediaRowHoldsWhatIsKnownOfTheFile) {
                 media_duration, media_caption, media_name, message_url, mime_type, file_hash,
                 mute_video, media_key FROM message_media)"),
       ElementsAre("1|1|1|5|5|640|480|9|caption|name|url|video/mp4|hash|NULL|x'" + key + "'",
-                  "1|1|1|5|5|0|0|0|Report|Report|NULL|NULL|NULL|NULL|x'0a2001'"));
+                  "1|1|1|5|5|0|0|0|Report|name|NULL|NULL|NULL|NULL|x'0a2001'"));
 }
 
 TEST_F(AndroidSideTables, AStickerIsNamedByItsHashUnlessThatLeavesTheFolder) {
