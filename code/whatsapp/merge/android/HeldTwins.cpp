@@ -13,10 +13,9 @@ HeldTwins::HeldTwins(AndroidData& data)
                       "UPDATE message SET from_me = ?, sender_jid_row_id = ifnull(?, "
                       "sender_jid_row_id), message_type = ?, text_data = ifnull(?, text_data) "
                       "WHERE _id = ?"),
-      update_action_(data.transfer_db_,
-                     "UPDATE message_system SET action_type = ? WHERE message_row_id = ?"),
-      insert_action_(data.transfer_db_,
-                     "INSERT INTO message_system (action_type, message_row_id) VALUES (?, ?)"),
+      set_action_(data.transfer_db_,
+                  "INSERT OR REPLACE INTO message_system (message_row_id, action_type) "
+                  "VALUES (?, ?)"),
       name_file_(data.transfer_db_,
                  "UPDATE message_media SET file_path = ? WHERE message_row_id = ?"),
       all_members_(data.transfer_db_,
@@ -35,12 +34,12 @@ int HeldTwins::Amend(const TwinAmendment& twin) {
                                 kErrorQuery));
   }
   if (twin.action) {
-    PreparedQuery& action = twin.held_action != kActionNone ? update_action_ : insert_action_;
-    RETURN_IF_ERROR(action.Execute({phone.action_type, phone.new_id}, kErrorQuery));
+    RETURN_IF_ERROR(set_action_.Execute({phone.new_id, phone.action_type}, kErrorQuery));
   }
   if (twin.members) RETURN_IF_ERROR(AmendMembers(phone));
   if (twin.file_path.empty()) return kOk;
-  // The rest of the media row describes the one medium on either side.
+  // The rest of the media row describes the one medium on either side. A held medium without
+  // one takes the phone's.
   RETURN_IF_ERROR(name_file_.Execute({twin.file_path, phone.new_id}, kErrorQuery));
   if (data_.transfer_db_.ChangedRows() != 0) return kOk;
   return LogIfFailed(media_.CopyRowsOf(phone), "Merge media failed!!!");

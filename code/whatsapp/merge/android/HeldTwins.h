@@ -15,12 +15,11 @@ namespace quendal::WhatsappStandardAndroid {
 // What a held message takes from its twin on the phone, the original, where the held one lacks it
 // after a round trip through another platform.
 struct TwinAmendment {
-  WAMessage phone;       // Renumbered onto the held message: `new_id` is the held row's.
-  bool row = false;      // Its direction, sender, type or text.
-  bool action = false;   // Its event form.
-  bool members = false;  // Whom it names, if they differ.
-  int64_t held_action = kActionNone;
-  std::string file_path;  // The phone's, where the held message names another file or none.
+  WAMessage phone;        // Renumbered onto the held message: `new_id` is the held row's.
+  bool row = false;       // Its direction, sender, type or text.
+  bool action = false;    // Its event form.
+  bool members = false;   // Whom it names, if they differ.
+  std::string file_path;  // The phone's, where the held medium names another file or none.
 };
 
 class HeldTwins {
@@ -36,8 +35,7 @@ class HeldTwins {
   SideTableCopier media_;
   SideTableCopier members_;
   PreparedQuery update_message_;
-  PreparedQuery update_action_;
-  PreparedQuery insert_action_;
+  PreparedQuery set_action_;
   PreparedQuery name_file_;
   PreparedQuery all_members_;
   PreparedQuery one_member_;

@@ -166,7 +166,7 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
 // two texts the held one stays, as it may be an edit.
 int ParseMergeDataToAndroid::AmendTwin(WAMessage message, int64_t old_sender, HeldTwin& held) {
   const bool is_event = message.IsEvent();
-  TwinAmendment amendment{.held_action = held.action_type};
+  TwinAmendment amendment;
   int64_t sender = held.sender_jid_row_id;
   if (old_sender != kNoId && sender == kNoId) {
     if (const int64_t carried = data_.CarryJid(old_sender); carried != kNoId) sender = carried;
@@ -178,7 +178,10 @@ int ParseMergeDataToAndroid::AmendTwin(WAMessage message, int64_t old_sender, He
                   type != held.message_type || !message.text_data.empty();
   amendment.action = is_event && message.action_type != held.action_type;
   amendment.members = is_event;
-  if (held.phone_file_path != held.file_path) amendment.file_path = std::move(held.phone_file_path);
+  const bool is_medium_too = !held.file_path.empty() || held.message_type == message.message_type;
+  if (held.phone_file_path != held.file_path && is_medium_too) {
+    amendment.file_path = std::move(held.phone_file_path);
+  }
   if (!amendment.row && !amendment.action && !amendment.members && amendment.file_path.empty()) {
     return kOk;
   }
