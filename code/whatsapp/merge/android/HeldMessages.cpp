@@ -1,7 +1,6 @@
 #include "whatsapp/merge/android/HeldMessages.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "common/TimeUtil.h"
 #include "common/Unicode.h"
@@ -52,7 +51,8 @@ HeldMessages::HeldMessages(AndroidData& data)
     : data_(data),
       all_(data.transfer_db_, "SELECT _id, chat_row_id, key_id, timestamp FROM message"),
       one_(data.transfer_db_,
-           "SELECT m.chat_row_id, key_id, from_me, message_type, text_data, m.timestamp, "
+           "SELECT m.chat_row_id, key_id, from_me, sender_jid_row_id, message_type, text_data, "
+           "m.timestamp, "
            "file_path, media_caption, ifnull(action_type, 0) AS action_type, "
            "j.raw_string AS sender FROM message m "
            "LEFT JOIN message_media mm ON mm.message_row_id = m._id "
@@ -72,13 +72,13 @@ bool HeldMessages::IsSameMessage(const ResultRow& held, int64_t held_action,
          data_.PersonOf(sender) == data_.PersonOf(message.sender_jid);
 }
 
-int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, int64_t& twin) {
+int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin) {
   RETURN_IF_ERROR(by_key_.BuildOnce(all_, [](const ResultRow& row) {
     return TwinKey(row["chat_row_id"].Int(), row["key_id"].TextView(),
                    SecondOf(row["timestamp"].Int()));
   }));
 
-  twin = kNoId;
+  twin.row_id = kNoId;
   candidates_.clear();
   int held_of_key = 0;
   for (const auto& entry :
@@ -95,35 +95,31 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, int64
                                        message.message_type, message.action_type) &&
                             (message.IsEvent() || HasText(held, message.text_data)) &&
                             SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
-      candidates_.push_back({entry.row_id, is_alike, !held["file_path"].TextView().empty()});
+      candidates_.push_back({.held = {.row_id = entry.row_id,
+                                      .from_me = held["from_me"].Int() == 1,
+                                      .sender_jid_row_id = held["sender_jid_row_id"].Int(),
+                                      .message_type = held["message_type"].Int(),
+                                      .action_type = held_action,
+                                      .has_text = !held["text_data"].TextView().empty(),
+                                      .file_path = held["file_path"].Text()},
+                             .is_alike = is_alike});
     }));
   }
 
   const bool is_key_unique_here = !message.key_id.empty() && held_of_key == 1;
-  std::optional<bool> needs_file;  // Asked only of a message that has a twin.
-  for (const Candidate& candidate : candidates_) {
-    if (!candidate.is_alike && !(is_key_unique_here && phone_keys.IsUnique(message.key_id))) {
-      continue;
-    }
-    // A twin without the file would leave the phone's file behind, and take the place of the
-    // copy that a later run finds.
-    if (!candidate.has_file) {
-      if (!needs_file) RETURN_IF_ERROR(HasMediaFile(message, needs_file.emplace()));
-      if (*needs_file) continue;
-    }
-    twin = candidate.row_id;
-    break;
-  }
-  if (twin != kNoId) taken_.insert(twin);
-  return kOk;
+  const auto twin_of_phone = std::ranges::find_if(candidates_, [&](const Candidate& candidate) {
+    return candidate.is_alike || (is_key_unique_here && phone_keys.IsUnique(message.key_id));
+  });
+  if (twin_of_phone == candidates_.end()) return kOk;
+  twin = std::move(twin_of_phone->held);
+  taken_.insert(twin.row_id);
+  return FindPhoneFile(message, twin.phone_file_path);
 }
 
-// A file counts only if a copy would bring it along; otherwise each run would add another copy.
-int HeldMessages::HasMediaFile(const WAMessage& message, bool& has_file) {
-  has_file = false;
+int HeldMessages::FindPhoneFile(const WAMessage& message, std::string& file_path) {
   if (!message.kinds[kKindMedia]) return kOk;
-  return backup_file_.FirstRow(
-      {message.old_id}, [&](const ResultRow& row) { has_file = !row.at(0).TextView().empty(); });
+  return backup_file_.FirstRow({message.old_id},
+                               [&](const ResultRow& row) { file_path = row.at(0).Text(); });
 }
 
 }  // namespace quendal::WhatsappStandardAndroid

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -30,30 +31,42 @@ class ChatKeys {
   bool is_sorted_ = false;
 };
 
+// What a held message holds of what its twin on the phone may hold too.
+struct HeldTwin {
+  int64_t row_id = kNoId;
+  bool from_me = false;
+  int64_t sender_jid_row_id = kNoId;
+  int64_t message_type = 0;
+  int64_t action_type = kActionNone;
+  bool has_text = false;  // In `text_data`.
+  std::string file_path;
+  std::string phone_file_path;  // Of the phone's message, if it is a medium.
+};
+
 // The messages that the transfer held before the merge. They are noted at the first question, which
 // comes before the first message is written.
 class HeldMessages {
  public:
   explicit HeldMessages(AndroidData& data);
 
-  // Finds the message beside which a copy of `message` would add nothing, and that is not yet the
-  // twin of another: one that its chat held under the same key id, of the same direction, and for
+  // Finds the message that a copy of `message` would repeat, and that is not yet the twin of
+  // another: one that its chat held under the same key id, of the same direction, and for
   // an event of the same person where both name one. The app's own key tells messages apart, so
   // what a conversion rewrites (an event's text or direction, broken bytes, a lost actor) does not.
   // Only where the key is empty, or not the only one of its chat on either side (`phone_keys` for
-  // the phone's), must the kind, the text and the second agree too. A twin without a media file
-  // does not stand for a message that has one. kNoId when there is none.
-  [[nodiscard]] int FindTwin(const WAMessage& message, ChatKeys& phone_keys, int64_t& twin);
+  // the phone's), must the kind, the text and the second agree too. What the twin lacks of the
+  // phone's copy, its file among it, the merge gives it. Its row id is kNoId when there is none.
+  [[nodiscard]] int FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin);
 
  private:
   struct Candidate {
-    int64_t row_id;
+    HeldTwin held;
     bool is_alike;  // Of the same kind, text and second as well.
-    bool has_file;
   };
 
   bool IsSameMessage(const ResultRow& held, int64_t held_action, const WAMessage& message) const;
-  int HasMediaFile(const WAMessage& message, bool& has_file);
+  // The file that a copy of a medium would bring along; empty for any other message.
+  int FindPhoneFile(const WAMessage& message, std::string& file_path);
 
   const AndroidData& data_;
   PreparedQuery all_;

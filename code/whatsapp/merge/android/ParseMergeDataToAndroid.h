@@ -8,13 +8,15 @@
 
 #include "common/Bytes.h"
 #include "whatsapp/merge/android/HeldMessages.h"
+#include "whatsapp/merge/android/HeldTwins.h"
 #include "whatsapp/merge/android/WhatsappStandardData.h"
 
 namespace quendal {
 
 // The reading side of the merge into Android: matches the backup's rows with the transfer's, and
-// gives a new id to each that the transfer lacks. It writes to neither database, but for the star
-// that the phone gives a message that the transfer holds already.
+// gives a new id to each that the transfer lacks. It writes to neither database, but for what a
+// message that the transfer holds already takes from the phone's copy: its star, and what a round
+// trip through the other platform took from it.
 class ParseMergeDataToAndroid {
  public:
   using WAChat = WhatsappStandardAndroid::WAChat;
@@ -76,11 +78,13 @@ class ParseMergeDataToAndroid {
   int GetMsgOfMessage(WAChat& chat);
   int FindPlaces();
   int TakeMessage(const ResultRow& row, WAChat& chat);
+  int AmendTwin(WAMessage message, int64_t old_sender, WhatsappStandardAndroid::HeldTwin& held);
   int StarTwin(int64_t twin);
 
   WhatsappStandardAndroid::AndroidData& data_;
   PreparedQuery message_query_;
   WhatsappStandardAndroid::HeldMessages held_;
+  WhatsappStandardAndroid::HeldTwins held_twins_;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By old id of the chat.
   bool has_places_ = false;
   WhatsappStandardAndroid::ChatKeys chat_keys_;

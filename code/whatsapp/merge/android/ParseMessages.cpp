@@ -92,7 +92,7 @@ WAMessage MessageOf(const ResultRow& row) {
 }  // namespace
 
 ParseMergeDataToAndroid::ParseMergeDataToAndroid(AndroidData& data)
-    : data_(data), message_query_(data.backup_db_, kMessageQuery), held_(data) {}
+    : data_(data), message_query_(data.backup_db_, kMessageQuery), held_(data), held_twins_(data) {}
 
 int ParseMergeDataToAndroid::GetMsg(WAChat& chat) {
   if (chat.old_ids.empty()) return kOk;
@@ -134,9 +134,12 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
   message.sort_id = ++data_.last_sort_id_;
   const bool is_of_copied_type = GetMsgByType(message) != kNotCopied;
 
-  int64_t twin = kNoId;
+  HeldTwin twin;
   RETURN_IF_ERROR(held_.FindTwin(message, chat_keys_, twin));
-  if (twin != kNoId) return message.starred != 0 ? StarTwin(twin) : kOk;
+  if (twin.row_id != kNoId) {
+    if (message.starred != 0) RETURN_IF_ERROR(StarTwin(twin.row_id));
+    return AmendTwin(std::move(message), row["sender_jid_row_id"].Int(), twin);
+  }
 
   const auto leave_out = [&](std::string_view what) {
     data_.left_out_.Add(what);
@@ -155,6 +158,40 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
   chat.sort_timestamp = message.timestamp;
   data_.InsertWAMessage(std::move(message));
   return kOk;
+}
+
+// The phone's copy is the original: the held one takes what a round trip through the other platform
+// took from it. An event comes back as the owner's, without whom it names, or in another form; a
+// medium names the file that the conversion placed, if it could, where the phone holds its own. Of
+// two texts the held one stays, as it may be an edit.
+int ParseMergeDataToAndroid::AmendTwin(WAMessage message, int64_t old_sender, HeldTwin& held) {
+  const bool is_event = message.IsEvent();
+  TwinAmendment amendment;
+  int64_t sender = held.sender_jid_row_id;
+  if (old_sender != kNoId && sender == kNoId) {
+    if (const int64_t carried = data_.CarryJid(old_sender); carried != kNoId) sender = carried;
+  }
+  const bool is_from_me = is_event ? message.from_me : held.from_me;
+  const int64_t type = is_event ? message.message_type : held.message_type;
+  if (held.has_text || message.text_data.empty()) message.text_data.clear();
+  amendment.row = sender != held.sender_jid_row_id || is_from_me != held.from_me ||
+                  type != held.message_type || !message.text_data.empty();
+  amendment.action = is_event && message.action_type != held.action_type;
+  amendment.members = is_event;
+  const bool is_medium_too = !held.file_path.empty() || held.message_type == message.message_type;
+  if (held.phone_file_path != held.file_path && is_medium_too) {
+    amendment.file_path = std::move(held.phone_file_path);
+  }
+  if (!amendment.row && !amendment.action && !amendment.members && amendment.file_path.empty()) {
+    return kOk;
+  }
+
+  message.new_id = held.row_id;
+  message.sender_jid_row_id = sender;
+  message.from_me = is_from_me;
+  message.message_type = type;
+  amendment.phone = std::move(message);
+  return held_twins_.Amend(amendment);
 }
 
 // A star does not make a message another one, but it is the user's and must not stay behind.

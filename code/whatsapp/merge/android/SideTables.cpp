@@ -1,5 +1,7 @@
 #include "whatsapp/merge/android/SideTables.h"
 
+#include <algorithm>
+
 #include "whatsapp/merge/Search.h"
 
 namespace quendal::WhatsappStandardAndroid {
@@ -144,6 +146,10 @@ std::vector<SideTableCopier> SideTableCopier::ForAllTables(AndroidData& data) {
   return copiers;
 }
 
+SideTableCopier SideTableCopier::Of(AndroidData& data, std::string_view table) {
+  return {data, *std::ranges::find(kSideTables, table, &SideTable::name)};
+}
+
 SideTableCopier::SideTableCopier(AndroidData& data, const SideTable& table)
     : data_(data),
       table_(table),
@@ -155,31 +161,47 @@ SideTableCopier::SideTableCopier(AndroidData& data, const SideTable& table)
 
 int SideTableCopier::CopyRowsOfMessages() {
   for (const WAMessage& message : data_.messages_) {
-    if (!message.kinds[table_.kind] && table_.messages == SideTable::kOfItsKind) continue;
     RETURN_IF_ERROR(LogIfFailed(CopyRowsOf(message), "%s", table_.failure));
   }
   return kOk;
 }
 
-int SideTableCopier::CopyRowsOf(const WAMessage& message) {
+int SideTableCopier::ForEachCopy(const WAMessage& message, auto&& visit) {
+  if (!message.kinds[table_.kind] && table_.messages == SideTable::kOfItsKind) return kOk;
   if (message.kinds[table_.kind]) {
     RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, one_row_, table_.searched_as));
   }
   RETURN_IF_ERROR(by_message_.BuildOnce(
       all_rows_, [](const ResultRow& row) { return row["message_row_id"].Int(); }));
 
-  const auto copy = [&](const ResultRow& source) {
-    return writer_.Insert([&](Row& row) {
-      row.SetAll(source);
-      row.Set("message_row_id", message.new_id);
-      if (table_.adapt != nullptr) table_.adapt({source, message, data_}, row);
-    });
+  const auto fill = [&](const ResultRow& source, Row& row) {
+    row.SetAll(source);
+    row.Set("message_row_id", message.new_id);
+    if (table_.adapt != nullptr) table_.adapt({source, message, data_}, row);
   };
   for (const RowIndex::Entry& entry : by_message_.Find(message.old_id)) {
-    RETURN_IF_ERROR(one_row_.FirstRow({entry.row_id}, copy));
+    RETURN_IF_ERROR(one_row_.FirstRow(
+        {entry.row_id}, [&](const ResultRow& source) { return visit(source, fill); }));
     if (table_.rows == SideTable::kFirstRow) break;
   }
   return kOk;
+}
+
+int SideTableCopier::CopyRowsOf(const WAMessage& message) {
+  return ForEachCopy(message, [&](const ResultRow& source, auto& fill) {
+    return writer_.Insert([&](Row& row) { fill(source, row); });
+  });
+}
+
+int SideTableCopier::ValuesOf(const WAMessage& message, Column column,
+                              std::vector<int64_t>& values) {
+  Row row;
+  return ForEachCopy(message, [&](const ResultRow& source, auto& fill) {
+    row.Clear();
+    fill(source, row);
+    if (row.Has(column)) values.push_back(row[column].Int());
+    return kOk;
+  });
 }
 
 }  // namespace quendal::WhatsappStandardAndroid

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "sqlite/RowIndex.h"
@@ -16,6 +17,7 @@ class SideTableCopier {
  public:
   // In the order in which they are to run.
   static std::vector<SideTableCopier> ForAllTables(AndroidData& data);
+  static SideTableCopier Of(AndroidData& data, std::string_view table);
 
   SideTableCopier(AndroidData& data, const SideTable& table);
 
@@ -23,8 +25,16 @@ class SideTableCopier {
   // of them is of the table's kind.
   [[nodiscard]] int CopyRowsOfMessages();
 
+  // Copies the backup's rows of `message.old_id` as rows of `message.new_id`, if it has the
+  // table's kind or the table serves any kind.
+  [[nodiscard]] int CopyRowsOf(const WAMessage& message);
+
+  // The values of `column` in the rows that CopyRowsOf would write, in their order.
+  [[nodiscard]] int ValuesOf(const WAMessage& message, Column column, std::vector<int64_t>& values);
+
  private:
-  int CopyRowsOf(const WAMessage& message);
+  // Visits each row as it is to be written.
+  int ForEachCopy(const WAMessage& message, auto&& visit);
 
   AndroidData& data_;
   const SideTable& table_;

@@ -49,8 +49,9 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
   Merge();
 
   EXPECT_THAT(Merged("SELECT status FROM message WHERE _id > 5 ORDER BY 1"),
-              ElementsAre("11", "12", "13", "14", "15", "16", "17"));
-  EXPECT_THAT(Merged("SELECT file_path FROM message_media"), ElementsAre("NULL", "converted", "a"));
+              ElementsAre("11", "12", "13", "14", "15", "16", "18"));
+  // The phone's file wins, whether the held twin names none or one that the conversion placed.
+  EXPECT_THAT(Merged("SELECT file_path FROM message_media"), ElementsAre("a", "b"));
   EXPECT_THAT(Merged("SELECT * FROM message_thumbnail"), IsEmpty());
   // The star of a message that is not copied goes to its twin.
   EXPECT_THAT(Merged("SELECT key_id FROM message WHERE starred = 1"), ElementsAre("T1", "GONE"));
@@ -73,19 +74,22 @@ TEST_F(AndroidMergeTest, TakesAKeyHeldOnceOnEachSideForOneMessageWhateverElseDif
               ElementsAre("PHONE TWICE|Hullo", "PHONE TWICE|Hey", "HELD TWICE|Hullo"));
 }
 
-TEST_F(AndroidMergeTest, LeavesAHeldFileToThePhoneMessageThatHasOne) {
+// The phone's file is where its row says; a converted one may never have been placed.
+TEST_F(AndroidMergeTest, GivesAHeldTwinThePhonesFile) {
   Write();
-  RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000);
+  RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000),
+      (4, 1, 0, 'NO ROW', 1, NULL, 5000);
       INSERT INTO message_media (message_row_id, file_path) VALUES (3, NULL))");
   RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'PICTURE', 1, NULL, 5000),
-      (11, 3, 0, 'PICTURE', 1, NULL, 5000);
-      INSERT INTO message_media (message_row_id, file_path) VALUES (10, NULL), (11, 'a'))");
+      (11, 3, 0, 'NO ROW', 1, NULL, 5000), (12, 3, 0, 'PICTURE', 1, NULL, 5000);
+      INSERT INTO message_media (message_row_id, file_path, media_key)
+      VALUES (10, 'a', x'0A'), (11, 'b', x'0B'), (12, NULL, NULL))");
 
   Merge();
 
-  EXPECT_THAT(Merged("SELECT file_path FROM message "
-                     "JOIN message_media ON message_row_id = _id WHERE key_id = 'PICTURE'"),
-              ElementsAre("NULL", "a"));
+  EXPECT_THAT(Merged("SELECT key_id, file_path, hex(media_key) FROM message "
+                     "LEFT JOIN message_media ON message_row_id = _id WHERE _id > 2 ORDER BY _id"),
+              ElementsAre("PICTURE|a|", "NO ROW|b|0B", "PICTURE|NULL|"));
 }
 
 TEST_F(AndroidMergeTest, TakesAConvertedCaptionForTheTextOfItsMessage) {

@@ -25,7 +25,8 @@ std::string Id(const std::string& jid) {
 }
 
 // The rest as the app writes it: a group member known by linked id, texts with broken bytes, a
-// link's preview, and the notices and events of a chat, each event by the member who acted.
+// link's preview, and the notices and events of a chat, each event by the member who acted and
+// naming the member it was done to.
 std::string PhoneRows() {
   std::string sql =
       "INSERT INTO jid (user, server, agent, device, type, raw_string) VALUES "
@@ -63,24 +64,26 @@ std::string PhoneRows() {
       {"ADDED", 2, 12, kAda},
       {"SECURE1", 1, 67, ""},
       {"TIMER", 1, 56, ""},
+      {"THEIR TIMER", 1, 56, kAda},
   };
   int row_id = 100;
   for (const Event& event : events) {
     const std::string id = std::to_string(row_id);
     const std::string time = std::to_string((kFirstMessageTime + row_id) * 1000 + 456);
     const bool is_owners = event.actor.empty();  // As the app counts a notice that nobody gave.
+    const bool is_named = !is_owners && event.chat == 2;  // A person's chat names nobody.
     const std::string text = event.text != nullptr ? "'" + std::string(event.text) + "'" : "NULL";
     sql +=
         "INSERT INTO message (_id, chat_row_id, from_me, key_id, sender_jid_row_id, status, "
         "timestamp, received_timestamp, message_type, text_data, sort_id) VALUES (" +
         id + ", " + std::to_string(event.chat) + ", " + (is_owners ? "1" : "0") + ", '" +
-        event.key_id + "', " + (is_owners ? "0" : Id(event.actor)) + ", 6, " + time + ", " + time +
+        event.key_id + "', " + (is_named ? Id(event.actor) : "0") + ", 6, " + time + ", " + time +
         ", 7, " + text + ", " + id + ");";
     sql += "INSERT INTO message_system VALUES (" + id + ", " + std::to_string(event.action) + ");";
     if (event.action == 56) {
       sql += "INSERT INTO message_ephemeral_setting VALUES (" + id + ", 604800, 0, NULL);";
     }
-    if (event.action == 12 || event.action == 14) {
+    if (event.action == 12 || event.action == 14 || event.action == 15) {
       sql += "INSERT INTO message_system_chat_participant VALUES (" + id + ", " + Id(kCy) + ");";
     }
     ++row_id;
@@ -109,22 +112,46 @@ History PhoneHistory() {
               {.chat = 1, .key_id = "G1", .text = "Hello all", .time = t + 5, .sender = kBo},
               {.chat = 1, .key_id = "G2", .text = "Hi", .time = t + 6, .sender = kAda},
               {.chat = 1, .key_id = "G3", .text = "Mine", .time = t + 7, .from_me = true},
+              {.chat = 0,
+               .key_id = "PICTURE",
+               .text = "At the lake",
+               .time = t + 8,
+               .kind = Kind::kImage},
+              {.chat = 1,
+               .key_id = "FILM",
+               .text = "Look",
+               .time = t + 9,
+               .sender = kBo,
+               .kind = Kind::kVideo},
+              {.chat = 1, .key_id = "PLAIN", .time = t + 10, .from_me = true, .kind = Kind::kImage},
           }};
 }
 
-// Each message as its owner sees it, in its chat and order: its key, second, and but for an event
-// its direction, the person who sent it, and its text, repaired as any copy of it holds it.
+// The person a jid stands for, by number where `jid_map` links a linked id to one.
+std::string Person(const std::string& jid_row_id) {
+  return "ifnull((SELECT n.raw_string FROM jid_map JOIN jid n ON n._id = jid_map.jid_row_id "
+         "WHERE lid_row_id = " +
+         jid_row_id + "), ifnull((SELECT raw_string FROM jid WHERE _id = " + jid_row_id + "), ''))";
+}
+
+// Each message as its owner sees it, in its chat and order: its key, second, direction and the
+// person who sent it or acted; its text, repaired as any copy of it holds it, or for an event its
+// form and the members it names; and the file it shows.
 Lines Messages(const std::string& database) {
-  Lines lines = Select(database, R"(
-      SELECT c.raw_string, m.key_id, m.timestamp / 1000,
-             iif(ms.action_type IS NULL, m.from_me || '|' ||
-                 ifnull((SELECT n.raw_string FROM jid_map JOIN jid n ON n._id = jid_map.jid_row_id
-                         WHERE lid_row_id = s._id), ifnull(s.raw_string, '')) || '|' ||
-                 ifnull(m.text_data, ''), 'event')
-      FROM message m JOIN chat ON chat._id = m.chat_row_id JOIN jid c ON c._id = chat.jid_row_id
-      LEFT JOIN jid s ON s._id = m.sender_jid_row_id
-      LEFT JOIN message_system ms ON ms.message_row_id = m._id
-      WHERE m.chat_row_id > 0 ORDER BY c.raw_string, m.sort_id)");
+  Lines lines = Select(database, "SELECT c.raw_string, m.key_id, m.timestamp / 1000, m.from_me, " +
+                                     Person("m.sender_jid_row_id") +
+                                     ", iif(ms.action_type IS NULL, ifnull(m.text_data, ''), "
+                                     "ms.action_type || ':' || ifnull((SELECT group_concat("
+                                     "person) FROM (SELECT " +
+                                     Person("p.user_jid_row_id") +
+                                     " AS person FROM message_system_chat_participant p "
+                                     "WHERE p.message_row_id = m._id ORDER BY 1)), '')), "
+                                     "ifnull(mm.file_path, '') "
+                                     "FROM message m JOIN chat ON chat._id = m.chat_row_id "
+                                     "JOIN jid c ON c._id = chat.jid_row_id "
+                                     "LEFT JOIN message_system ms ON ms.message_row_id = m._id "
+                                     "LEFT JOIN message_media mm ON mm.message_row_id = m._id "
+                                     "WHERE m.chat_row_id > 0 ORDER BY c.raw_string, m.sort_id");
   for (std::string& line : lines) line = ValidUtf8(line);
   return lines;
 }
