@@ -36,6 +36,7 @@ struct Cause {
 constexpr char kEmptyIt[] = "empty it or choose another folder, and run the job again";
 constexpr char kOutside[] = "choose a folder outside it, and run the job again";
 constexpr char kNewBackup[] = "make a new backup of the phone, and run the job again";
+constexpr char kMakeRoom[] = "make room on the disk, and run the job again";
 
 // The first cause that the log of a run shows is the one told, so the more telling come first.
 constexpr Cause kCauses[] = {
@@ -130,10 +131,9 @@ constexpr Cause kCauses[] = {
      "merge-into-ios"},
     {kAnyFailure, "%s{database or disk is full}%s", "the disk is full, and --out is as it was",
      "make room on the disk, and run the merge again", "merge-into-"},
-    {kAnyFailure, "%s{database or disk is full}%s", "the disk is full",
-     "make room on the disk, and run the job again"},
-    {kAnyFailure, "%sNo space left on device%s", "the disk is full",
-     "make room on the disk, and run the job again"},
+    {kAnyFailure, "%s{database or disk is full}%s", "the disk is full", kMakeRoom},
+    {kAnyFailure, "%sNo space left on device%s", "the disk is full", kMakeRoom},
+    {kAnyFailure, "write file failed: %p"},
 
     // What a job passed over, and why.
     {QN_OK, "No Manifest.db in {%s}: no media file can be found",
@@ -229,11 +229,23 @@ bool IsWithin(const fs::path& path, const fs::path& folder) {
   return !relative.empty() && relative != "." && *relative.begin() != "..";
 }
 
-// Why nothing could be created at `path`, where the folders above it tell: a folder of the command
-// line that does not exist, or the nearest folder that exists and may not be written into.
+// Whether the disk that holds `folder` has no room left: a file write says only that it failed.
+bool IsFull(const fs::path& folder) {
+  constexpr uintmax_t kLeastRoom = uintmax_t{1} << 20;
+  std::error_code error;
+  const fs::space_info space = fs::space(folder, error);
+  return !error && space.available < kLeastRoom;
+}
+
+// Why nothing could be created or written at `path`, where the folders above it tell: a folder of
+// the command line that does not exist or is a file, the nearest folder that exists and may not be
+// written into, or a full disk.
 std::optional<Explanation> FolderFault(const fs::path& path, std::span<const std::string> given) {
   std::error_code error;
-  if (fs::exists(fs::symlink_status(path, error))) return std::nullopt;
+  if (fs::exists(fs::symlink_status(path, error))) {
+    if (IsFull(path.parent_path())) return Explanation{"the disk is full", kMakeRoom};
+    return std::nullopt;
+  }
   for (const std::string& folder : given) {
     if (!IsWithin(path, folder)) continue;
     const fs::file_status status = fs::status(folder, error);
@@ -253,6 +265,7 @@ std::optional<Explanation> FolderFault(const fs::path& path, std::span<const std
     return Explanation{Concat("the folder ", folder, " cannot be written: permission denied"),
                        "give yourself permission to write into it, or choose another folder"};
   }
+  if (IsFull(folder)) return Explanation{"the disk is full", kMakeRoom};
   return std::nullopt;
 }
 
