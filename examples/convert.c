@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     fputs("Usage: convert ANDROID_APP_DATA EMPTY_FOLDER\n", stderr);
     return 2;
   }
-  InitRestoreData(/*log_folder=*/argv[2], /*config_folder=*/".");
+  /* The log goes into the current folder: the output folder may not exist. */
+  InitRestoreData(/*log_folder=*/".", /*config_folder=*/".");
 
   QnRestoreParams params = {
       .type = QN_ANDROID_TO_IOS,
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
     /* The media files to place in the iOS backup: JSON, without a closing NUL. */
     fwrite(params.result_data, 1, params.result_len, stdout);
   } else {
-    fprintf(stderr, "Error %d: see %s/TarnwickData.log\n", code, argv[2]);
+    FILE* log = fopen("TarnwickData.log", "r");
+    fprintf(stderr, "Error %d%s\n", code, log != NULL ? ": see TarnwickData.log" : "");
+    if (log != NULL) fclose(log);
   }
   FreeRestoreData(&params);
   return code == QN_OK ? 0 : 1;

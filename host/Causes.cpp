@@ -30,11 +30,13 @@ struct Cause {
   const char* log;
   const char* happened;
   const char* to_do;
+  std::string_view jobs = "";  // The start of the names of the jobs that it is told of.
 };
 
 constexpr char kEmptyIt[] = "empty it or choose another folder, and run the job again";
 constexpr char kOutside[] = "choose a folder outside it, and run the job again";
 constexpr char kNewBackup[] = "make a new backup of the phone, and run the job again";
+constexpr char kMakeRoom[] = "make room on the disk, and run the job again";
 
 // The first cause that the log of a run shows is the one told, so the more telling come first.
 constexpr Cause kCauses[] = {
@@ -105,6 +107,69 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "%s{file is not a database}%s",
      "a file that the job reads as a database is damaged, encrypted or of another kind",
      "make a new copy of it (of an iPhone, an unencrypted backup), and run the job again"},
+
+    // A source of another kind than the job reads.
+    {kAnyFailure, "The backup {%s} holds the chats of %s, not of %s: %s",
+     "the backup %s holds the chats of %s, not of %s, and nothing was changed",
+     "give --business for WhatsApp Business and leave it out for WhatsApp, as the phone has it, "
+     "and run the job again"},
+    {kAnyFailure, "The backup {%s} is in the flat layout%s",
+     "the backup %s is in the flat layout, all its files in one folder, and nothing was changed",
+     "give the backup as the phone's backup writes it, each file in the folder named by the "
+     "first two characters of its name, and run the job again"},
+    {kAnyFailure, "The folder {%s} holds an Android phone's app data, not the backup of an iPhone",
+     "%s holds an Android phone's app data, where the merge into iOS reads an iPhone's backup, "
+     "and nothing was changed",
+     "give the iPhone's backup as --backup, or merge into Android with merge-into-android"},
+    {kAnyFailure, "The folder {%s} holds a conversion of %s, not of %s: %s",
+     "the folder %s holds a conversion of %s, not of %s, and nothing was changed",
+     "convert the history of the phone's own app into an empty folder, then merge into it"},
+    {kAnyFailure, "{%s} has no table \"message\": it is in the older layout%s",
+     "%s is in the older layout that an older converter writes, which the merge cannot extend, "
+     "and nothing was changed",
+     "convert with ios-to-android into an empty folder, then merge into it"},
+    {kAnyFailure, "{%s} has no table \"labeled_jid\": it is a conversion of WhatsApp, not %s",
+     "%s is a conversion of WhatsApp, where --business merges WhatsApp Business, and nothing was "
+     "changed",
+     "merge without --business, or convert the Business history with --business into an empty "
+     "folder, then merge into it"},
+    {kAnyFailure, "The backup {%s} holds no LINE%s",
+     "the backup %s holds no LINE, and nothing was "
+     "changed",
+     "choose the backup of a phone that has LINE, and run the job again"},
+    {kAnyFailure, "LINE's preferences {%s} are missing, no regular file, or name no account%s",
+     "LINE's preferences %s in the backup are missing, no regular file, or name no account, so "
+     "its chats cannot be found, and nothing was changed",
+     "make a new backup of the phone with LINE signed in, and run the job again"},
+    {QN_ERROR_NOT_FOUND, "File {%s/naver_line} not exist.",
+     "the folder %s holds no naver_line, LINE's database, and nothing was changed",
+     "name the folder that holds it, and run the job again"},
+
+    // A merge writes in one transaction a store, and checkpoints them last.
+    {kAnyFailure, "Sqlite error message:{database or disk is full} !!! Checkpoint of {%s} failed",
+     "the disk is full: the merge is written, but partly still in %s-wal",
+     "keep the files in --out as they are, make room on the disk, and run the merge again",
+     "merge-into-"},
+    {kAnyFailure, "Sqlite error message:{database or disk is full} !!! Commit %s",
+     "the disk is full, and --out may hold the merge in part",
+     "keep the files in --out as they are, make room on the disk, and run the merge again: it "
+     "adds only what is missing",
+     "merge-into-ios"},
+    {kAnyFailure, "%s{database or disk is full}%s", "the disk is full, and --out is as it was",
+     "make room on the disk, and run the merge again", "merge-into-"},
+    {kAnyFailure, "%s{database or disk is full}%s", "the disk is full", kMakeRoom},
+    {kAnyFailure, "%sNo space left on device%s", "the disk is full", kMakeRoom},
+    {kAnyFailure, "write file failed: %p"},
+
+    // What a job passed over, and why.
+    {QN_OK, "No Manifest.db in {%s}: no media file can be found",
+     "The backup %s has no Manifest.db, which tells where each of its files lies, so no media "
+     "file was found",
+     "copy the backup whole, with its Manifest.db, and convert it again into an empty folder"},
+    {QN_OK, "Not carried over: %smessages of chats without a sort time: %s",
+     "The source lists chats without a sort time, which the conversion passes over with their "
+     "messages",
+     "keep the old phone's data, which still holds them"},
 
     {kAnyFailure, "output_folder %s not exists", "the output folder %s does not exist",
      "create it, or choose one that does"},
@@ -190,15 +255,33 @@ bool IsWithin(const fs::path& path, const fs::path& folder) {
   return !relative.empty() && relative != "." && *relative.begin() != "..";
 }
 
-// Why nothing could be created at `path`, where the folders above it tell: a folder of the command
-// line that does not exist, or the nearest folder that exists and may not be written into.
+// Whether the disk that holds `folder` has no room left: a file write says only that it failed.
+bool IsFull(const fs::path& folder) {
+  constexpr uintmax_t kLeastRoom = uintmax_t{1} << 20;
+  std::error_code error;
+  const fs::space_info space = fs::space(folder, error);
+  return !error && space.available < kLeastRoom;
+}
+
+// Why nothing could be created or written at `path`, where the folders above it tell: a folder of
+// the command line that does not exist or is a file, the nearest folder that exists and may not be
+// written into, or a full disk.
 std::optional<Explanation> FolderFault(const fs::path& path, std::span<const std::string> given) {
   std::error_code error;
-  if (fs::exists(fs::symlink_status(path, error))) return std::nullopt;
+  if (fs::exists(fs::symlink_status(path, error))) {
+    if (IsFull(path.parent_path())) return Explanation{"the disk is full", kMakeRoom};
+    return std::nullopt;
+  }
   for (const std::string& folder : given) {
-    if (IsWithin(path, folder) && !fs::exists(folder, error)) {
+    if (!IsWithin(path, folder)) continue;
+    const fs::file_status status = fs::status(folder, error);
+    if (!fs::exists(status)) {
       return Explanation{Concat("the folder ", folder, " does not exist"),
                          "create it, or choose one that does"};
+    }
+    if (!fs::is_directory(status)) {
+      return Explanation{Concat(folder, " is a file, where the job wants a folder"),
+                         "name a folder, or move that file away, and run the job again"};
     }
   }
   fs::path existing = path.parent_path();
@@ -208,6 +291,7 @@ std::optional<Explanation> FolderFault(const fs::path& path, std::span<const std
     return Explanation{Concat("the folder ", folder, " cannot be written: permission denied"),
                        "give yourself permission to write into it, or choose another folder"};
   }
+  if (IsFull(folder)) return Explanation{"the disk is full", kMakeRoom};
   return std::nullopt;
 }
 
@@ -228,10 +312,12 @@ std::optional<Explanation> Explain(const Cause& cause, const LogEntry& entry,
 
 }  // namespace
 
-std::optional<Explanation> Explain(int code, const std::vector<LogEntry>& run_log,
+std::optional<Explanation> Explain(std::string_view job, int code,
+                                   const std::vector<LogEntry>& run_log,
                                    std::span<const std::string> given_folders) {
   for (const Cause& cause : kCauses) {
     if (cause.code != code && (cause.code != kAnyFailure || code == QN_OK)) continue;
+    if (!job.starts_with(cause.jobs)) continue;
     for (const LogEntry& entry : run_log) {
       if (std::optional<Explanation> explanation = Explain(cause, entry, given_folders)) {
         return explanation;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/RunLog.h"
@@ -17,9 +18,10 @@ struct Explanation {
   const LogEntry* line = nullptr;  // The entry that tells it.
 };
 
-// What happened and what to do, where the log of a job that ended with `code` tells the cause.
+// What happened and what to do, where the log of `job` that ended with `code` tells the cause.
 // `given_folders` are the folders of the command line.
-std::optional<Explanation> Explain(int code, const std::vector<LogEntry>& run_log,
+std::optional<Explanation> Explain(std::string_view job, int code,
+                                   const std::vector<LogEntry>& run_log,
                                    std::span<const std::string> given_folders = {});
 
 }  // namespace quendal::host

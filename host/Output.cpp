@@ -133,7 +133,12 @@ void PrintICloudRecords(iCloudParams* records, int count) {
   }
 }
 
-void PrintSuccess(const std::vector<LogEntry>& run_log) {
+void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log) {
+  // The cause of what the counts below leave behind, where the log tells it.
+  if (const std::optional<Explanation> found = Explain(job, QN_OK, run_log)) {
+    std::fprintf(stderr, "%s%s%s\n", found->happened.c_str(), found->to_do.empty() ? "" : "; ",
+                 found->to_do.c_str());
+  }
   for (const LogEntry& entry : run_log) {
     const std::string_view text = entry.text;
     if (std::ranges::any_of(kLeftBehind,
@@ -141,16 +146,13 @@ void PrintSuccess(const std::vector<LogEntry>& run_log) {
       std::fprintf(stderr, "%s\n", entry.text.c_str());
     }
   }
-  if (const std::optional<Explanation> found = Explain(QN_OK, run_log)) {
-    std::fprintf(stderr, "%s\n", found->happened.c_str());
-  }
 }
 
 void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& run_log,
                   std::span<const std::string> given_folders) {
   // The cause that the log tells is the whole story: the lines of the steps above it would only
   // blame them.
-  if (const std::optional<Explanation> found = Explain(code, run_log, given_folders)) {
+  if (const std::optional<Explanation> found = Explain(job, code, run_log, given_folders)) {
     std::fprintf(stderr, "quendal-host: error %d: %s; %s\n", code, found->happened.c_str(),
                  found->to_do.c_str());
     if (found->line->level >= kLogWarning) PrintIndented(found->line->text);
@@ -168,6 +170,17 @@ void PrintFailure(std::string_view job, int code, const std::vector<LogEntry>& r
   if (errors > kMostCauseLines) {
     std::fprintf(stderr, "  (%zu more errors)\n", errors - kMostCauseLines);
   }
+}
+
+void PrintUnprintedResult(std::string_view job) {
+  // A merge run again adds nothing and changes no byte; the listing of iCloud files writes none.
+  const bool reruns_as_it_is = job.starts_with("merge-into-") || job == "icloud-to-ios";
+  std::fprintf(stderr, "quendal-host: the job finished, but its result could not be printed; %s\n",
+               reruns_as_it_is
+                   ? "run it again as it is, with standard output where it can be written"
+                   : "what it wrote is of no use without it: empty the folders that it wrote "
+                     "into (--out, and --temp where it has one), and run it again with standard "
+                     "output where it can be written");
 }
 
 bool PrintResult(const QnRestoreParams& record) {

@@ -22,9 +22,12 @@ void PrintICloudRecords(iCloudParams* records, int count);
 // Prints the record's result text, if it has one. False when anything printed did not arrive.
 [[nodiscard]] bool PrintResult(const QnRestoreParams& record);
 
+// After a success whose result did not arrive: what to do with what the job wrote.
+void PrintUnprintedResult(std::string_view job);
+
 // After a success: the lines of the log that tell what the job did not carry, and what it found
 // where the code alone does not say it.
-void PrintSuccess(const std::vector<LogEntry>& run_log);
+void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log);
 
 // After a failure: what happened and what to do, where the log tells the cause; else the code in
 // words, what to do where the docs say it, and the log's error lines. `given_folders` are the

@@ -55,11 +55,11 @@ int RunJob(const Command& command, const Arguments& arguments, const RunLog& log
 
   // The log alone tells what a job left behind, or why it failed.
   if (code == QN_OK) {
-    PrintSuccess(log.ReadThisRun());
+    PrintSuccess(command.name, log.ReadThisRun());
+    if (!printed) PrintUnprintedResult(command.name);
   } else {
     PrintFailure(command.name, code, log.ReadThisRun(), FoldersOf(command, arguments));
   }
-  if (!printed) std::fputs("quendal-host: the result could not be printed\n", stderr);
   return code == QN_OK && printed ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

@@ -3,6 +3,7 @@
 #include "interface/JobFrame.h"
 #include "whatsapp/merge/android/MergeControlToAndroid.h"
 #include "whatsapp/merge/ios/MergeControlToIOS.h"
+#include "whatsapp/model/ContactId.h"
 
 namespace quendal {
 namespace {
@@ -15,6 +16,12 @@ int MergeIntoIos(bool is_personal, QnRestoreParams& params, RestoreProgressManag
 
 int MergeIntoAndroid(bool is_personal, QnRestoreParams& params, RestoreProgressManager& progress) {
   if (IsMissing(params.account)) return Fail(kErrorAccount, "The Account is Empty");
+  if (!IsAccountNumber(params.account)) {
+    return Fail(kErrorAccount,
+                "The account {%s} is not a number alone: give the digits of the owner's number, "
+                "without a plus, spaces or a server part",
+                params.account);
+  }
   if (IsMissing(params.resource_folder)) {
     return Fail(kErrorArgument, "The resource folder is NULL or empty");
   }

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +164,7 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
     int exit_status = 1;
     test::User user = test::User::kSame;
     test::Program program = test::Program::kHost;
+    test::Output output = test::Output::kPipe;
   };
   const auto conversion = [](const test::TempFolder& folder, const std::string& out) {
     const std::string sample = Sample(folder, "android-to-ios");
@@ -179,6 +181,18 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
                        {"--account", "15550100", "--resources", samples::ResourceFolder()});
     }
     return arguments;
+  };
+  // A LINE backup whose preferences `spoil` changes.
+  const auto line_ios = [](const test::TempFolder& folder,
+                           const std::function<void(const std::string& preferences)>& spoil) {
+    const std::string sample = Sample(folder, "line-ios-to-android");
+    const std::string id = test::Select(sample + "/in/" + ios_manifest_filename,
+                                        "SELECT fileID FROM Files WHERE relativePath LIKE "
+                                        "'Library/Preferences/%'")
+                               .at(0);
+    spoil(Concat(sample, "/in/", id.substr(0, 2), "/", id));
+    return std::vector<std::string>{"line-ios-to-android", "--in",   sample + "/in",  "--out",
+                                    sample + "/out",       "--temp", sample + "/temp"};
   };
   const auto unfinished = [](const std::string& store) {
     std::filesystem::rename(store, store + ".partial");
@@ -506,12 +520,188 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        1,
        test::User::kSame,
        test::Program::kSample},
+      {"chats without a sort time",
+       [&](const test::TempFolder& folder) {
+         const std::vector<std::string> arguments =
+             conversion(folder, folder / "android-to-ios/out");
+         test::RunSql(arguments[2] + "/apps/com.whatsapp/db/msgstore.db",
+                      "UPDATE chat SET sort_timestamp = NULL WHERE _id = 2");
+         return arguments;
+       },
+       {"The source lists chats without a sort time, which the conversion passes over with their "
+        "messages; keep the old phone's data, which still holds them\n"
+        "Not carried over: messages of chats without a sort time: "},
+       0},
+      {"LINE's preferences missing",
+       [&](const test::TempFolder& folder) {
+         return line_ios(
+             folder, [](const std::string& preferences) { std::filesystem::remove(preferences); });
+       },
+       {"quendal-host: error 1307: LINE's preferences ",
+        " in the backup are missing, no regular file, or name no account, so its chats cannot be "
+        "found, and nothing was changed; make a new backup of the phone with LINE signed in, and "
+        "run the job again\n"}},
+      {"LINE's preferences no regular file",
+       [&](const test::TempFolder& folder) {
+         return line_ios(folder, [](const std::string& preferences) {
+           std::filesystem::remove(preferences);
+           std::filesystem::create_directory(preferences);
+         });
+       },
+       {"quendal-host: error 1307: LINE's preferences ", " are missing, no regular file"}},
+      {"a backup without LINE",
+       [&](const test::TempFolder& folder) {
+         return line_ios(folder, [](const std::string& preferences) {
+           const std::filesystem::path backup = std::filesystem::path(preferences).parent_path();
+           test::RunSql(backup.parent_path() / ios_manifest_filename,
+                        "DELETE FROM Files WHERE domain LIKE '%line%'");
+         });
+       },
+       {"quendal-host: error 1307: the backup ",
+        "/in holds no LINE, and nothing was changed; choose the backup of a phone that has LINE, "
+        "and run the job again\n"}},
+      {"a LINE source without naver_line",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-android-to-ios");
+         std::filesystem::remove(sample + "/in/naver_line");
+         return std::vector<std::string>{"line-android-to-ios", "--in",   sample + "/in",  "--out",
+                                         sample + "/out",       "--temp", sample + "/temp"};
+       },
+       {"quendal-host: error 1308: the folder ",
+        "/in holds no naver_line, LINE's database, and nothing was changed; name the folder that "
+        "holds it, and run the job again\n"}},
+      {"a merge into iOS from a flat backup",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-ios", [](const std::string& out) {
+           const std::filesystem::path phone = std::filesystem::path(out).parent_path() / "phone";
+           for (const auto& entry : std::filesystem::recursive_directory_iterator(phone)) {
+             if (entry.path().parent_path() != phone && entry.is_regular_file()) {
+               std::filesystem::rename(entry.path(), phone / entry.path().filename());
+             }
+           }
+         });
+       },
+       {"quendal-host: error 1300: the backup ",
+        "/phone is in the flat layout, all its files in one folder, and nothing was changed; give "
+        "the backup as the phone's backup writes it, each file in the folder named by the first "
+        "two characters of its name, and run the job again\n"}},
+      {"a merge into iOS from an Android phone",
+       [](const test::TempFolder& folder) {
+         const std::string android = Sample(folder, "merge-into-android");
+         const std::string ios = Sample(folder, "merge-into-ios");
+         return std::vector<std::string>{"merge-into-ios", "--backup", android + "/phone", "--out",
+                                         ios + "/out"};
+       },
+       {"quendal-host: error 1300: ",
+        "/phone holds an Android phone's app data, where the merge into iOS reads an iPhone's "
+        "backup, and nothing was changed; give the iPhone's backup as --backup, or merge into "
+        "Android with merge-into-android\n"}},
+      {"a merge into iOS of the other app's conversion",
+       [](const test::TempFolder& folder) {
+         const std::string personal = Sample(folder, "merge-into-ios");
+         const std::string business = Sample(folder, "merge-into-ios-business");
+         return std::vector<std::string>{"merge-into-ios", "--backup", personal + "/phone", "--out",
+                                         business + "/out"};
+       },
+       {"quendal-host: error 1300: the folder ",
+        "/out holds a conversion of WhatsApp Business, not of WhatsApp, and nothing was changed; "
+        "convert the history of the phone's own app into an empty folder, then merge into it\n"}},
+      {"a merge into iOS for Business on a personal phone",
+       [&](const test::TempFolder& folder) {
+         std::vector<std::string> arguments = merge(folder, "merge-into-ios", [](auto&) {});
+         arguments.push_back("--business");
+         return arguments;
+       },
+       {"quendal-host: error 1300: the backup ",
+        "/phone holds the chats of WhatsApp, not of WhatsApp Business, and nothing was changed; "
+        "give --business for WhatsApp Business and leave it out for WhatsApp, as the phone has it, "
+        "and run the job again\n"}},
+      {"a merge into an older converter's result",
+       [&](const test::TempFolder& folder) {
+         const std::string older = Sample(folder, "older-ios-to-android");
+         EXPECT_EQ(RunHost({"older-ios-to-android", "--in", older + "/in", "--out", older + "/out",
+                            "--resources", samples::ResourceFolder()})
+                       .exit_status,
+                   0);
+         return merge(folder, "merge-into-android", [&](const std::string& out) {
+           std::filesystem::copy_file(older + "/out/" + android_whatsapp_filename,
+                                      out + "/" + android_whatsapp_filename,
+                                      std::filesystem::copy_options::overwrite_existing);
+         });
+       },
+       {"quendal-host: error 1304: ",
+        "/out/msgstore.db is in the older layout that an older converter writes, which the merge "
+        "cannot extend, and nothing was changed; convert with ios-to-android into an empty "
+        "folder, then merge into it\n"}},
+      {"a merge into Android for Business of a personal conversion",
+       [&](const test::TempFolder& folder) {
+         std::vector<std::string> arguments = merge(folder, "merge-into-android", [](auto&) {});
+         arguments.push_back("--business");
+         return arguments;
+       },
+       {"quendal-host: error 1304: ",
+        "/out/msgstore.db is a conversion of WhatsApp, where --business merges WhatsApp Business, "
+        "and nothing was changed; merge without --business, or convert the Business history with "
+        "--business into an empty folder, then merge into it\n"}},
+      {"a merge into Android that fails tells the cause first",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-android", [](const std::string& out) {
+           test::RunSql(
+               std::filesystem::path(out).parent_path() / "phone/apps/com.whatsapp/db/msgstore.db",
+               "DROP TABLE call_log");
+         });
+       },
+       {"quendal-host: error 1304: a database is damaged, or lacks a table or column\n"
+        "  Sqlite error message:{no such table: call_log}"}},
+      {"an output folder that is a file",
+       [&](const test::TempFolder& folder) {
+         const std::string out = folder / "a file";
+         test::PutFile(out, "");
+         return conversion(folder, out);
+       },
+       {"quendal-host: error 1300: ",
+        "/a file is a file, where the job wants a folder; name a folder, or move that file away, "
+        "and run the job again\n"}},
+      {"a backup without Manifest.db",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-android");
+         std::filesystem::remove(sample + "/in/" + ios_manifest_filename);
+         return std::vector<std::string>{
+             "ios-to-android", "--in",        sample + "/in",           "--out",
+             sample + "/out",  "--resources", samples::ResourceFolder()};
+       },
+       {"The backup ",
+        "/in has no Manifest.db, which tells where each of its files lies, so no media file was "
+        "found; copy the backup whole, with its Manifest.db, and convert it again into an empty "
+        "folder\nNot carried over: media files not found in the backup: "},
+       0},
+      {"a result that could not be printed",
+       [&](const test::TempFolder& folder) {
+         return conversion(folder, folder / "android-to-ios/out");
+       },
+       {"quendal-host: the job finished, but its result could not be printed; what it wrote is of "
+        "no use without it: empty the folders that it wrote into (--out, and --temp where it has "
+        "one), and run it again with standard output where it can be written\n"},
+       1,
+       test::User::kSame,
+       test::Program::kHost,
+       test::Output::kFullDevice},
+      {"a merge's result that could not be printed",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-ios", [](auto&) {});
+       },
+       {"quendal-host: the job finished, but its result could not be printed; run it again as it "
+        "is, with standard output where it can be written\n"},
+       1,
+       test::User::kSame,
+       test::Program::kHost,
+       test::Output::kFullDevice},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const test::TempFolder folder;
     const std::vector<std::string> arguments = c.arrange(folder);
-    const HostRun run = test::HostProcess(arguments, c.program, c.user).Finish();
+    const HostRun run = test::HostProcess(arguments, c.program, c.user, c.output).Finish();
 
     EXPECT_EQ(run.exit_status, c.exit_status);
     const std::string told = Told(run.err);
@@ -521,6 +711,63 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
                                    "empty --out", "database is not open", "---"}) {
       EXPECT_THAT(told, Not(HasSubstr(misleading)));
     }
+  }
+}
+
+// A disk of `bytes` in `folder`, while it lives.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, uintmax_t bytes) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                     Concat("size=", std::to_string(bytes)).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// A full disk shows in the log as a failed write; only a merge can promise what it left.
+TEST(Host, SaysThatTheDiskIsFullAndWhatAMergeLeft) {
+  const test::TempFolder folder;
+  const std::string conversion = Sample(folder, "android-to-ios", 500);
+  const std::string merge = Sample(folder, "merge-into-android", 3000);
+  const std::string store = Concat(merge, "/out/", android_whatsapp_filename);
+  const uintmax_t store_size = std::filesystem::file_size(store);
+  constexpr uintmax_t kRoom = 64 * 1024;  // Less than a conversion or a merge needs.
+
+  {
+    const SmallDisk disk(folder / "small", kRoom);
+    if (!disk.mounted()) GTEST_SKIP() << "This system lets the tests mount no disk.";
+    const HostRun run =
+        RunHost({"android-to-ios", "--in", conversion + "/in", "--out", folder / "small"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(Told(run.err), StartsWith("quendal-host: error 1306: the disk is full; make room "
+                                          "on the disk, and run the job again\n"));
+  }
+  {
+    const SmallDisk disk(folder / "tight", store_size + kRoom);
+    ASSERT_TRUE(disk.mounted());
+    const std::string tight = Concat(folder / "tight", "/", android_whatsapp_filename);
+    std::filesystem::copy_file(store, tight);
+    const std::string before = test::ReadFile(tight);
+    const HostRun run =
+        RunHost({"merge-into-android", "--backup", merge + "/phone", "--out", folder / "tight",
+                 "--account", "15550100", "--resources", samples::ResourceFolder()});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(Told(run.err),
+                StartsWith("quendal-host: error 1301: the disk is full, and --out is as it was; "
+                           "make room on the disk, and run the merge again\n"));
+    EXPECT_TRUE(test::ReadFile(tight) == before);
   }
 }
 

@@ -279,7 +279,8 @@ TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {
       {[&] { fs::remove(stores_.groups); }, 1300, "!!! Database {"},
       {[&] { RunSql(manifest, "DELETE FROM Files WHERE relativePath LIKE '%Group.sqlite'"); }, 1307,
        "/UnifiedGroup.sqlite}"},
-      {[&] { PutFile(preferences, "bplist00?"); }, 1307, "/P_/Messages/Line.sqlite}"},
+      {[&] { PutFile(preferences, "bplist00?"); }, 1307,
+       "} are missing, no regular file, or name no account (mid)"},
       // Preferences that are no file count as missing, and are neither read nor waited for.
       {[&] {
          fs::remove(preferences);
@@ -291,8 +292,10 @@ TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {
          pipe.emplace(preferences);
        },
        1307, "not a regular file of at most"},
-      {[&] { fs::remove(preferences); }, 1307, "/P_/Messages/Line.sqlite}"},
-      {[&] { RunSql(manifest, "DELETE FROM Files"); }, 1307, "group.com.linecorp.line.plist}"},
+      {[&] { fs::remove(preferences); }, 1307,
+       "} are missing, no regular file, or name no account (mid)"},
+      {[&] { RunSql(manifest, "DELETE FROM Files"); }, 1307,
+       "} holds no LINE: it does not list {Library/Preferences/group.com.linecorp.line.plist}"},
       {[&] { fs::remove(manifest); }, 1308, "Manifest.db} not exist."},
   };
   for (const auto& [damage, code, logged] : cases) {

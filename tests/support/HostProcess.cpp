@@ -39,7 +39,8 @@ void HoldToPermissions() {
 
 }  // namespace
 
-HostProcess::HostProcess(std::vector<std::string> arguments, Program program, User user) {
+HostProcess::HostProcess(std::vector<std::string> arguments, Program program, User user,
+                         Output output) {
   arguments.insert(arguments.begin(), program == Program::kHost ? QUENDAL_HOST : QUENDAL_SAMPLE);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -49,7 +50,7 @@ HostProcess::HostProcess(std::vector<std::string> arguments, Program program, Us
   int ends[2];
   if (pipe(ends) != 0 || (pid_ = fork()) < 0) throw std::runtime_error("cannot start the host");
   if (pid_ == 0) {
-    dup2(ends[1], STDOUT_FILENO);
+    dup2(output == Output::kPipe ? ends[1] : open("/dev/full", O_WRONLY), STDOUT_FILENO);
     dup2(creat(err.c_str(), S_IRUSR | S_IWUSR), STDERR_FILENO);
     close(ends[0]);
     if (user == User::kOrdinary && geteuid() == 0) HoldToPermissions();

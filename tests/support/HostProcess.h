@@ -22,12 +22,16 @@ enum class Program { kHost, kSample };
 // where the tests run as the superuser, such a program runs without its power over them.
 enum class User { kSame, kOrdinary };
 
+// Where its standard output goes: a pipe, or a device on which every write fails as on a full
+// disk.
+enum class Output { kPipe, kFullDevice };
+
 // quendal-host or quendal-sample, running. Its standard output is a pipe, so it waits whenever that
 // is full.
 class HostProcess {
  public:
   explicit HostProcess(std::vector<std::string> arguments, Program program = Program::kHost,
-                       User user = User::kSame);
+                       User user = User::kSame, Output output = Output::kPipe);
   ~HostProcess();
 
   HostProcess(const HostProcess&) = delete;

@@ -38,6 +38,12 @@ constexpr JidType JidTypeOfServer(std::string_view server) {
   return kJidTypeUser;
 }
 
+// Whether `account` is an owner's number as a host gives it: the digits before the at sign of the
+// owner's contact id, and nothing else. A plus or a server part would name nobody on the phone.
+constexpr bool IsAccountNumber(std::string_view account) {
+  return !account.empty() && account.find_first_not_of("0123456789") == account.npos;
+}
+
 // The two sides of the last at sign. The server part is empty for a text that is no contact id.
 constexpr std::string_view UserPartOf(std::string_view jid) {
   return jid.substr(0, jid.rfind('@'));

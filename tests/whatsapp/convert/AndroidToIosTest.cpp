@@ -462,9 +462,9 @@ TEST_F(AndroidToIos, CountsWhatItPassesOverInOneWarning) {
   ASSERT_EQ(Convert().code, kOk);
   EXPECT_THAT(log.text(),
               HasSubstr("Not carried over: calls without a call message: 1; duplicate messages: 1; "
-                        "media files whose path is unknown: 1; messages of rejected chats: 1; "
+                        "media files whose path is unknown: 1; "
+                        "messages of chats without a sort time: 2; messages of rejected chats: 1; "
                         "messages that are empty or of an unknown type: 1; "
-                        "messages whose chat is not in the chat list: 2; "
                         "messages without a time: 1; status updates: 1"));
 }
 

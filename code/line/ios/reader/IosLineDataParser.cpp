@@ -56,8 +56,19 @@ int IosLineDataParser::_GetLineDbPath(StoreFiles& line_db, StoreFiles& group_db)
   RETURN_IF_ERROR(OpenManifest(manifest, manifest_path, /*role=*/""));
 
   std::string preferences_path;
-  RETURN_IF_ERROR(_FindFile(manifest, kIosLinePreferencesPath, preferences_path));
+  RETURN_IF_ERROR(GetBackupFilePath(manifest, kIosLinePreferencesPath, in_dir_, /*prefix=*/"",
+                                    kIosBackupTwoLevel, preferences_path));
+  if (preferences_path.empty()) {
+    return Fail(kErrorQuery, "The backup {%s} holds no LINE: it does not list {%s}", in_dir_,
+                kIosLinePreferencesPath);
+  }
+  // Without the account the stores cannot be found, as their folder is named after it.
   data_.account_mid = _GetAccountMid(preferences_path);
+  if (data_.account_mid.empty()) {
+    return Fail(kErrorQuery,
+                "LINE's preferences {%s} are missing, no regular file, or name no account (mid)",
+                preferences_path);
+  }
 
   const auto find_store = [&](std::string_view name, StoreFiles& files) {
     const std::string store = line::IosStorePath(data_.account_mid, name);

@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "common/TimeUtil.h"
+#include "whatsapp/android/reader/UnsortedChats.h"
 #include "whatsapp/android/reader/WhatsappAnParserAlgorithm.h"
 
 namespace quendal {
@@ -63,6 +64,7 @@ int WhatsappAnParserAlgorithm::GetChat(bool legacy) {
              source_.ErrorMessage(), sql);
   }
   RETURN_IF_ERROR(code);
+  RETURN_IF_ERROR(ReadChatsWithoutSortTime(source_, chats_without_sort_time_));
   LogAt(kLogInfo, "Get chat success, total count: {%d}", model_.chats_.size());
   return kOk;
 }

@@ -3,6 +3,7 @@
 #include "common/TimeUtil.h"
 #include "job/ProgressControl.h"
 #include "whatsapp/android/reader/AndroidKinds.h"
+#include "whatsapp/android/reader/UnsortedChats.h"
 #include "whatsapp/android/reader/WhatsappAnParserAlgorithm.h"
 
 namespace quendal {
@@ -150,7 +151,13 @@ void WhatsappAnParserAlgorithm::AddToPage(WhatsappMsg&& message) {
   const bool lacks_file = IsFileMedia(message.media.media_type) && message.media.file_path.empty();
   if (!model_.InsertMsgList(std::move(message))) {
     // NOLINTNEXTLINE(bugprone-use-after-move): a message that is refused is not moved from.
-    left_out.Add(model_.chats_.contains(message.chat_jid) ? "duplicate messages" : kOfUnlistedChat);
+    const std::string& jid = message.chat_jid;
+    if (model_.chats_.contains(jid)) {
+      left_out.Add("duplicate messages");
+    } else {
+      left_out.Add(chats_without_sort_time_.contains(jid) ? kOfChatWithoutSortTime
+                                                          : kOfUnlistedChat);
+    }
   } else if (lacks_file) {
     left_out.Add("media files whose path is unknown");
   }

@@ -104,6 +104,7 @@ class WhatsappAnParserAlgorithm {
   SideTables side_{source_};
   std::unordered_map<int64_t, std::string> jid_map_;  // Contact ids by row id of `jid`.
   StringMap<std::string> lid_jid_map_;                // Phone-number ids by linked id.
+  StringSet chats_without_sort_time_;                 // Not in the model's chat list.
   std::string current_page_query_;                    // Made for the first page.
   int64_t last_row_id_ = INT64_MIN;                   // The next page begins after it.
 };

@@ -41,6 +41,7 @@ class MergeControlToAndroid : public WhatsappStandardAndroid::AndroidData {
   // SetUp.cpp
   int OpenDatabases(std::string_view backup_folder, std::string_view out_folder);
   int RefuseOlderLayout();
+  int RefuseOtherConversion();
   int ReadContactIdentifiers();
   int ReadCounters();
   int RaiseMessageCounterOverSideRows();

@@ -42,7 +42,7 @@ void MergeDataMangerToAndroid::DealMemberNumber(std::string_view jid, Row& row) 
 }
 
 int MergeDataMangerToAndroid::MergeJidMap() {
-  LogAt(kLogError, "Enter");
+  LogAt(kLogInfo, "Enter");
   if (data_.jid_map_.state == JidMap::kAbsent) {
     LogAt(kLogInfo, "jid_map table not found in backup database, skipping");
     return kOk;
@@ -54,7 +54,7 @@ int MergeDataMangerToAndroid::MergeJidMap() {
   if (data_.jid_map_.state == JidMap::kUnreadable) {
     return Fail(kErrorPrepare, "Prepare jid_map query failed");
   }
-  LogAt(kLogError, "Read %d entries from backup jid_map", data_.jid_map_.pairs.size());
+  LogAt(kLogInfo, "Read %d entries from backup jid_map", data_.jid_map_.pairs.size());
   return AppendJidPairs();
 }
 
@@ -79,7 +79,7 @@ int MergeDataMangerToAndroid::AppendJidPairs() {
   RETURN_IF_ERROR(
       LogIfFailed(transfer_.InsertAll("jid_map", pairs, fill, {.on_conflict = OnConflict::kIgnore}),
                   "Insert jid_map failed!"));
-  LogAt(kLogError, "End, merged=%d, skipped=%d, total_backup=%d", pairs.size() - skipped, skipped,
+  LogAt(kLogInfo, "End, merged=%d, skipped=%d, total_backup=%d", pairs.size() - skipped, skipped,
         pairs.size());
   return kOk;
 }

@@ -122,7 +122,7 @@ void ParseMergeDataToAndroid::MatchOrAppendChat(const ResultRow& row) {
   chat.new_id = ++data_.last_chat_id_;
   const WAMemberInfo* jid = JidForNewChat(data_, chat.jid);
   if (jid == nullptr) jid = JidForNewChat(data_, mapped);
-  if (jid == nullptr) return LogAt(kLogError, "merge backup db chat not exist! [%s]", chat.jid);
+  if (jid == nullptr) return LogAt(kLogWarning, "merge backup db chat not exist! [%s]", chat.jid);
 
   if (WAChat* same = data_.FindChatOfJid(jid->new_id)) {
     if (same->created_timestamp == 0) same->created_timestamp = chat.created_timestamp;

@@ -57,6 +57,7 @@ int MergeControlToAndroid::InitWork(std::string_view backup_folder, std::string_
                                     std::string_view account) {
   own_jid_ = Concat(account, "@", kJidServerUser);
   RETURN_IF_ERROR(OpenDatabases(backup_folder, out_folder));
+  RETURN_IF_ERROR(RefuseOtherConversion());
   RETURN_IF_ERROR(RefuseOlderLayout());
   RETURN_IF_ERROR(ReadContactIdentifiers());
   RETURN_IF_ERROR(ReadCounters());
@@ -83,6 +84,26 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
     return Fail(kErrorArgument, "File(%s) is the phone's own database.", transfer);
   }
   return transfer_db_.OpenTarget(transfer, SQLite3Wrapper::kFail);
+}
+
+// What an older converter or a conversion of the other app wrote would fail a step later, as if
+// it were damaged.
+int MergeControlToAndroid::RefuseOtherConversion() {
+  bool has_current = false;
+  RETURN_IF_ERROR(HasTable(transfer_db_, "message", has_current));
+  if (!has_current) {
+    return Fail(kErrorPrepare,
+                "{%s} has no table \"message\": it is in the older layout that an older converter "
+                "writes. Convert with ios-to-android, then merge.",
+                transfer_db_.path);
+  }
+  bool has_labels = is_personal_;
+  if (!is_personal_) RETURN_IF_ERROR(HasTable(transfer_db_, "labeled_jid", has_labels));
+  if (has_labels) return kOk;
+  return Fail(kErrorPrepare,
+              "{%s} has no table \"labeled_jid\": it is a conversion of WhatsApp, not of WhatsApp "
+              "Business. Merge without --business, or convert the Business history with it.",
+              transfer_db_.path);
 }
 
 // Merging nothing would look like success, and the result would replace the phone's history.

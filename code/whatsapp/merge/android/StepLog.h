@@ -8,9 +8,9 @@ namespace quendal::WhatsappStandardAndroid {
 
 // Runs `work` between an "Enter" line and, if it succeeds, an "End" line.
 [[nodiscard]] int Logged(auto&& work, SourceLocation where = SourceLocation::current()) {
-  LogAt(kLogError, {"Enter", where});
+  LogAt(kLogInfo, {"Enter", where});
   RETURN_IF_ERROR(work());
-  LogAt(kLogError, {"End", where});
+  LogAt(kLogInfo, {"End", where});
   return kOk;
 }
 

@@ -7,6 +7,7 @@
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "sqlite/DatabaseFile.h"
+#include "whatsapp/android/AppDataFolder.h"
 #include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/merge/ios/MergeControlToIOS.h"
 #include "whatsapp/merge/ios/StepLog.h"
@@ -53,6 +54,49 @@ int RequireFinishedConversion(const std::string& store) {
               store);
 }
 
+const char* NameOf(const Edition& edition) {
+  return edition.is_business ? "WhatsApp Business" : "WhatsApp";
+}
+
+// Why a backup lacks the chat store of `edition`, where the folder shows it; the store that cannot
+// be opened would tell only that.
+int RefuseAnotherKindOfBackup(std::string_view folder, const Edition& edition) {
+  if (!IsMissing(BackupPath(folder, edition.chat_db))) return kOk;
+  const Edition& other = EditionOf(!edition.is_business);
+  if (!IsMissing(BackupPath(folder, other.chat_db))) {
+    return Fail(kErrorOpenDatabase,
+                "The backup {%s} holds the chats of %s, not of %s: give --business for WhatsApp "
+                "Business and leave it out for WhatsApp, as the phone has it",
+                folder, NameOf(other), NameOf(edition));
+  }
+  if (!IsMissing(TransferPath(folder, edition.chat_db))) {
+    return Fail(kErrorOpenDatabase,
+                "The backup {%s} is in the flat layout, all its files in one folder: the merge "
+                "reads a backup as the phone's backup writes it, each file in the folder named by "
+                "the first two characters of its id",
+                folder);
+  }
+  if (!IsMissing(JoinPath(JoinPath(folder, kWhatsAppDatabaseFolder), android_whatsapp_filename))) {
+    return Fail(kErrorOpenDatabase,
+                "The folder {%s} holds an Android phone's app data, not the backup of an iPhone",
+                folder);
+  }
+  return kOk;
+}
+
+// A conversion of the other app leaves its own chat store, and none of this one's.
+int RefuseConversionOfTheOtherApp(std::string_view out_folder, const Edition& edition) {
+  const Edition& other = EditionOf(!edition.is_business);
+  if (!IsMissing(TransferPath(out_folder, edition.chat_db)) ||
+      IsMissing(TransferPath(out_folder, other.chat_db))) {
+    return kOk;
+  }
+  return Fail(kErrorOpenDatabase,
+              "The folder {%s} holds a conversion of %s, not of %s: convert the history of the "
+              "phone's own app into it, then merge",
+              out_folder, NameOf(other), NameOf(edition));
+}
+
 int OpenSideStore(StorePair& store, std::string_view backup_folder, std::string_view out_folder,
                   std::string_view file_id, DeviceFile device_file, LocatedText backup_line) {
   RETURN_IF_ERROR(store.OpenBackup(BackupPath(backup_folder, file_id), backup_folder, device_file,
@@ -71,6 +115,8 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
     backup_folder_ = backup_folder;
     out_folder_ = out_folder;
     RETURN_IF_ERROR(CheckStoreLogs(backup_folder, edition_));
+    RETURN_IF_ERROR(RefuseAnotherKindOfBackup(backup_folder, edition_));
+    RETURN_IF_ERROR(RefuseConversionOfTheOtherApp(out_folder, edition_));
 
     RETURN_IF_ERROR(chat_store_.OpenBackup(
         backup, backup_folder, {edition_.domain, kIosChatStorePath}, "iOS Backup Full Path:[%s]"));

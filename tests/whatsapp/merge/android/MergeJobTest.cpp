@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/StringUtil.h"
 #include "samples/whatsapp/Generator.h"
 #include "sqlite/Sqlite3Wrapper.h"
 #include "tests/support/HostProcess.h"
@@ -194,6 +195,22 @@ TEST_F(AndroidMergeTest, RefusesMissingDatabasesAndThePhonesOwnAsTheTarget) {
     EXPECT_EQ(RunJob(MergeJob()).code, 1308);
     EXPECT_THAT(log.text(), HasSubstr("File(" + missing + ") not found."));
     EXPECT_FALSE(std::filesystem::exists(missing));
+  }
+}
+
+// Any other form names nobody on the phone: the owner's own rows would be merged as a stranger's.
+TEST_F(AndroidMergeTest, RefusesAnAccountThatIsNotDigitsAlone) {
+  Write();
+  const std::string before = ReadFile(transfer_);
+  for (const char* account :
+       {"+15550100000", "15550100000@s.whatsapp.net", "1555 0100000", "15550100000\n"}) {
+    SCOPED_TRACE(account);
+    Job job = MergeJob();
+    job.account = account;
+    const CapturedLog log;
+    EXPECT_EQ(RunJob(job).code, QN_ERROR_ACCOUNT);
+    EXPECT_THAT(log.text(), HasSubstr(Concat("The account {", account, "} is not a number alone")));
+    EXPECT_TRUE(ReadFile(transfer_) == before);
   }
 }
 
