@@ -55,8 +55,9 @@ HeldMessages::HeldMessages(StorePair& store)
       backup_files_(store.backup),
       transfer_files_(store.transfer),
       medium_(store.transfer,
-              "SELECT i.Z_PK, i.ZMEDIALOCALPATH, i.ZTITLE FROM ZWAMESSAGE m "
-              "JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM WHERE m.Z_PK = ?"),
+              "SELECT m.ZMESSAGETYPE, i.Z_PK, i.ZMEDIALOCALPATH, i.ZTITLE FROM ZWAMESSAGE m "
+              "LEFT JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM WHERE m.Z_PK = ?"),
+      give_medium_(store.transfer, "UPDATE ZWAMESSAGE SET ZMEDIAITEM = ? WHERE Z_PK = ?"),
       rewrite_(store.transfer,
                "UPDATE ZWAMESSAGE SET ZFROMJID = iif(ZISFROMME IS ?1, ZFROMJID, ?2), "
                "ZTOJID = iif(ZISFROMME IS ?1, ZTOJID, ?3), ZISFROMME = ?1, ZMESSAGETYPE = ?4, "
@@ -129,9 +130,14 @@ int HeldMessages::MediumOf(int64_t held, Medium& medium) {
   medium = {};
   return medium_.FirstRow({held}, [&](const ResultRow& row) {
     medium = {.key = row["Z_PK"].Int(),
+              .type = row["ZMESSAGETYPE"].Int(),
               .local_path = row["ZMEDIALOCALPATH"].Text(),
               .title = row["ZTITLE"].Text()};
   });
+}
+
+int HeldMessages::GiveMedium(int64_t held, int64_t item) {
+  return give_medium_.Execute({item, held}, kErrorQuery);
 }
 
 int HeldMessages::Rewrite(const Twin& twin, std::string_view from_jid, std::string_view to_jid) {

@@ -38,6 +38,7 @@ class HeldMessages {
   // A held message's media item.
   struct Medium {
     int64_t key = kNoKey;
+    int64_t type = 0;  // The message's ZMESSAGETYPE.
     std::string local_path;
     std::string title;
   };
@@ -59,6 +60,9 @@ class HeldMessages {
 
   // Its key is kNoKey for a held message without a media item.
   [[nodiscard]] int MediumOf(int64_t held, Medium& medium);
+
+  // Makes `item`, which names `held` as its message, the media item of that message.
+  [[nodiscard]] int GiveMedium(int64_t held, int64_t item);
 
   // Give a held message or media item what `twin` or `medium` holds. A message's jids of sender
   // and recipient go with its direction, and change only with it.
@@ -96,6 +100,7 @@ class HeldMessages {
   FileOwners backup_files_;
   FileOwners transfer_files_;
   PreparedQuery medium_;
+  PreparedQuery give_medium_;
   PreparedQuery rewrite_;
   PreparedQuery rewrite_medium_;
 };

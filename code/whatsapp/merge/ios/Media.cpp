@@ -79,31 +79,36 @@ int ParseMergeData::GetMedia() {
     WAMessage* const copy = is_copied ? &*next++ : nullptr;
     for (const auto& item : media_by_message_.Find(place.backup_key)) {
       RETURN_IF_ERROR(one.FirstRow(
-          {item.row_id}, [&](const ResultRow& row) { return TakeMedia(row, copy, place.twin); }));
+          {item.row_id}, [&](const ResultRow& row) { return TakeMedia(row, copy, place); }));
     }
   }
   return kOk;
 }
 
-int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy, int64_t twin) {
-  if (copy == nullptr) return twin != kNoKey ? CompleteTwinMedium(row, twin) : kOk;
-  copy->media_item = store_.NextKey(kEntityMediaItem);
-  data_.InsertWAMedia(MediaOf(row, copy->media_item, copy->key));
+int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy, const Place& place) {
+  if (copy != nullptr) return CopyMedium(row, copy->key, copy->media_item);
+  return place.twin != kNoKey ? CompleteTwinMedium(row, place) : kOk;
+}
+
+// Gives `message` a copy of the phone's item under the new `key`, and lists its file.
+int ParseMergeData::CopyMedium(const ResultRow& row, int64_t message, int64_t& key) {
+  key = store_.NextKey(kEntityMediaItem);
+  data_.InsertWAMedia(MediaOf(row, key, message));
   if (!row["ZXMPPTHUMBPATH"].TextView().empty()) data_.left_out_.Add("thumbnail files");
   return SearchBackupMediaInfo(row["ZMEDIALOCALPATH"].TextView());
 }
 
-// A message that stays as its `twin` keeps the twin's media item, which takes the phone's caption
+// A message that stays as its twin keeps the twin's media item, which takes the phone's caption
 // where it has none. A file that the phone's backup holds wins over the one that the item names,
 // which a conversion places only where the old phone had it. The file is listed where the item
 // names it: an earlier run may have set it, and the host still has to place it.
-int ParseMergeData::CompleteTwinMedium(const ResultRow& row, int64_t twin) {
+int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place) {
+  HeldMessages::Medium held;
+  RETURN_IF_ERROR(held_.MediumOf(place.twin, held));
+  if (held.key == kNoKey) return GiveTwinMedium(row, place, held.type);
   const std::string_view local_path = row["ZMEDIALOCALPATH"].TextView();
   const std::string_view title = row["ZTITLE"].TextView();
   if (local_path.empty() && title.empty()) return kOk;
-  HeldMessages::Medium held;
-  RETURN_IF_ERROR(held_.MediumOf(twin, held));
-  if (held.key == kNoKey) return kOk;
   const bool is_named = !local_path.empty() && held.local_path == local_path;
 
   std::string file;
@@ -115,6 +120,18 @@ int ParseMergeData::CompleteTwinMedium(const ResultRow& row, int64_t twin) {
   if (takes_file || takes_title) RETURN_IF_ERROR(held_.Rewrite(held));
   if (takes_file) data_.InsertCallBackInfo({std::string(local_path), std::move(file)});
   return is_named ? SearchBackupMediaInfo(local_path) : kOk;
+}
+
+// A held message without an item gets a copy of the phone's where both are of one type: a timer
+// change that a round trip turned into a group event comes back without the item that holds its
+// duration. Its twin keeps the copy from then on.
+int ParseMergeData::GiveTwinMedium(const ResultRow& row, const Place& place, int64_t held_type) {
+  int64_t type = 0;
+  RETURN_IF_ERROR(message_types_.QueryInt({place.backup_key}, type));
+  if (type != held_type) return kOk;
+  int64_t key = kNoKey;
+  RETURN_IF_ERROR(CopyMedium(row, place.twin, key));
+  return held_.GiveMedium(place.twin, key);
 }
 
 // Empty where the manifest does not list the file.

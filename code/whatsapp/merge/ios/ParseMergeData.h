@@ -89,8 +89,10 @@ class ParseMergeData {
   int UpdateMessageLastValue(const WAChat& chat);
 
   // Media.cpp
-  int TakeMedia(const ResultRow& row, WhatsappStandardIOS::WAMessage* copy, int64_t twin);
-  int CompleteTwinMedium(const ResultRow& row, int64_t twin);
+  int TakeMedia(const ResultRow& row, WhatsappStandardIOS::WAMessage* copy, const Place& place);
+  int CopyMedium(const ResultRow& row, int64_t message, int64_t& key);
+  int CompleteTwinMedium(const ResultRow& row, const Place& place);
+  int GiveTwinMedium(const ResultRow& row, const Place& place, int64_t held_type);
   int FindBackupFile(std::string_view local_path, std::string& file);
   int SearchBackupMediaInfo(std::string_view local_path);
 
@@ -107,6 +109,7 @@ class ParseMergeData {
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
   std::vector<Child> children_;
   RowIndex media_by_message_;
+  PreparedQuery message_types_{store_.backup, "SELECT ZMESSAGETYPE FROM ZWAMESSAGE WHERE Z_PK = ?"};
 };
 
 }  // namespace quendal

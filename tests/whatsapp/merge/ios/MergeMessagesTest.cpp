@@ -286,13 +286,17 @@ TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThe
   EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("2"));
 }
 
-// A round trip gives every event to the owner and loses whom some name: the phone's row tells.
-TEST_F(IosMergeMessages, TakeTheFormDirectionAndMemberOfTheirTwinsEvent) {
+// A round trip gives every event to the owner and loses whom some name, and a timer change the
+// media item that holds its duration: the phone's row tells.
+TEST_F(IosMergeMessages, TakeTheFormDirectionMemberAndItemOfTheirTwinsEvent) {
   Write(Phone({{.chat = 3, .key_id = "T2", .text = "Dinner?", .sender = kBo},
                {.chat = 3, .key_id = "E1", .sender = kBo, .kind = Kind::kGroupRenamed}}));
-  RunSql(phone_,
-         "UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 28, ZGROUPEVENTTYPE = 33, ZTEXT = NULL, "
-         "ZFROMJID = 'group' WHERE ZSTANZAID = 'E1'");
+  RunSql(phone_, R"(
+      UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 28, ZGROUPEVENTTYPE = 33, ZTEXT = NULL,
+          ZFROMJID = 'group', ZMEDIAITEM = 1 WHERE ZSTANZAID = 'E1';
+      INSERT INTO ZWAMEDIAITEM (Z_PK, Z_ENT, Z_OPT, ZMESSAGE, ZFILESIZE, ZMETADATA)
+          SELECT 1, 8, 1, Z_PK, 0, x'A00280F524' FROM ZWAMESSAGE WHERE ZSTANZAID = 'E1';
+      UPDATE Z_PRIMARYKEY SET Z_MAX = 1 WHERE Z_NAME = 'WAMediaItem')");
   RunSql(transfer_, R"(
       UPDATE ZWAMESSAGE SET ZGROUPMEMBER = NULL WHERE ZSTANZAID = 'T2';
       INSERT INTO ZWAMESSAGE (Z_ENT, Z_OPT, ZCHATSESSION, ZSORT, ZSTANZAID, ZMESSAGETYPE,
@@ -307,6 +311,9 @@ TEST_F(IosMergeMessages, TakeTheFormDirectionAndMemberOfTheirTwinsEvent) {
                   WHERE m.ZCHATSESSION = 3 ORDER BY m.Z_PK)"),
               ElementsAre(std::string("T2|0|0|0|") + kFamily + "|NULL|Dinner?|" + kBo,
                           std::string("E1|28|33|0|group|NULL|Timer|") + kBo));
+  EXPECT_THAT(Merged("SELECT i.ZMESSAGE, i.ZFILESIZE, hex(i.ZMETADATA) FROM ZWAMESSAGE m "
+                     "JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM WHERE m.ZSTANZAID = 'E1'"),
+              ElementsAre("4|0|A00280F524"));
 }
 
 TEST_F(IosMergeMessages, NameTheirParentsByTheNewKeys) {

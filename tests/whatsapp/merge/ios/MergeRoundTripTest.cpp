@@ -16,10 +16,11 @@ class IosMergeRoundTrip : public IosMergeTest {
   static constexpr int64_t kTime = 1'650'000'000;
 
   // As an iPhone writes its rows: what it receives carries group event 2, a group's events have no
-  // text, a link is type 7 with its media and data items, a timer change is type 28, a picture's or
-  // video's caption is its media item's title, and its file is in the backup. A group's events name
-  // their member, one of them by linked id, a contact changes the timer in a chat and in the group,
-  // and the chats have encryption notices.
+  // text, a link is type 7 with its media and data items, a timer change is type 28 with its
+  // duration in its media item's metadata, a picture's or video's caption is its media item's
+  // title, and its file is in the backup. A group's events name their member, one of them by
+  // linked id, a contact changes the timer in a chat and in the group, and the chats have
+  // encryption notices.
   static History RealPhone(bool is_business) {
     using Message = samples::whatsapp::Message;
     std::vector<Message> messages = {
@@ -86,8 +87,6 @@ class IosMergeRoundTrip : public IosMergeTest {
         INSERT INTO ZWAMESSAGEDATAITEM (Z_ENT, Z_OPT, ZINDEX, ZMESSAGE, ZCONTENT1, ZTITLE, ZSUMMARY)
             SELECT 10, 1, 0, Z_PK, ZTEXT, 'Menu of the week', 'What we cook' FROM ZWAMESSAGE
             WHERE ZSTANZAID = 'A3';
-        UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMEDIAITEM)
-            WHERE Z_NAME = 'WAMediaItem';
         UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGEDATAITEM)
             WHERE Z_NAME = 'WAMessageDataItem';
 
@@ -109,6 +108,15 @@ class IosMergeRoundTrip : public IosMergeTest {
         UPDATE ZWAMESSAGE SET ZFROMJID = '15550000002@s.whatsapp.net' WHERE ZSTANZAID = 'A10';
         UPDATE ZWAGROUPMEMBER SET ZMEMBERJID = '100000000000003@lid'
             WHERE ZMEMBERJID = '15550000003@s.whatsapp.net';
+
+        -- A timer change keeps its duration, a week, in the metadata of its media item.
+        INSERT INTO ZWAMEDIAITEM (Z_ENT, Z_OPT, ZMESSAGE, ZFILESIZE, ZMETADATA)
+            SELECT 8, 1, Z_PK, 0, x'A00280F524' FROM ZWAMESSAGE WHERE ZMESSAGETYPE = 28;
+        UPDATE ZWAMESSAGE SET ZMEDIAITEM =
+            (SELECT i.Z_PK FROM ZWAMEDIAITEM i WHERE i.ZMESSAGE = ZWAMESSAGE.Z_PK)
+            WHERE ZMESSAGETYPE = 28;
+        UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMEDIAITEM)
+            WHERE Z_NAME = 'WAMediaItem';
         UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGE) WHERE Z_NAME = 'WAMessage')");
   }
 
@@ -147,23 +155,25 @@ class IosMergeRoundTrip : public IosMergeTest {
   }
 
   // Each message by chat and key id, with what the phone holds and a round trip loses: the
-  // direction, the member that an event names or that sent it, an event's form, a picture's or
-  // video's caption and file.
+  // direction, the member that an event names or that sent it, an event's form and a timer
+  // change's metadata, a picture's or video's caption and file.
   static Lines Originals(const std::string& db) {
     return Select(db, R"(
         SELECT c.ZCONTACTJID, m.ZSTANZAID, m.ZISFROMME, g.ZMEMBERJID,
-            iif(m.ZMESSAGETYPE IN (6, 10, 28), m.ZMESSAGETYPE || '/' || m.ZGROUPEVENTTYPE, ''),
+            iif(m.ZMESSAGETYPE IN (6, 10, 28),
+                m.ZMESSAGETYPE || '/' || m.ZGROUPEVENTTYPE || ' ' || hex(i.ZMETADATA), ''),
             iif(m.ZMESSAGETYPE IN (1, 2), i.ZTITLE || ' ' || i.ZMEDIALOCALPATH, '')
         FROM ZWAMESSAGE m JOIN ZWACHATSESSION c ON c.Z_PK = m.ZCHATSESSION
         LEFT JOIN ZWAGROUPMEMBER g ON g.Z_PK = m.ZGROUPMEMBER
         LEFT JOIN ZWAMEDIAITEM i ON i.ZMESSAGE = m.Z_PK ORDER BY 1, 2)");
   }
 
-  // What the merge must leave of a held message: its place, time, text and links.
+  // What the merge must leave of a held message: its place, time, text and links. A timer change,
+  // which comes back without one, gains the media item that holds its duration.
   static Lines Held(const std::string& db) {
     return Select(db, R"(
-        SELECT Z_PK, ZCHATSESSION, ZSORT, ZSTANZAID, ZMESSAGEDATE, ZTEXT, ZMEDIAITEM,
-            ZPARENTMESSAGE FROM ZWAMESSAGE ORDER BY Z_PK)");
+        SELECT Z_PK, ZCHATSESSION, ZSORT, ZSTANZAID, ZMESSAGEDATE, ZTEXT,
+            iif(ZMESSAGETYPE = 28, NULL, ZMEDIAITEM), ZPARENTMESSAGE FROM ZWAMESSAGE ORDER BY Z_PK)");
   }
 };
 
