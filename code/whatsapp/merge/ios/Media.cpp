@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/ios/reader/IosKinds.h"
 #include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
@@ -38,6 +39,15 @@ WAMedia MediaOf(const ResultRow& row, int64_t key, int64_t message) {
           .title = row["ZTITLE"].Text(),
           .media_key = row["ZMEDIAKEY"].Blob(),
           .metadata = row["ZMETADATA"].Blob()};
+}
+
+// A title passes between the items of two messages of one type, or as a caption between two that
+// carry one. A link's title is no caption of a text.
+bool TakesTitle(int64_t held_type, int64_t type) {
+  const auto has_caption = [](int64_t type) {
+    return CarriesCaption(ios_reader::_GetAnMediaType(type, {}));
+  };
+  return held_type == type || (has_caption(held_type) && has_caption(type));
 }
 
 void SetMedia(const WAMedia& media, Row& row) {
@@ -99,9 +109,10 @@ int ParseMergeData::CopyMedium(const ResultRow& row, int64_t message, int64_t& k
 }
 
 // A message that stays as its twin keeps the twin's media item, which takes the phone's caption
-// where it has none. A file that the phone's backup holds wins over the one that the item names,
-// which a conversion places only where the old phone had it. The file is listed where the item
-// names it: an earlier run may have set it, and the host still has to place it.
+// where it has none and the types of the two messages let it. A file that the phone's backup holds
+// wins over the one that the item names, which a conversion places only where the old phone had
+// it. The file is listed where the item names it: an earlier run may have set it, and the host
+// still has to place it.
 int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place) {
   HeldMessages::Medium held;
   RETURN_IF_ERROR(held_.MediumOf(place.twin, held));
@@ -114,7 +125,12 @@ int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place)
   std::string file;
   if (!is_named && !local_path.empty()) RETURN_IF_ERROR(FindBackupFile(local_path, file));
   const bool takes_file = !file.empty();
-  const bool takes_title = held.title.empty() && !title.empty();
+  bool takes_title = held.title.empty() && !title.empty();
+  if (takes_title) {
+    int64_t type = 0;
+    RETURN_IF_ERROR(PhoneTypeOf(place, type));
+    takes_title = TakesTitle(held.type, type);
+  }
   if (takes_file) held.local_path = local_path;
   if (takes_title) held.title = title;
   if (takes_file || takes_title) RETURN_IF_ERROR(held_.Rewrite(held));
@@ -127,11 +143,16 @@ int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place)
 // duration. Its twin keeps the copy from then on.
 int ParseMergeData::GiveTwinMedium(const ResultRow& row, const Place& place, int64_t held_type) {
   int64_t type = 0;
-  RETURN_IF_ERROR(message_types_.QueryInt({place.backup_key}, type));
+  RETURN_IF_ERROR(PhoneTypeOf(place, type));
   if (type != held_type) return kOk;
   int64_t key = kNoKey;
   RETURN_IF_ERROR(CopyMedium(row, place.twin, key));
   return held_.GiveMedium(place.twin, key);
+}
+
+// Of the phone's message, which only a twin's item asks for.
+int ParseMergeData::PhoneTypeOf(const Place& place, int64_t& type) {
+  return message_types_.QueryInt({place.backup_key}, type);
 }
 
 // Empty where the manifest does not list the file.

@@ -93,6 +93,7 @@ class ParseMergeData {
   int CopyMedium(const ResultRow& row, int64_t message, int64_t& key);
   int CompleteTwinMedium(const ResultRow& row, const Place& place);
   int GiveTwinMedium(const ResultRow& row, const Place& place, int64_t held_type);
+  int PhoneTypeOf(const Place& place, int64_t& type);
   int FindBackupFile(std::string_view local_path, std::string& file);
   int SearchBackupMediaInfo(std::string_view local_path);
 

@@ -262,18 +262,26 @@ TEST_F(IosMergeMessages, KeepTheStarOfEitherTwin) {
 }
 
 // The phone's file wins where its backup holds it, which a conversion could not place where the old
-// phone lacked it; a caption only where the held message has none, since either may be an edit.
+// phone lacked it; a caption only where the held message has none, since either may be an edit,
+// and is one that carries a caption: a link that comes back as a reply keeps its item of the quote.
 TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThem) {
   History converted = Converted();
   converted.messages = {{.key_id = "I1", .text = "Edited", .kind = Kind::kImage},
-                        {.key_id = "I2", .kind = Kind::kImage}};
+                        {.key_id = "I2", .kind = Kind::kImage},
+                        {.key_id = "L1", .text = "https://example.org/menu", .reply_to = 0}};
   Write(Phone({{.chat = 1, .key_id = "I1", .text = "Menu", .kind = Kind::kImage},
-               {.chat = 1, .key_id = "I2", .text = "Trip", .kind = Kind::kImage}}),
+               {.chat = 1, .key_id = "I2", .text = "Trip", .kind = Kind::kImage},
+               {.chat = 1, .key_id = "L1", .text = "https://example.org/menu"}}),
         converted);
   RunSql(transfer_,
          "UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = 'Media/old/' || ZMESSAGE || '.jpg', "
-         "ZTITLE = iif(ZMESSAGE = 1, 'Edited', NULL)");
-  RunSql(phone_, "UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = 'Media/unlisted.jpg' WHERE Z_PK = 2");
+         "ZTITLE = iif(ZMESSAGE = 1, 'Edited', NULL) WHERE ZMESSAGE < 3");
+  RunSql(phone_, R"(
+      UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = 'Media/unlisted.jpg' WHERE Z_PK = 2;
+      UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 7, ZMEDIAITEM = 3 WHERE ZSTANZAID = 'L1';
+      INSERT INTO ZWAMEDIAITEM (Z_PK, Z_ENT, Z_OPT, ZMESSAGE, ZMEDIAURL, ZTITLE, ZFILESIZE)
+          VALUES (3, 8, 1, 3, 'https://example.org/menu', 'Menu of the week', 0);
+      UPDATE Z_PRIMARYKEY SET Z_MAX = 3 WHERE Z_NAME = 'WAMediaItem')");
   const std::string path = Select(phone_, "SELECT ZMEDIALOCALPATH FROM ZWAMEDIAITEM").at(0);
 
   Lines listed;
@@ -282,8 +290,8 @@ TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThe
   }
   EXPECT_THAT(listed, ElementsAre(path));
   EXPECT_THAT(Merged("SELECT ZMESSAGE, ZTITLE, ZMEDIALOCALPATH FROM ZWAMEDIAITEM"),
-              ElementsAre("1|Edited|" + path, "2|Trip|Media/old/2.jpg"));
-  EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("2"));
+              ElementsAre("1|Edited|" + path, "2|Trip|Media/old/2.jpg", "3|NULL|NULL"));
+  EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("3"));
 }
 
 // A round trip gives every event to the owner and loses whom some name, and a timer change the
