@@ -155,21 +155,19 @@ int ParseMergeData::PhoneTypeOf(const Place& place, int64_t& type) {
   return message_types_.QueryInt({place.backup_key}, type);
 }
 
-// Empty where the manifest does not list the file.
+// Empty where the manifest does not list the file, which the log counts.
 int ParseMergeData::FindBackupFile(std::string_view local_path, std::string& file) {
-  return GetBackupFilePath(manifest_, local_path, data_.backup_folder_, kMessageFolder,
-                           kIosBackupTwoLevel, file);
+  RETURN_IF_ERROR(GetBackupFilePath(manifest_, local_path, data_.backup_folder_, kMessageFolder,
+                                    kIosBackupTwoLevel, file));
+  if (file.empty()) data_.left_out_.Add("media files that the manifest does not list");
+  return kOk;
 }
 
 int ParseMergeData::SearchBackupMediaInfo(std::string_view local_path) {
   if (local_path.empty()) return kOk;
   std::string file;
   RETURN_IF_ERROR(FindBackupFile(local_path, file));
-  if (file.empty()) {
-    data_.left_out_.Add("media files that the manifest does not list");
-  } else {
-    data_.InsertCallBackInfo({std::string(local_path), std::move(file)});
-  }
+  if (!file.empty()) data_.InsertCallBackInfo({std::string(local_path), std::move(file)});
   return kOk;
 }
 

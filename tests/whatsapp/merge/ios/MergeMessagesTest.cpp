@@ -284,11 +284,13 @@ TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThe
       UPDATE Z_PRIMARYKEY SET Z_MAX = 3 WHERE Z_NAME = 'WAMediaItem')");
   const std::string path = Select(phone_, "SELECT ZMEDIALOCALPATH FROM ZWAMEDIAITEM").at(0);
 
+  const CapturedLog log;
   Lines listed;
   for (const Json::Value& entry : Merge().json) {
     if (entry["ios_type"] == 0) listed.push_back(entry["ios_device_path"].asString());
   }
   EXPECT_THAT(listed, ElementsAre(path));
+  EXPECT_THAT(log.text(), HasSubstr("media files that the manifest does not list: 1"));
   EXPECT_THAT(Merged("SELECT ZMESSAGE, ZTITLE, ZMEDIALOCALPATH FROM ZWAMEDIAITEM"),
               ElementsAre("1|Edited|" + path, "2|Trip|Media/old/2.jpg", "3|NULL|NULL"));
   EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("3"));
