@@ -76,11 +76,12 @@ int CopyOwnedRows(IosData& data, const Entity& entity, LocatedText query, Column
 
 }  // namespace
 
-// A call without an id, as the phone's store of an older version of the app keeps it, is known by
-// its second alone.
+// A store of an older version of the app keeps calls without an id, and a conversion of one writes
+// them so: where either side lacks the id, a call is known by its second alone.
 bool MergeDataManger::IsHeld(const ResultRow& call) const {
   const auto [id, second] = IdentityOfCall(call);
-  return id.empty() ? held_call_seconds_.contains(second) : held_calls_.contains({id, second});
+  if (id.empty()) return held_call_seconds_.contains(second);
+  return held_calls_.contains({id, second}) || held_unnamed_call_seconds_.contains(second);
 }
 
 int MergeDataManger::MergeAggregateCallEvent() {
@@ -88,6 +89,7 @@ int MergeDataManger::MergeAggregateCallEvent() {
   RETURN_IF_ERROR(store.transfer.ForEachRow(CallsQuery(store.transfer), [&](const ResultRow& call) {
     const auto identity = IdentityOfCall(call);
     held_call_seconds_.insert(identity.second);
+    if (identity.first.empty()) held_unnamed_call_seconds_.insert(identity.second);
     held_calls_.insert(identity);
   }));
 

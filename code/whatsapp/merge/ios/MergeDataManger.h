@@ -56,7 +56,8 @@ class MergeDataManger {
 
   WhatsappStandardIOS::IosData& data_;
   std::set<std::pair<std::string, int64_t>> held_calls_;  // The transfer's, by id and second.
-  std::set<int64_t> held_call_seconds_;
+  std::set<int64_t> held_call_seconds_;                   // The seconds of the transfer's calls.
+  std::set<int64_t> held_unnamed_call_seconds_;           // Those of its calls without an id.
 };
 
 }  // namespace quendal

@@ -67,26 +67,48 @@ TEST_F(IosMergeSideStores, CallsThatTheTransferHoldsOrNothingOwnsAreSkipped) {
 }
 
 // As the app of some years ago keeps its calls: without the newest three columns, and so no ids.
+// Either side may hold such calls: the phone, or a conversion of an old phone's store.
 TEST_F(IosMergeSideStores, AnOlderCallHistoryOfThePhoneIsMergedAndItsCallsKnownByTheirSecond) {
-  Write();
-  WritePhoneCalls();
-  const std::string held = Calls("SELECT ZDATE FROM ZWACDCALLEVENT").at(0);
-  RunSql(InBackup(CallsId()), R"(
-      ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZCALLIDSTRING;
-      ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZISLIGHTWEIGHT;
-      ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZREMINDERID;
-      INSERT INTO ZWACDCALLEVENT (Z_ENT, Z_OPT, Z1CALLEVENTS, ZDATE, ZDURATION)
-          VALUES (2, 1, 7, )" + held +
-                                  " + 0.5, 1), (2, 1, 7, " + held + " + 1, 2)");
-  Merge();
-  // The call in the held one's second is that one; the others come as a new store has them.
-  EXPECT_THAT(Calls("SELECT Z1CALLEVENTS, ZDURATION, ZCALLIDSTRING, ZISLIGHTWEIGHT, ZREMINDERID "
-                    "FROM ZWACDCALLEVENT WHERE Z_PK > 1"),
-              ElementsAre("2|6.5|NULL|0|NULL", "2|2.0|NULL|0|NULL"));
-  EXPECT_THAT(
-      Calls("SELECT Z1PARTICIPANTS, ZJIDSTRING FROM ZWACDCALLEVENTPARTICIPANT WHERE Z_PK > 1"),
-      ElementsAre("2|cy"));
-  EXPECT_TRUE(CountersCoverKeys(InOutput(CallsId())));
+  const struct {
+    std::string name;
+    std::string phone_sql;
+    std::string transfer_sql;
+    std::vector<std::string> copied;
+  } cases[] = {
+      {"the phone's",
+       R"(ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZCALLIDSTRING;
+          ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZISLIGHTWEIGHT;
+          ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZREMINDERID)",
+       "",
+       {"2|6.5|NULL|0|NULL", "2|2.0|NULL|0|NULL"}},
+      {"the conversion's",
+       "",
+       "UPDATE ZWACDCALLEVENT SET ZCALLIDSTRING = NULL",
+       {"2|6.5|P|3|d", "2|2.0|R|NULL|NULL"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    for (const std::string& folder : {backup_, out_}) Remove(folder);
+    Write();
+    WritePhoneCalls();
+    const std::string held = Calls("SELECT ZDATE FROM ZWACDCALLEVENT").at(0);
+    const std::string in_held_second = "(2, 1, 7, " + held + " + 0.5, 1, 'Q')";
+    const std::string in_next_second = "(2, 1, 7, " + held + " + 1, 2, 'R')";
+    RunSql(InBackup(CallsId()),
+           "INSERT INTO ZWACDCALLEVENT (Z_ENT, Z_OPT, Z1CALLEVENTS, ZDATE, ZDURATION, "
+           "ZCALLIDSTRING) VALUES " +
+               in_held_second + ", " + in_next_second + ";" + test.phone_sql);
+    RunSql(InOutput(CallsId()), test.transfer_sql);
+    Merge();
+    // The call in the held one's second is that one; the others come as their store has them.
+    EXPECT_THAT(Calls("SELECT Z1CALLEVENTS, ZDURATION, ZCALLIDSTRING, ZISLIGHTWEIGHT, ZREMINDERID "
+                      "FROM ZWACDCALLEVENT WHERE Z_PK > 1"),
+                testing::ElementsAreArray(test.copied));
+    EXPECT_THAT(
+        Calls("SELECT Z1PARTICIPANTS, ZJIDSTRING FROM ZWACDCALLEVENTPARTICIPANT WHERE Z_PK > 1"),
+        ElementsAre("2|cy"));
+    EXPECT_TRUE(CountersCoverKeys(InOutput(CallsId())));
+  }
 }
 
 TEST_F(IosMergeSideStores, LabelsMatchByNameAndNewOnesAvoidClashes) {
