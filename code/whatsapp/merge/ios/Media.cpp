@@ -140,7 +140,7 @@ int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place)
 
 // A held message without an item gets a copy of the phone's where both are of one type: a timer
 // change that a round trip turned into a group event comes back without the item that holds its
-// duration. Its twin keeps the copy from then on.
+// duration. A second run finds the copy and adds none.
 int ParseMergeData::GiveTwinMedium(const ResultRow& row, const Place& place, int64_t held_type) {
   int64_t type = 0;
   RETURN_IF_ERROR(PhoneTypeOf(place, type));
