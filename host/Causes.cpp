@@ -69,12 +69,14 @@ constexpr Cause kCauses[] = {
      "empty the folder, convert into it again, then merge"},
 
     // A conversion whose databases are whole but could not all take their names.
-    {kAnyFailure, "The earlier result in {%s} is gone: %s",
-     "the earlier result in %s is gone, and %s",
+    {kAnyFailure, "The earlier result in {%s} is set aside under its names with \".earlier\" %s",
+     "the earlier result in %s is set aside, its databases' names with .earlier appended, so --out "
+     "holds no result",
      "see that the folder can be written and that no folder stands at a database's name, and run "
-     "the job again: it replaces what this one left"},
-    {kAnyFailure, "The earlier result in {%s} is as it was: %s",
-     "%s holds the earlier result as it was, and %s",
+     "the job again: it first gives the earlier result its names back"},
+    {kAnyFailure, "The earlier result's databases in {%s} are as they were: %s",
+     "%s holds the earlier result's databases as they were, though its thumbnails may be this "
+     "run's, and %s",
      "see that the folder can be written and that no folder stands at a database's name, and run "
      "the job again"},
     {kAnyFailure, "Dst Database {%s} cannot be moved to {%s}: %s",

@@ -24,10 +24,10 @@ struct State {
 
 State g_state;
 
+// The C library's own `name`; each wrapper keeps what it found in a static of its own.
 template <typename Function>
 Function* Next(const char* name) {
-  static void* const next = dlsym(RTLD_NEXT, name);
-  return reinterpret_cast<Function*>(next);
+  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
 std::string PathOf(int file) {
@@ -101,7 +101,8 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     errno = EIO;
     return -1;
   }
-  return quendal::test::Next<int(const char*, const char*)>("rename")(from, to);
+  static const auto next = quendal::test::Next<int(const char*, const char*)>("rename");
+  return next(from, to);
 }
 
 extern "C" int fsync(int file) {
@@ -110,5 +111,6 @@ extern "C" int fsync(int file) {
     const std::lock_guard lock(g_state.mutex);
     if (g_state.active) g_state.events.push_back("flush " + quendal::test::PathOf(file));
   }
-  return quendal::test::Next<int(int)>("fsync")(file);
+  static const auto next = quendal::test::Next<int(int)>("fsync");
+  return next(file);
 }

@@ -87,13 +87,20 @@ bool PreparedScenario::RunKilledAt(size_t report) const {
 bool PreparedScenario::RunUntilKilled() const { return RunInChild({}); }
 
 bool PreparedScenario::RunInChild(const std::function<void(size_t)>& on_report) const {
+  // A job on this small input ends in far less; one that hangs must not hold up the whole suite.
+  constexpr unsigned kPatienceSeconds = 60;
+
   const pid_t child = fork();
   if (child == 0) {
+    alarm(kPatienceSeconds);
     Run(on_report);
     _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+    throw std::runtime_error("the job ran for a minute and was killed");
+  }
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 

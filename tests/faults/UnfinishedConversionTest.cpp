@@ -206,17 +206,29 @@ std::string ContentOf(const std::string& path) {
 }
 
 // The older converter replaces an earlier result. Whichever of its renames fails, the earlier
-// result stays as it was, or the log says that it is gone; never does a chat store of one run
-// stand beside the labels of another. The next run replaces what is left.
-TEST(OlderConversionRenameCut, LeavesTheEarlierResultWholeOrSaysThatItIsGone) {
+// result's databases stay as they were, or wait whole under their names with ".earlier" appended,
+// and the log says which; never does a chat store of one run stand beside the labels of another.
+// So too when a run killed before any of its renames came first. The next run replaces what is
+// left.
+class OlderConversionRenameCut : public testing::TestWithParam<RenameFault> {};
+
+TEST_P(OlderConversionRenameCut, LeavesTheEarlierDatabasesAsTheyWereOrAsideWhole) {
   const PreparedScenario prepared(ScenarioNamed("older-android-to-ios-business"), kMessages);
   const std::string chats = prepared.folder() + "/out/" + kWhatsAppBusiness.chat_db;
   const std::string labels = prepared.folder() + "/out/" + ios_whatsapp_business_label_db;
+  std::string earlier_chats;
+  std::string earlier_labels;
   const auto write_earlier = [&] {
     prepared.Reset();
     ASSERT_EQ(prepared.Run().code, QN_OK);
     RunSql(chats, "DELETE FROM ZWAMESSAGE WHERE Z_PK = (SELECT MAX(Z_PK) FROM ZWAMESSAGE)");
     RunSql(labels, "UPDATE ZWASMBLABEL SET ZNAME = 'earlier'");
+    earlier_chats = ContentOf(chats);
+    earlier_labels = ContentOf(labels);
+  };
+  const auto expect_earlier_standing = [&] {
+    EXPECT_TRUE(ContentOf(chats) == earlier_chats) << "the earlier chat store is not as it was";
+    EXPECT_TRUE(ContentOf(labels) == earlier_labels) << "the labels of another run stand beside it";
   };
   FaultyRenames renames;
   const Outcome whole = prepared.RunAfresh();
@@ -225,30 +237,48 @@ TEST(OlderConversionRenameCut, LeavesTheEarlierResultWholeOrSaysThatItIsGone) {
   ASSERT_EQ(prepared.Run().code, QN_OK);
   const int64_t count = renames.renames();
 
-  for (int64_t rename = 1; rename <= count; ++rename) {
-    SCOPED_TRACE(testing::Message() << "rename " << rename << " of " << count << " fails");
-    write_earlier();
-    const std::string earlier_chats = ContentOf(chats);
-    const std::string earlier_labels = ContentOf(labels);
-    const CapturedLog log;
-    renames.FailRename(rename, RenameFault::kFail);
-    EXPECT_NE(prepared.Run().code, QN_OK);
-    renames.FailRename(0, RenameFault::kFail);
-    if (fs::exists(chats)) {
-      EXPECT_EQ(ContentOf(chats), earlier_chats);
-      EXPECT_EQ(ContentOf(labels), earlier_labels) << "the labels of another run stand beside it";
-      EXPECT_THAT(log.text(), HasSubstr("The earlier result in {"));
-      EXPECT_THAT(log.text(), HasSubstr("} is as it was"));
-    } else {
-      EXPECT_THAT(log.text(), HasSubstr("The earlier result in {"));
-      EXPECT_THAT(log.text(), HasSubstr("} is gone"));
+  const bool killed_first = GetParam() == RenameFault::kKill;
+  for (int64_t kill = killed_first ? 1 : 0; kill <= (killed_first ? count : 0); ++kill) {
+    for (int64_t rename = 1;; ++rename) {
+      SCOPED_TRACE(testing::Message() << "killed before rename " << kill << " of " << count
+                                      << ", then rename " << rename << " fails");
+      write_earlier();
+      if (kill > 0) {
+        renames.FailRename(kill, RenameFault::kKill);
+        ASSERT_TRUE(prepared.RunUntilKilled());
+        if (fs::exists(chats)) expect_earlier_standing();
+      }
+      const CapturedLog log;
+      renames.FailRename(rename, RenameFault::kFail);
+      const int code = prepared.Run().code;
+      const bool failed = renames.has_failed();
+      renames.FailRename(0, RenameFault::kFail);
+      if (!failed) break;  // Each of the run's renames has failed in turn.
+
+      EXPECT_NE(code, QN_OK);
+      if (fs::exists(chats)) {
+        expect_earlier_standing();
+        EXPECT_THAT(log.text(), HasSubstr("The earlier result's databases in {"));
+        EXPECT_THAT(log.text(), HasSubstr("} are as they were"));
+      } else {
+        EXPECT_TRUE(ContentOf(chats + ".earlier") == earlier_chats) << "no earlier chat store";
+        const std::string aside = labels + ".earlier";
+        EXPECT_TRUE(ContentOf(fs::exists(aside) ? aside : labels) == earlier_labels)
+            << "no earlier label store";
+        EXPECT_THAT(log.text(), HasSubstr("} is set aside under its names with \".earlier\""));
+      }
+      EXPECT_EQ(prepared.Run().code, QN_OK);
+      EXPECT_EQ(prepared.Files(), whole.files);
+      if (HasFailure()) return;
     }
-    const Outcome next = prepared.Run();
-    EXPECT_EQ(next.code, QN_OK);
-    EXPECT_EQ(prepared.Files(), whole.files);
-    if (HasFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(FailedOrKilledFirst, OlderConversionRenameCut,
+                         testing::Values(RenameFault::kFail, RenameFault::kKill),
+                         [](const testing::TestParamInfo<RenameFault>& info) {
+                           return info.param == RenameFault::kFail ? "failed" : "killed_first";
+                         });
 
 // An earlier version wrote the chat store in place, and a stopped run left it without the
 // counters that a conversion writes last.

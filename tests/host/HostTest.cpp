@@ -794,7 +794,7 @@ TEST(Host, SaysFirstThatAnotherJobHoldsTheFolder) {
 }
 
 // The older converter replaces an earlier result, and a run that cannot give its databases their
-// names leaves that result as it was, and says so.
+// names leaves that result's databases as they were, and says so.
 TEST(Host, SaysWhetherTheEarlierResultIsThereWhenTheNewOneCannotTakeItsPlace) {
   const test::TempFolder folder;
   const std::string sample = Sample(folder, "older-android-to-ios-business");
@@ -810,8 +810,9 @@ TEST(Host, SaysWhetherTheEarlierResultIsThereWhenTheNewOneCannotTakeItsPlace) {
   const HostRun run = RunHost(arguments);
 
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_THAT(Told(run.err), StartsWith(Concat("quendal-host: error 1301: ", sample,
-                                               "/out holds the earlier result as it was")));
+  EXPECT_THAT(Told(run.err),
+              StartsWith(Concat("quendal-host: error 1301: ", sample,
+                                "/out holds the earlier result's databases as they were")));
   EXPECT_EQ(test::ReadFile(chats), earlier);
 
   // Without an earlier result there is none to keep.

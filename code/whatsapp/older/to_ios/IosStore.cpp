@@ -31,56 +31,95 @@ std::string UnfinishedChatDatabasePath(bool business) {
 
 namespace {
 
-// Where the earlier run's chat database waits while the new label database takes its place.
-std::string EarlierPath(const std::string& chats) { return chats + ".earlier"; }
+// The stores of a Business result, and where those of the earlier result wait while the new ones
+// take their names.
+struct Stores {
+  std::string chats;
+  std::string labels;
+  std::string earlier_chats = chats + ".earlier";
+  std::string earlier_labels = labels + ".earlier";
+};
+
+bool Move(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  Log(kLogError, "Can not move file:(%s) to (%s): %s", from, to, std::strerror(errno));
+  return false;
+}
+
+// Gives the earlier result its names again, the chat database last. The earlier label database
+// replaces this run's; without one, this run's goes when `drop_labels`.
+bool PutBack(const Stores& stores, bool drop_labels) {
+  if (IsRegularFile(stores.earlier_labels)) {
+    if (!Move(stores.earlier_labels, stores.labels)) return false;
+  } else if (drop_labels && IsRegularFile(stores.labels) && RemoveOldStore(stores.labels) != kOk) {
+    return false;
+  }
+  return Move(stores.earlier_chats, stores.chats);
+}
 
 int FinishLabels(const std::string& labels) {
   if (IsRegularFile(UnfinishedPath(labels))) return FinishDatabase(labels);
   return RemoveOldStore(labels);
 }
 
-// Tells what a run that could not finish left of the earlier result, which the host repeats.
+// Tells what a run that could not finish left of the earlier result, which the host repeats. The
+// thumbnails have their names from the start, so only the databases can stay as they were.
 int KeptEarlierResult(int code) {
-  Log(kLogError, "The earlier result in {%s} is as it was: the new one could not take its place",
+  Log(kLogError,
+      "The earlier result's databases in {%s} are as they were: the new databases could not take "
+      "their place",
       gWhatsAppData.output_folder);
   return code;
 }
-int LostEarlierResult(int code, const std::string& left_as = "") {
-  Log(kLogError, "The earlier result in {%s} is gone: the new one could not take its place%s",
-      gWhatsAppData.output_folder,
-      left_as.empty() ? "" : Concat(", and its chat database is {", left_as, "}"));
+int SetAsideEarlierResult(int code) {
+  Log(kLogError,
+      "The earlier result in {%s} is set aside under its names with \".earlier\" appended: the new "
+      "one could not take its place, nor the earlier one its names again",
+      gWhatsAppData.output_folder);
   return code;
+}
+int PutBackEarlierResult(int code, const Stores& stores, bool drop_labels) {
+  return PutBack(stores, drop_labels) ? KeptEarlierResult(code) : SetAsideEarlierResult(code);
 }
 
 }  // namespace
 
 int FinishStores(bool business) {
   const std::string chats = IosChatDatabasePath(business);
-  const bool has_earlier = IsRegularFile(chats);
   if (!business) {
+    const bool has_earlier = IsRegularFile(chats);
     const int code = FinishDatabase(chats);
     return code != kOk && has_earlier ? KeptEarlierResult(code) : code;
   }
 
   // The chat database marks a result, so while the label database changes there is none: the
-  // stores of two runs are never taken for one, and the earlier result can still come back.
-  const std::string earlier = EarlierPath(chats);
-  RETURN_IF_ERROR(RemoveOldStore(earlier));
-  if (has_earlier && std::rename(chats.c_str(), earlier.c_str()) != 0) {
-    Log(kLogError, "Can not move file:(%s) to (%s): %s", chats, earlier, std::strerror(errno));
-    return KeptEarlierResult(kOldStoreRemains);
+  // stores of two runs are never taken for one, and the earlier result can still come back. A run
+  // killed meanwhile left it aside, and it comes back first; without an earlier label database
+  // aside, the one that stands is taken for the earlier one's.
+  const Stores stores{chats, JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels)};
+  if (!IsRegularFile(chats) && IsRegularFile(stores.earlier_chats) &&
+      !PutBack(stores, /*drop_labels=*/false)) {
+    return SetAsideEarlierResult(kOldStoreRemains);
   }
-  const std::string labels = JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels);
-  if (const int code = FinishLabels(labels); code != kOk) {
-    if (!has_earlier) return code;
-    if (std::rename(earlier.c_str(), chats.c_str()) == 0) return KeptEarlierResult(code);
-    return LostEarlierResult(code, earlier);
+  const bool has_earlier = IsRegularFile(chats);
+  const bool has_earlier_labels = has_earlier && IsRegularFile(stores.labels);
+  RETURN_IF_ERROR(RemoveOldStore(stores.earlier_chats));
+  RETURN_IF_ERROR(RemoveOldStore(stores.earlier_labels));
+  if (has_earlier) {
+    if (!Move(chats, stores.earlier_chats)) return KeptEarlierResult(kOldStoreRemains);
+    if (has_earlier_labels && !Move(stores.labels, stores.earlier_labels)) {
+      return PutBackEarlierResult(kOldStoreRemains, stores, /*drop_labels=*/false);
+    }
   }
-  if (const int code = FinishDatabase(chats); code != kOk) {
-    return has_earlier ? LostEarlierResult(code) : code;
+  int code = FinishLabels(stores.labels);
+  if (code == kOk) code = FinishDatabase(chats);
+  if (code != kOk) {
+    return has_earlier ? PutBackEarlierResult(code, stores, !has_earlier_labels) : code;
   }
-  if (has_earlier && !RemoveDatabase(earlier)) {
-    LogWarning("The earlier chat database {%s} cannot be removed", earlier);
+  if (has_earlier &&
+      !(RemoveDatabase(stores.earlier_chats) && RemoveDatabase(stores.earlier_labels))) {
+    LogWarning("The earlier result's databases {%s} and {%s} cannot be removed",
+               stores.earlier_chats, stores.earlier_labels);
   }
   return kOk;
 }

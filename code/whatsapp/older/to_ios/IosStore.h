@@ -29,10 +29,10 @@ std::string UnfinishedChatDatabasePath(bool business);
 [[nodiscard]] int RemoveOldStore(const std::string& path);
 
 // Gives the stores that this run wrote their names, replacing those of an earlier run, the chat
-// database last. For Business the earlier chat database stands aside meanwhile, so that the stores
-// of two runs are never taken for one result, and comes back when the label database cannot take
-// its place; the earlier label database goes too when this run wrote none. Where the earlier
-// result is gone and the new one has no name, the log says so.
+// database last. For Business the earlier stores stand aside meanwhile, so that the stores of two
+// runs are never taken for one result; they come back when the new ones cannot take their place,
+// and at the next run when this one is killed. When the new result has no name, the log says what
+// stands of the earlier one.
 [[nodiscard]] int FinishStores(bool business);
 
 // Replaces `table_sql` with the CREATE TABLE texts of `schema`, and runs them in order of name.
