@@ -23,7 +23,10 @@ HeldTwins::HeldTwins(AndroidData& data)
       one_member_(data.transfer_db_,
                   "SELECT user_jid_row_id FROM message_system_chat_participant WHERE rowid = ?"),
       remove_member_(data.transfer_db_,
-                     "DELETE FROM message_system_chat_participant WHERE rowid = ?") {}
+                     "DELETE FROM message_system_chat_participant WHERE rowid = ?"),
+      add_member_(data.transfer_db_,
+                  "INSERT INTO message_system_chat_participant (message_row_id, user_jid_row_id) "
+                  "VALUES (?, ?)") {}
 
 int HeldTwins::Amend(const TwinAmendment& twin) {
   const WAMessage& phone = twin.phone;
@@ -36,7 +39,9 @@ int HeldTwins::Amend(const TwinAmendment& twin) {
   if (twin.action) {
     RETURN_IF_ERROR(set_action_.Execute({phone.new_id, phone.action_type}, kErrorQuery));
   }
-  if (twin.members) RETURN_IF_ERROR(AmendMembers(phone));
+  if (twin.members) {
+    RETURN_IF_ERROR(LogIfFailed(AmendMembers(phone), "Merge system participant failed!!!"));
+  }
   if (twin.file_path.empty()) return kOk;
   // The rest of the media row describes the one medium on either side. A held medium without
   // one takes the phone's.
@@ -45,26 +50,36 @@ int HeldTwins::Amend(const TwinAmendment& twin) {
   return LogIfFailed(media_.CopyRowsOf(phone), "Merge media failed!!!");
 }
 
-// Whom an event names: the phone's, where they are not already the held event's.
+// Whom an event names: the phone's members that the held event lacks join it, and where every one
+// of the phone's is known, the held event's others leave it. A member whose contact id the phone
+// itself lacks is not known, so a held member that may be that one stays.
 int HeldTwins::AmendMembers(const WAMessage& phone) {
   RETURN_IF_ERROR(members_by_message_.BuildOnce(
       all_members_, [](const ResultRow& row) { return row["message_row_id"].Int(); }));
-  const auto held = members_by_message_.Find(phone.new_id);
-  held_members_.clear();
-  for (const RowIndex::Entry& entry : held) {
-    RETURN_IF_ERROR(one_member_.FirstRow(
-        {entry.row_id}, [&](const ResultRow& row) { held_members_.push_back(row.at(0).Int()); }));
-  }
+  const auto names = [](const std::vector<int64_t>& members, int64_t member) {
+    return std::ranges::find(members, member) != members.end();
+  };
   phone_members_.clear();
   RETURN_IF_ERROR(members_.ValuesOf(phone, "user_jid_row_id", phone_members_));
-  std::ranges::sort(held_members_);
-  std::ranges::sort(phone_members_);
-  if (held_members_ == phone_members_) return kOk;
+  const bool is_whole = !names(phone_members_, kNoId);
 
-  for (const RowIndex::Entry& entry : held) {
-    RETURN_IF_ERROR(remove_member_.Execute({entry.row_id}, kErrorQuery));
+  held_members_.clear();
+  for (const RowIndex::Entry& entry : members_by_message_.Find(phone.new_id)) {
+    int64_t member = kNoId;
+    RETURN_IF_ERROR(one_member_.FirstRow({entry.row_id},
+                                         [&](const ResultRow& row) { member = row.at(0).Int(); }));
+    if (is_whole && !names(phone_members_, member)) {
+      RETURN_IF_ERROR(remove_member_.Execute({entry.row_id}, kErrorQuery));
+    } else {
+      held_members_.push_back(member);
+    }
   }
-  return LogIfFailed(members_.CopyRowsOf(phone), "Merge system participant failed!!!");
+  for (const int64_t member : phone_members_) {
+    if (member == kNoId || names(held_members_, member)) continue;
+    RETURN_IF_ERROR(add_member_.Execute({phone.new_id, member}, kErrorWrite));
+    held_members_.push_back(member);
+  }
+  return kOk;
 }
 
 }  // namespace quendal::WhatsappStandardAndroid

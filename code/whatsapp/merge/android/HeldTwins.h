@@ -18,7 +18,7 @@ struct TwinAmendment {
   WAMessage phone;        // Renumbered onto the held message: `new_id` is the held row's.
   bool row = false;       // Its direction, sender, type or text.
   bool action = false;    // Its event form.
-  bool members = false;   // Whom it names, if they differ.
+  bool members = false;   // Whom it names, where the phone's are read.
   std::string file_path;  // The phone's, where the held medium names another file or none.
 };
 
@@ -40,6 +40,7 @@ class HeldTwins {
   PreparedQuery all_members_;
   PreparedQuery one_member_;
   PreparedQuery remove_member_;
+  PreparedQuery add_member_;
   RowIndex members_by_message_;  // Of the transfer, which has no index of its own there.
   std::vector<int64_t> held_members_;
   std::vector<int64_t> phone_members_;

@@ -177,7 +177,9 @@ int ParseMergeDataToAndroid::AmendTwin(WAMessage message, int64_t old_sender, He
   amendment.row = sender != held.sender_jid_row_id || is_from_me != held.from_me ||
                   type != held.message_type || !message.text_data.empty();
   amendment.action = is_event && message.action_type != held.action_type;
-  amendment.members = is_event;
+  // The phone's members are known where its form names them, and where its form replaces the
+  // held one, whose members go with it.
+  amendment.members = is_event && (message.kinds[kKindSystemParticipants] || amendment.action);
   const bool is_medium_too = !held.file_path.empty() || held.message_type == message.message_type;
   if (held.phone_file_path != held.file_path && is_medium_too) {
     amendment.file_path = std::move(held.phone_file_path);

@@ -199,7 +199,7 @@ int SideTableCopier::ValuesOf(const WAMessage& message, Column column,
   return ForEachCopy(message, [&](const ResultRow& source, auto& fill) {
     row.Clear();
     fill(source, row);
-    if (row.Has(column)) values.push_back(row[column].Int());
+    values.push_back(row.Has(column) ? row[column].Int() : kNoId);
     return kOk;
   });
 }

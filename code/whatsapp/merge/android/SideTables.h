@@ -29,7 +29,8 @@ class SideTableCopier {
   // table's kind or the table serves any kind.
   [[nodiscard]] int CopyRowsOf(const WAMessage& message);
 
-  // The values of `column` in the rows that CopyRowsOf would write, in their order.
+  // The values of `column` in the rows that CopyRowsOf would write, in their order, and kNoId for
+  // each row that it would drop.
   [[nodiscard]] int ValuesOf(const WAMessage& message, Column column, std::vector<int64_t>& values);
 
  private:

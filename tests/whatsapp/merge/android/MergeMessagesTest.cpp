@@ -125,6 +125,47 @@ TEST_F(AndroidMergeTest, TakesAHeldMessageForTheTwinOfOnePhoneMessageAtMost) {
                           "E|12|" + std::string(kBo), "T1|NULL|NULL"));
 }
 
+// Whom a held event names. The phone's members replace the held one's only where the merge knows
+// each of them: not where the phone names one by a contact id that it lacks, which may be the held
+// one, nor in a form whose members it does not read.
+TEST_F(AndroidMergeTest, GivesAHeldEventThePhonesMembersWhereItKnowsEachOfThem) {
+  struct Event {
+    const char* key_id;
+    int action;
+    std::vector<std::string> phone_members;  // By contact id. The held event names Bo.
+  };
+  const Event events[] = {
+      {"REPLACED", 12, {Id(kCy)}},
+      {"UNKNOWN", 12, {"99", Id(kCy)}},
+      {"UNREAD", 16, {Id(kCy)}},
+  };
+  Write();
+  int row_id = 10;
+  for (const Event& event : events) {
+    const std::string id = std::to_string(row_id++);
+    const auto rows = [&](const std::string& chat, const std::vector<std::string>& members) {
+      std::string sql = kAddMessages + "VALUES (" + id + ", " + chat + ", 0, '" + event.key_id +
+                        "', 7, NULL, 5000); INSERT INTO message_system VALUES (" + id + ", " +
+                        std::to_string(event.action) + ");";
+      for (const std::string& member : members) {
+        sql += "INSERT INTO message_system_chat_participant VALUES (" + id + ", " + member + ");";
+      }
+      return sql;
+    };
+    RunSql(transfer_, rows("2", {Id(kBo)}));
+    RunSql(phone_, rows("4", event.phone_members));
+  }
+
+  Merge();
+
+  EXPECT_THAT(
+      Merged("SELECT key_id, group_concat(member) FROM (SELECT key_id, " + Jid("user_jid_row_id") +
+             " AS member FROM message_system_chat_participant p JOIN message "
+             "ON _id = message_row_id ORDER BY p.rowid) GROUP BY key_id ORDER BY key_id"),
+      ElementsAre("REPLACED|" + std::string(kCy), "UNKNOWN|" + std::string(kBo) + "," + kCy,
+                  "UNREAD|" + std::string(kBo)));
+}
+
 // A phone names a group member by linked id or by number, and links the two in `jid_map`. The
 // converted history may name the member otherwise, and only one side may have the link.
 TEST_F(AndroidMergeTest, TakesASenderForOnePersonByLinkedIdAndByNumber) {

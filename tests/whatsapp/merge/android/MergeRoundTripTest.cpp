@@ -156,6 +156,14 @@ Lines Messages(const std::string& database) {
   return lines;
 }
 
+// What the merge must leave of the held messages, those up to `last`: their rows, places, keys and
+// times.
+Lines Held(const std::string& database, const std::string& last) {
+  return Select(database,
+                "SELECT _id, chat_row_id, sort_id, key_id, timestamp FROM message WHERE _id <= " +
+                    last + " ORDER BY _id");
+}
+
 TEST(AndroidMergeRoundTrip, FindsEachPhoneMessageThatWentToIosAndBack) {
   for (const bool is_business : {false, true}) {
     SCOPED_TRACE(is_business ? "Business" : "WhatsApp");
@@ -182,8 +190,15 @@ TEST(AndroidMergeRoundTrip, FindsEachPhoneMessageThatWentToIosAndBack) {
               QN_OK);
     const std::string merged = folder / "out/msgstore.db";
 
+    const std::string last = Select(merged, "SELECT max(_id) FROM message").front();
+    const Lines converted = Held(merged, last);
+
     const samples::Job merge = MergeIntoAndroidJob(folder / "phone", folder / "out", is_business);
     ASSERT_EQ(RunJob(merge).code, QN_OK);
+    // A held row takes what it lacks of its twin, and stays. Only the event by which a member
+    // added another does not come back from iOS, so it alone is added.
+    EXPECT_EQ(Held(merged, last), converted);
+    EXPECT_EQ(Select(merged, "SELECT key_id FROM message WHERE _id > " + last), Lines{"ADDED"});
     EXPECT_EQ(Messages(merged), Messages(phone));
 
     const std::string bytes = ReadFile(merged);
