@@ -213,28 +213,23 @@ int CreateOwnFile(const std::string& path) {
   return open(path.c_str(), kFlags, kMode);
 }
 
-std::fstream CreateOwnFileStream(const std::string& path, std::ios_base::openmode mode) {
-  const int file = CreateOwnFile(path);
-  if (file < 0) return {};
-  close(file);
-  // The file is the job's own now, and empty.
-  return OpenFileUtf8(path, mode | std::ios::out);
+bool WriteAll(int file, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = write(file, content.data(), content.size());
+    if (written > 0) {
+      content.remove_prefix(static_cast<size_t>(written));
+    } else if (written == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
 }
 
 FileWrite WriteOwnFile(const std::string& path, std::string_view content) {
   const int file = CreateOwnFile(path);
   if (file < 0) return FileWrite::kNotCreated;
-  bool whole = true;
-  while (whole && !content.empty()) {
-    const ssize_t written = write(file, content.data(), content.size());
-    if (written > 0) {
-      content.remove_prefix(static_cast<size_t>(written));
-    } else {
-      whole = written < 0 && errno == EINTR;
-    }
-  }
-  whole &= close(file) == 0;
-  return whole ? FileWrite::kWhole : FileWrite::kNotWritten;
+  const bool written = WriteAll(file, content);
+  return close(file) == 0 && written ? FileWrite::kWhole : FileWrite::kNotWritten;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view content) {
