@@ -114,9 +114,11 @@ int64_t CountUnlisted(const std::vector<std::string>& media_paths,
       media_paths, [&](const std::string& path) { return !listed.contains(GetFileName(path)); });
 }
 
-// The WAL replaces the backup's stale one, but SQLite may have deleted it on closing.
+// The WAL replaces the backup's stale one, but SQLite may have deleted it on closing. A link is no
+// WAL, even to a file: the host would hand over what it leads to.
 int EnsureWal(const std::string& copy) {
-  if (CheckIsFileExist(copy + kWalSuffix)) return kOk;
+  const std::string wal = copy + kWalSuffix;
+  if (!IsLink(wal) && IsRegularFile(wal)) return kOk;
   return LogIfFailed(GenerateSqliteWALFile(copy), "Cannot create {%s%s}", copy, kWalSuffix);
 }
 

@@ -497,6 +497,9 @@ TEST_F(SmsJobTest, KeepsAWalThatIsThereAndFailsWithoutOne) {
             QN_OK);
   EXPECT_FALSE(std::filesystem::is_symlink(wal));
   EXPECT_EQ(ReadFile(wal), "");
+  EXPECT_EQ(run_and_after_closing([&] { std::filesystem::create_symlink(database_, wal); }), QN_OK);
+  EXPECT_FALSE(std::filesystem::is_symlink(wal));
+  EXPECT_EQ(ReadFile(wal), "");
   // Where nothing can be created.
   EXPECT_EQ(run_and_after_closing([&] {
               Remove(GetParentPath(copy_));
