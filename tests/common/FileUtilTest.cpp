@@ -50,6 +50,15 @@ TEST(FileUtil, TellsWhetherWhatIsWrittenLandsInAFolder) {
   for (const Case& c : cases) {
     EXPECT_EQ(LiesWithin(c.inner, c.outer), c.lies_within) << c.inner << " in " << c.outer;
   }
+  // A single file's folder is named whole, also where the file is named relative to it.
+  const CapturedLog log;
+  PutFile(source + "/msgstore.db", "");
+  const std::filesystem::path earlier = std::filesystem::current_path();
+  std::filesystem::current_path(source);
+  const int code = RefuseWritingInto("new", "msgstore.db");
+  std::filesystem::current_path(earlier);
+  EXPECT_EQ(code, kErrorArgument);
+  EXPECT_THAT(log.text(), testing::HasSubstr("Folder {new} lies in {" + source + "}"));
 }
 
 TEST(FileUtil, WritesCopiesAndReadsWholeFiles) {
