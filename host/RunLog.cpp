@@ -12,6 +12,7 @@
 
 #include "common/StringUtil.h"
 #include "interface/lib_quendal.h"
+#include "platform/QnLogSDK.h"
 
 namespace quendal::host {
 namespace {
@@ -92,7 +93,7 @@ RunLog::RunLog(const std::optional<std::string>& folder) {
   const fs::path log_folder = folder ? fs::path(*folder) : *temporary_folder_;
   file_ = log_folder / kLogFileName;
   // The library would write nothing, and say nothing of it.
-  std::FILE* probe = std::fopen(file_.c_str(), "a");
+  std::FILE* probe = OpenLogFile(file_.c_str());
   if (probe == nullptr) {
     throw fs::filesystem_error("cannot write the log", file_,
                                std::error_code(errno, std::generic_category()));

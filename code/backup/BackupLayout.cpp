@@ -14,11 +14,6 @@ namespace {
 constexpr size_t kSubfolderNameLength = 2;
 constexpr IosBackupFolderType kLayouts[] = {kIosBackupFlat, kIosBackupTwoLevel};
 
-std::string PathInBackup(std::string_view file_id, IosBackupFolderType type) {
-  if (type != kIosBackupTwoLevel) return std::string(file_id);
-  return Concat(file_id.substr(0, kSubfolderNameLength), kPathSeparator, file_id);
-}
-
 std::pair<std::string, IosBackupFolderType> RealFolder(const std::string& folder,
                                                        std::string_view file_id) {
   const IosBackupFolderType type = GetBackupFolderType(folder, file_id);
@@ -41,6 +36,11 @@ std::string ManifestIn(std::string_view folder) {
 }
 
 }  // namespace
+
+std::string PathInBackup(std::string_view file_id, IosBackupFolderType type) {
+  if (type != kIosBackupTwoLevel) return std::string(file_id);
+  return Concat(file_id.substr(0, kSubfolderNameLength), kPathSeparator, file_id);
+}
 
 std::string BackupFileId(std::string_view domain, std::string_view relative_path) {
   return GetSHA1String(Concat(domain, "-", relative_path));

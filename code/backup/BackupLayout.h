@@ -27,6 +27,9 @@ IosBackupFolderType GetBackupFolderType(std::string_view folder, std::string_vie
 // The path of the regular file with that id, in either layout; empty when there is none.
 std::string GetBackupFilePath(std::string_view folder, std::string_view file_id);
 
+// The path of the file below the backup's folder in a layout. "Not found" counts as flat.
+std::string PathInBackup(std::string_view file_id, IosBackupFolderType type);
+
 // The path that the file has in a layout, whether or not it is there. "Not found" counts as flat.
 std::string GetBackupFilePath(std::string_view folder, std::string_view file_id,
                               IosBackupFolderType type);

@@ -65,6 +65,14 @@ bool ClearName(const std::string& path) {
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+// A folder's path from the root, as "." or a relative name tells a user little.
+std::string WholeName(const std::string& folder) {
+  std::error_code unknown;
+  const fs::path whole = fs::absolute(folder, unknown).lexically_normal();
+  if (unknown) return folder;
+  return whole.has_filename() ? whole : whole.parent_path();  // "a/b/" is "a/b".
+}
+
 }  // namespace
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -151,11 +159,11 @@ int RefuseWritingInto(const std::string& written, const std::string& read) {
   const bool is_file = CheckIsFileExist(read) && !IsFolder(read);
   for (const std::string& folder :
        {is_file ? GetParentPath(read) : read, is_file ? GetParentPath(WhereWritten(read)) : read}) {
-    const std::string named = folder.empty() ? "." : folder;
-    if (!LiesWithin(written, named)) continue;
+    const std::string read_folder = folder.empty() ? "." : folder;
+    if (!LiesWithin(written, read_folder)) continue;
     return Fail(kErrorArgument,
                 "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
-                written, named);
+                written, WholeName(read_folder));
   }
   return kOk;
 }
@@ -213,28 +221,23 @@ int CreateOwnFile(const std::string& path) {
   return open(path.c_str(), kFlags, kMode);
 }
 
-std::fstream CreateOwnFileStream(const std::string& path, std::ios_base::openmode mode) {
-  const int file = CreateOwnFile(path);
-  if (file < 0) return {};
-  close(file);
-  // The file is the job's own now, and empty.
-  return OpenFileUtf8(path, mode | std::ios::out);
+bool WriteAll(int file, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = write(file, content.data(), content.size());
+    if (written > 0) {
+      content.remove_prefix(static_cast<size_t>(written));
+    } else if (written == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
 }
 
 FileWrite WriteOwnFile(const std::string& path, std::string_view content) {
   const int file = CreateOwnFile(path);
   if (file < 0) return FileWrite::kNotCreated;
-  bool whole = true;
-  while (whole && !content.empty()) {
-    const ssize_t written = write(file, content.data(), content.size());
-    if (written > 0) {
-      content.remove_prefix(static_cast<size_t>(written));
-    } else {
-      whole = written < 0 && errno == EINTR;
-    }
-  }
-  whole &= close(file) == 0;
-  return whole ? FileWrite::kWhole : FileWrite::kNotWritten;
+  const bool written = WriteAll(file, content);
+  return close(file) == 0 && written ? FileWrite::kWhole : FileWrite::kNotWritten;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view content) {

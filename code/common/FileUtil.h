@@ -74,9 +74,11 @@ Bytes ReadBinaryDataFromFile(const std::string& path);
 // created.
 
 // The new file's descriptor, open for writing, or -1 with `errno` set.
+// OwnFileStream (common/OwnFileStream.h) writes through it as a stream.
 int CreateOwnFile(const std::string& path);
-// The same as a stream, which is not open when the file cannot be created.
-std::fstream CreateOwnFileStream(const std::string& path, std::ios_base::openmode mode);
+
+// Writes every byte of `content` into the open file. False, with `errno` set, when a write fails.
+bool WriteAll(int file, std::string_view content);
 
 enum class FileWrite { kWhole, kNotCreated, kNotWritten };
 // Creates the file with `content`: kWhole only when every byte was written and the file closed

@@ -1,6 +1,11 @@
 #include "platform/QnLogSDK.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -29,9 +34,24 @@ void WriteStamp(std::FILE* file, const char* tag, int level) {
 
 }  // namespace
 
+std::FILE* OpenLogFile(const char* path) {
+  // Opening a pipe for writing would wait for a reader.
+  const int file =
+      open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (file < 0) return nullptr;
+  struct stat status;
+  const bool regular = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+  std::FILE* log = regular ? fdopen(file, "a") : nullptr;
+  if (log != nullptr) return log;
+  const int failure = regular ? errno : EINVAL;
+  close(file);
+  errno = failure;
+  return nullptr;
+}
+
 void InitLogEx(const char* /*config_folder*/, const char* /*tag*/, const char* log_file_path) {
   const std::lock_guard lock(g_log_mutex);
-  g_log_file.reset(log_file_path != nullptr ? std::fopen(log_file_path, "a") : nullptr);
+  g_log_file.reset(log_file_path != nullptr ? OpenLogFile(log_file_path) : nullptr);
 }
 
 void LogEx(const char* tag, int level, const char* format, ...) {

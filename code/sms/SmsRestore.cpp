@@ -55,16 +55,17 @@ int CreateFolder(const std::string& folder) {
   return kOk;
 }
 
-// `temp_folder` is held from its creation, so that no second job writes into it meanwhile.
-int MakeRoomForCopy(const std::string& temp_folder, const std::string& copy, FolderLocks& held) {
+// `temp_folder` is held from its creation, so that no second job writes into it meanwhile. The
+// copy lies in `below`, a folder in `temp_folder` as the backup's layout has it.
+int MakeRoomForCopy(const std::string& temp_folder, const std::string& below,
+                    const std::string& copy, FolderLocks& held) {
   RETURN_IF_ERROR(CreateFolder(temp_folder));
   const char* const folders[] = {temp_folder.c_str()};
   RETURN_IF_ERROR(held.Take(folders));
-  const std::string copy_folder = GetParentPath(copy);
   std::error_code error;
-  const std::string_view below = std::string_view(copy_folder).substr(temp_folder.size());
-  if (!copy_folder.starts_with(temp_folder) || !MakeOwnFolders(temp_folder, below, error)) {
-    return Fail(kErrorCreateFolder, "Cannot create {%s}: %s", copy_folder, error.message());
+  if (!MakeOwnFolders(temp_folder, below, error)) {
+    return Fail(kErrorCreateFolder, "Cannot create {%s}: %s", JoinPath(temp_folder, below),
+                error.message());
   }
   return IsTaken(copy) ? Fail(kErrorException, "Database {%s} exists already", copy) : kOk;
 }
@@ -113,9 +114,11 @@ int64_t CountUnlisted(const std::vector<std::string>& media_paths,
       media_paths, [&](const std::string& path) { return !listed.contains(GetFileName(path)); });
 }
 
-// The WAL replaces the backup's stale one, but SQLite may have deleted it on closing.
+// The WAL replaces the backup's stale one, but SQLite may have deleted it on closing. A link is no
+// WAL, even to a file: the host would hand over what it leads to.
 int EnsureWal(const std::string& copy) {
-  if (CheckIsFileExist(copy + kWalSuffix)) return kOk;
+  const std::string wal = copy + kWalSuffix;
+  if (!IsLink(wal) && IsRegularFile(wal)) return kOk;
   return LogIfFailed(GenerateSqliteWALFile(copy), "Cannot create {%s%s}", copy, kWalSuffix);
 }
 
@@ -195,7 +198,8 @@ int RestoreSmsIntoBackup(const SmsRestoreRequest& request, const RestoreProgress
                     .manifest = JoinPath(in_backup, ios_manifest_filename),
                     .backup = out_backup};
   FolderLocks held;
-  RETURN_IF_ERROR(MakeRoomForCopy(request.temp_folder, paths.copy, held));
+  const std::string copy_folder = GetParentPath(PathInBackup(ios_sms_filename, out_layout));
+  RETURN_IF_ERROR(MakeRoomForCopy(request.temp_folder, copy_folder, paths.copy, held));
   const int code =
       CatchExceptions([&] { return CopyAndWrite(paths, request, progress, result, result_len); });
   // A copy left behind would make the next attempt fail.

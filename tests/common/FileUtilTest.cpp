@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/FileUtil.h"
+#include "common/OwnFileStream.h"
 #include "common/ReturnCodes.h"
 #include "tests/faults/FaultyRenames.h"
 #include "tests/support/Files.h"
@@ -49,6 +50,15 @@ TEST(FileUtil, TellsWhetherWhatIsWrittenLandsInAFolder) {
   for (const Case& c : cases) {
     EXPECT_EQ(LiesWithin(c.inner, c.outer), c.lies_within) << c.inner << " in " << c.outer;
   }
+  // A single file's folder is named whole, also where the file is named relative to it.
+  const CapturedLog log;
+  PutFile(source + "/msgstore.db", "");
+  const std::filesystem::path earlier = std::filesystem::current_path();
+  std::filesystem::current_path(source);
+  const int code = RefuseWritingInto("new", "msgstore.db");
+  std::filesystem::current_path(earlier);
+  EXPECT_EQ(code, kErrorArgument);
+  EXPECT_THAT(log.text(), testing::HasSubstr("Folder {new} lies in {" + source + "}"));
 }
 
 TEST(FileUtil, WritesCopiesAndReadsWholeFiles) {
@@ -59,6 +69,26 @@ TEST(FileUtil, WritesCopiesAndReadsWholeFiles) {
   ASSERT_TRUE(CopyWholeFile(folder / "file", folder / "copy"));
   ASSERT_TRUE(CopyWholeFile(folder / "copy", folder / "./copy"));
   EXPECT_EQ(ReadBinaryDataFromFile(folder / "copy"), content);
+}
+
+// The stream writes through the descriptor it created, never through a link at its name.
+TEST(FileUtil, StreamsIntoAFileOfItsOwn) {
+  const TempFolder folder;
+  PutFile(folder / "source", "kept");
+  std::filesystem::create_symlink(folder / "source", folder / "file");
+  const std::string longer_than_a_buffer(size_t{200} << 10, 'x');
+  OwnFileStream file(folder / "file");
+  ASSERT_TRUE(file.is_open());
+  file << "a" << longer_than_a_buffer;
+  file.close();
+  EXPECT_TRUE(file);
+  EXPECT_FALSE(std::filesystem::is_symlink(folder / "file"));
+  EXPECT_EQ(ReadFile(folder / "file"), "a" + longer_than_a_buffer);
+  EXPECT_EQ(ReadFile(folder / "source"), "kept");
+
+  OwnFileStream missing(folder / "missing/file");
+  EXPECT_FALSE(missing.is_open());
+  EXPECT_FALSE(missing << "lost");
 }
 
 TEST(FileUtil, ReportsWhatItCannotWriteOrRead) {

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "common/Log.h"
+#include "platform/QnLogSDK.h"
 #include "tests/support/Files.h"
 
 namespace quendal {
@@ -32,6 +35,20 @@ TEST(Log, CutsNothing) {
   const std::string long_text(100'000, 'x');
   Log(kLogWarning, "<%s>", long_text);
   EXPECT_THAT(log.text(), HasSubstr(long_text + ">"));
+}
+
+// The log may lie in a folder that a job writes, where another name may lead anywhere.
+TEST(Log, WritesNothingThroughALinkNorIntoAnythingButAFile) {
+  const test::TempFolder folder;
+  test::PutFile(folder / "source", "kept");
+  std::filesystem::create_symlink(folder / "source", folder / "link");
+  const test::GuardedPipe pipe(folder / "pipe");
+  for (const char* name : {"link", "pipe"}) {
+    const test::CapturedLog captured;  // Whose end closes the log again.
+    InitLogEx("", "test", (folder / name).c_str());
+    Log(kLogError, "lost");
+  }
+  EXPECT_EQ(test::ReadFile(folder / "source"), "kept");
 }
 
 }  // namespace

@@ -865,8 +865,13 @@ TEST(Host, HelpsAndRefusesAWrongCommandLine) {
   EXPECT_EQ(sample_help.exit_status, 0);
   EXPECT_THAT(sample_help.out, HasSubstr("\n  line-update-attachments\n"));
 
+  // The log is appended to, and a link at its name leads nowhere.
+  const test::TempFolder logs;
+  test::PutFile(logs / "source", "kept");
+  std::filesystem::create_symlink(logs / "source", logs / "TarnwickData.log");
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{}, "subcommand is required"},
+      {{"icloud-to-ios", "--in", "a", "--log", logs.path()}, "cannot write the log into"},
       {{"android-to-ios", "--in", "a"}, "--out is required"},
       {{"icloud-to-ios", "--in", "a", "--business"}, "not expected"},
       {{"ios-to-ios", "--in", "a", "--out", "b", "--temp", "c", "--selection", "none"}, "none was"},
@@ -877,6 +882,7 @@ TEST(Host, HelpsAndRefusesAWrongCommandLine) {
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_THAT(run.err, HasSubstr(complaint));
   }
+  EXPECT_EQ(test::ReadFile(logs / "source"), "kept");
 }
 
 TEST(Host, CtrlCAsksTheJobToStopAndWaitsForIt) {

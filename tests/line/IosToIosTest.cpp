@@ -111,6 +111,26 @@ TEST_F(LineIosToIos, ListsWhatBothBackupsHoldAndALogForEachSourceStore) {
   EXPECT_EQ(Snapshot(source_.top_folder()), before);
 }
 
+// A flat backup keeps its files in its folder itself, and the temporary folder its stand-ins.
+TEST_F(LineIosToIos, AFlatBackupGetsItsEmptyLogsWithoutASubfolder) {
+  IosBackup source(folder_ / "flat-in", IosBackup::kFlat);
+  IosBackup destination(folder_ / "flat-out", IosBackup::kFlat);
+  const std::string store = source.AddFile(kDomain, StoreOf('a'));
+  destination.AddFile(kDomain, StoreOf('a'));
+  const JobRun run = RunJob({.function = RestoreLine,
+                             .type = QN_IOS_TO_IOS,
+                             .in_folder = source.top_folder(),
+                             .out_folder = destination.top_folder(),
+                             .temp_folder = temp_,
+                             .input_data = Selection({Account('a')})});
+  ASSERT_EQ(run.code, kOk);
+  const std::string log = Concat(temp_, "//", GetFileName(store), "-wal");
+  EXPECT_THAT(FilesOf(run),
+              ElementsAre(StoreOf('a') + " < " + store, StoreOf('a') + "-wal < " + log));
+  EXPECT_EQ(std::filesystem::file_size(log), 0);
+  EXPECT_FALSE(CheckIsFileExist(JoinPath(temp_, GetFileName(temp_))));
+}
+
 // The new phone gets the store and its log, and reads in the two together what the old one held.
 TEST(LineIosToIosFromAPhone, ListsTheStoreWithTheLogThatHoldsItsNewestRows) {
   constexpr size_t kNewest = 25;

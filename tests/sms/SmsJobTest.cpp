@@ -107,7 +107,7 @@ class SmsJobTest : public testing::Test {
   CapturedLog log_;
   const std::string in_ = folder_ / "in";
   const std::string out_ = folder_ / "out";
-  const std::string temp_ = folder_ / "temp";
+  std::string temp_ = folder_ / "temp";
   std::string picture_, manifest_, database_, copy_, out_files_;
 };
 
@@ -146,12 +146,16 @@ TEST_F(SmsJobTest, WritesAttachments) {
 }
 
 TEST_F(SmsJobTest, ListsTheFilesAndLeavesTheBackupsAloneInEveryLayout) {
+  const std::string temp = temp_;
   for (const auto layout : {IosBackup::kFlat, IosBackup::kTwoLevel, IosBackup::kSnapshot}) {
-    Build(layout);
-    const auto before = std::pair(Snapshot(in_), Snapshot(out_));
-    EXPECT_EQ(Items(RunJob(JobFor())), AllItems());
-    EXPECT_EQ(std::filesystem::file_size(copy_ + "-wal"), 0);
-    EXPECT_EQ(std::pair(Snapshot(in_), Snapshot(out_)), before);
+    for (const char* end : {"", "/"}) {
+      temp_ = temp + end;
+      Build(layout);
+      const auto before = std::pair(Snapshot(in_), Snapshot(out_));
+      EXPECT_EQ(Items(RunJob(JobFor())), AllItems()) << temp_;
+      EXPECT_EQ(std::filesystem::file_size(copy_ + "-wal"), 0);
+      EXPECT_EQ(std::pair(Snapshot(in_), Snapshot(out_)), before);
+    }
   }
 }
 
@@ -491,6 +495,9 @@ TEST_F(SmsJobTest, KeepsAWalThatIsThereAndFailsWithoutOne) {
   // A link is no WAL, and nothing is written through it.
   EXPECT_EQ(run_and_after_closing([&] { std::filesystem::create_symlink("no/where", wal); }),
             QN_OK);
+  EXPECT_FALSE(std::filesystem::is_symlink(wal));
+  EXPECT_EQ(ReadFile(wal), "");
+  EXPECT_EQ(run_and_after_closing([&] { std::filesystem::create_symlink(database_, wal); }), QN_OK);
   EXPECT_FALSE(std::filesystem::is_symlink(wal));
   EXPECT_EQ(ReadFile(wal), "");
   // Where nothing can be created.

@@ -183,7 +183,7 @@ class Transfer {
   int CreateEmptyLog(std::string_view file_id, std::string& log) const {
     const std::string stand_in = PathInTemp(file_id);
     std::error_code ignored;  // Without the folder, the file fails next.
-    MakeOwnFolders(temp_, GetFileName(GetParentPath(stand_in)), ignored);
+    if (InSubfolder(file_id)) MakeOwnFolders(temp_, GetFileName(GetParentPath(stand_in)), ignored);
     if (GenerateSqliteWALFile(stand_in) != kOk) {
       Log(kLogError, "Cannot create {%s%s}", stand_in, kWalSuffix);
       Log(kLogError, "Fail to generate wal and shm file");
@@ -193,11 +193,13 @@ class Transfer {
     return kOk;
   }
 
-  std::string PathInTemp(std::string_view file_id) const {
+  bool InSubfolder(std::string_view file_id) const {
     constexpr size_t kShortestIdInSubfolder = 3;
-    if (source_.type == kIosBackupTwoLevel && file_id.size() >= kShortestIdInSubfolder) {
-      return GetBackupFilePath(temp_, file_id, kIosBackupTwoLevel);
-    }
+    return source_.type == kIosBackupTwoLevel && file_id.size() >= kShortestIdInSubfolder;
+  }
+
+  std::string PathInTemp(std::string_view file_id) const {
+    if (InSubfolder(file_id)) return GetBackupFilePath(temp_, file_id, kIosBackupTwoLevel);
     return Concat(temp_, kPathSeparator, kPathSeparator, file_id);
   }
 

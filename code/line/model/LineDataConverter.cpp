@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "common/OwnFileStream.h"
 #include "line/model/LinePaths.h"
 
 namespace quendal {
@@ -69,7 +70,7 @@ int LineDataConverter::WriteAttachmentMap(const std::function<int(std::ostream&)
                                           std::span<const std::string> databases) const {
   const auto system_error = [] { return std::generic_category().message(errno); };
   const std::string unfinished = UnfinishedPath(attachment_json_path_);
-  std::fstream file = CreateOwnFileStream(unfinished, std::ios::binary);
+  OwnFileStream file(unfinished);
   if (!file.is_open()) {
     return Fail(kErrorWriteJson, "File {%s} open failed! Error message: {%s}", unfinished,
                 system_error());

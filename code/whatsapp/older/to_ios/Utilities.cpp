@@ -6,7 +6,7 @@
 #include <ranges>
 #include <utility>
 
-#include "common/FileUtil.h"
+#include "common/OwnFileStream.h"
 #include "common/TimeUtil.h"
 #include "whatsapp/older/to_ios/ModelUpkeep.h"
 
@@ -118,7 +118,7 @@ std::ostream& operator<<(std::ostream& out, const MChatInfo& chat) {
 }
 
 void WriteAnMessagesToFile(const std::string& path) {
-  std::fstream file = CreateOwnFileStream(path, std::ios::out);
+  OwnFileStream file(path);
   file << "LogUser(" << gWhatsAppData.own_contact << ")\n";
   for (const MChatInfo& chat : gWhatsAppData.chats) {
     file << chat << "\n    ";
