@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -63,6 +64,36 @@ bool ClearName(const std::string& path) {
     return false;
   }
   return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+// The whole of a regular file of at most `max_size` bytes, into `content`. Opening a device may do
+// something, and opening a pipe would wait for a writer. The file is tested again once open, as
+// something else may have taken its name meanwhile.
+template <typename Content>
+bool ReadRegularFile(const std::string& path, size_t max_size, Content& content) {
+  content.clear();
+  if (!S_ISREG(ModeOf(path))) return false;
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return false;
+  struct stat status;
+  bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+               std::cmp_less_equal(status.st_size, max_size);
+  if (whole) content.reserve(static_cast<size_t>(status.st_size));
+  // The file may grow while it is read.
+  std::array<char, kReadChunkSize> chunk;
+  for (ssize_t got = 1; whole && got != 0;) {
+    got = read(file, chunk.data(), chunk.size());
+    if (got < 0) {
+      whole = errno == EINTR;
+    } else if (static_cast<size_t>(got) > max_size - content.size()) {
+      whole = false;
+    } else {
+      content.insert(content.end(), chunk.data(), chunk.data() + got);
+    }
+  }
+  close(file);
+  if (!whole) content.clear();
+  return whole;
 }
 
 }  // namespace
@@ -165,43 +196,14 @@ std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode)
 }
 
 Bytes ReadBinaryDataFromFile(const std::string& path) {
-  if (path.ends_with('/')) return {};
-  std::error_code error;
-  const uintmax_t size = fs::file_size(path, error);
-  std::fstream file = OpenFileUtf8(path, std::ios::in | std::ios::binary);
-  if (error || !file.is_open()) {
-    Log(kLogWarning, "Fail to open %s", path);
-    return {};
-  }
-  Bytes content(size);
-  if (!file.read(reinterpret_cast<char*>(content.data()), std::ssize(content))) return {};
-  return content;
+  Bytes content;
+  if (ReadRegularFile(path, std::numeric_limits<size_t>::max(), content)) return content;
+  Log(kLogWarning, "Fail to open %s", path);
+  return {};
 }
 
 bool ReadSmallFile(const std::string& path, size_t max_size, std::string& content) {
-  // Opening a device may do something, and opening a pipe would wait for a writer. The file is
-  // tested again once open, as something else may have taken its name meanwhile.
-  if (!S_ISREG(ModeOf(path))) return false;
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) return false;
-  struct stat status;
-  bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
-               std::cmp_less_equal(status.st_size, max_size);
-  content.clear();
-  // The file may grow while it is read.
-  std::array<char, kReadChunkSize> chunk;
-  for (ssize_t got = 1; whole && got != 0;) {
-    got = read(file, chunk.data(), chunk.size());
-    if (got < 0) {
-      whole = errno == EINTR;
-    } else if (static_cast<size_t>(got) > max_size - content.size()) {
-      whole = false;
-    } else {
-      content.append(chunk.data(), static_cast<size_t>(got));
-    }
-  }
-  close(file);
-  return whole;
+  return ReadRegularFile(path, max_size, content);
 }
 
 int CreateOwnFile(const std::string& path) {
