@@ -919,29 +919,24 @@ TEST(Host, CtrlCOnAJobThatNeverLooksAtTheStopFlagSaysSo) {
 
 TEST(Host, CtrlCOnAJobThatCannotBeStoppedSaysSo) {
   const test::TempFolder folder;
-  const std::string sample = Sample(folder, "line-update-attachments");
-  const std::string pipe = folder / "map";
-  ASSERT_EQ(mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR), 0);
+  // The map of a long history keeps the job at work while Ctrl-C has its answer: it reads no pipe.
+  const std::string sample = Sample(folder, "line-update-attachments", 200'000);
+  const std::string log = folder / "TarnwickData.log";
 
-  // The job waits for the map, which comes through the pipe once Ctrl-C has had its answer.
-  test::HostProcess host({"line-update-attachments", "--in", pipe, "--out", folder / "new.json",
-                          "--old-db", sample + "/old/naver_line", "--new-db",
+  test::HostProcess host({"line-update-attachments", "--in",
+                          sample + "/old/Android_iOS_AttachmentMap.json", "--out",
+                          folder / "new.json", "--old-db", sample + "/old/naver_line", "--new-db",
                           sample + "/new/naver_line", "--log", folder.path()});
-  int writer = -1;
-  ASSERT_TRUE(Await([&] { return (writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+  ASSERT_TRUE(Await([&] { return Contains(test::ReadFile(log), "Start to update"); }));
   host.PressCtrlC();
   EXPECT_TRUE(Await([&] { return Contains(host.ErrorsSoFar(), "Ctrl-C again"); }));
-  fcntl(writer, F_SETFL, 0);
-  const std::string map = test::ReadFile(sample + "/old/Android_iOS_AttachmentMap.json");
-  ASSERT_EQ(write(writer, map.data(), map.size()), static_cast<ssize_t>(map.size()));
-  close(writer);
 
   const HostRun run = host.Finish();
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err,
             "\nThis job cannot be stopped, and runs to its end. Ctrl-C again ends the program.\n");
   EXPECT_THAT(test::ReadFile(folder / "new.json"), HasSubstr("android_path"));
-  EXPECT_THAT(test::ReadFile(folder / "TarnwickData.log"), Not(HasSubstr("StopRestoreData")));
+  EXPECT_THAT(test::ReadFile(log), Not(HasSubstr("StopRestoreData")));
 }
 
 }  // namespace
