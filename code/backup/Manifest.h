@@ -19,8 +19,9 @@
 namespace quendal {
 
 // Opens the Manifest.db at `path` to be read. A backup's list is never empty, so one without its
-// table of files (a file of 0 bytes, one cut short while it was copied) is damaged: refused with
-// 1304 and a log line that names it, as the backup's newest rows might be left out unseen.
+// table of files (a file of 0 bytes, one cut short while it was copied) or with an empty one is
+// damaged: refused with 1304 and a log line that names it, as the backup's newest rows might be
+// left out unseen.
 // Otherwise returns what SQLite3Wrapper::OpenSource returns.
 [[nodiscard]] int OpenManifest(SQLite3Wrapper& manifest, LocatedText path,
                                std::string_view role = "manifest");

@@ -95,8 +95,8 @@ constexpr auto kPatience = std::chrono::seconds(20);
 
 class DamagedManifestTest : public testing::TestWithParam<std::string> {};
 
-// Each Manifest.db that the job reads, left empty or without its table, is refused before anything
-// is written; one that it does not read changes nothing.
+// Each Manifest.db that the job reads, left empty, without its table or with nothing in it, is
+// refused before anything is written; one that it does not read changes nothing.
 TEST_P(DamagedManifestTest, IsRefusedBeforeAnythingIsWritten) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
   const std::vector<std::string> manifests = SourceFilesWhere(prepared, IsManifest);
@@ -107,6 +107,7 @@ TEST_P(DamagedManifestTest, IsRefusedBeforeAnythingIsWritten) {
   const std::pair<const char*, std::function<void(const std::string&)>> damages[] = {
       {"empty", [](const std::string& path) { fs::resize_file(path, 0); }},
       {"without its table", [](const std::string& path) { RunSql(path, "DROP TABLE Files"); }},
+      {"listing nothing", [](const std::string& path) { RunSql(path, "DELETE FROM Files"); }},
   };
   size_t refused = 0;
   for (const std::string& manifest : manifests) {
