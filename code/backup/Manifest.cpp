@@ -16,6 +16,10 @@ constexpr char kListsAFile[] = "SELECT EXISTS (SELECT 1 FROM Files)";
 
 int OpenManifest(SQLite3Wrapper& manifest, LocatedText path, std::string_view role) {
   RETURN_IF_ERROR(manifest.OpenSource(path, role));
+  return RequireListedFiles(manifest, path);
+}
+
+int RequireListedFiles(SQLite3Wrapper& manifest, LocatedText path) {
   int64_t lists = 0;
   // Without the table, no row.
   PreparedQuery query(manifest, {kListsAFile, path.where}, PreparedQuery::kOptional);

@@ -25,6 +25,9 @@ namespace quendal {
 // Otherwise returns what SQLite3Wrapper::OpenSource returns.
 [[nodiscard]] int OpenManifest(SQLite3Wrapper& manifest, LocatedText path,
                                std::string_view role = "manifest");
+// The same test of a Manifest.db at `path` that `manifest` has open, however it was opened: 0, or
+// 1304 with that log line, and the connection closed.
+[[nodiscard]] int RequireListedFiles(SQLite3Wrapper& manifest, LocatedText path);
 
 // The size of a file as the backup recorded it, in the archived file record of its row (the column
 // "file"); none where the record is missing, damaged or names no size.
