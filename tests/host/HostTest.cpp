@@ -400,6 +400,16 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        },
        {"quendal-host: error 1300: the conversion into --out did not finish, so there is nothing "
         "to merge into; convert into that folder again, then merge\n"}},
+      {"a merge into a conversion that did not finish beside the other app's, to iOS",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-ios", [&](const std::string& out) {
+           std::filesystem::copy_file(out + "/" + ios_whatsapp_filename,
+                                      out + "/" + ios_whatsapp_business_filename);
+           unfinished(out + "/" + ios_whatsapp_filename);
+         });
+       },
+       {"quendal-host: error 1300: the conversion into --out did not finish, so there is nothing "
+        "to merge into; convert into that folder again, then merge\n"}},
       {"a merge into a conversion that did not finish, to Android",
        [&](const test::TempFolder& folder) {
          return merge(folder, "merge-into-android", [&](const std::string& out) {
@@ -633,6 +643,16 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "/out/msgstore.db is in the older layout that an older converter writes, which the merge "
         "cannot extend, and nothing was changed; convert with ios-to-android into an empty "
         "folder, then merge into it\n"}},
+      {"a merge into an empty file",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-android", [](const std::string& out) {
+           std::filesystem::resize_file(out + "/" + android_whatsapp_filename, 0);
+         });
+       },
+       {"quendal-host: error 1304: ",
+        "/out/msgstore.db holds no conversion, in neither layout, which the merge could extend, "
+        "and nothing was changed; convert with ios-to-android into an empty folder, then merge "
+        "into it\n"}},
       {"a merge into Android for Business of a personal conversion",
        [&](const test::TempFolder& folder) {
          std::vector<std::string> arguments = merge(folder, "merge-into-android", [](auto&) {});
