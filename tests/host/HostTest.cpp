@@ -194,6 +194,14 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
     return std::vector<std::string>{"line-ios-to-android", "--in",   sample + "/in",  "--out",
                                     sample + "/out",       "--temp", sample + "/temp"};
   };
+  // Puts every file of a backup in its top folder.
+  const auto flatten = [](const std::filesystem::path& backup) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(backup)) {
+      if (entry.path().parent_path() != backup && entry.is_regular_file()) {
+        std::filesystem::rename(entry.path(), backup / entry.path().filename());
+      }
+    }
+  };
   const auto unfinished = [](const std::string& store) {
     std::filesystem::rename(store, store + ".partial");
   };
@@ -582,17 +590,23 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "holds it, and run the job again\n"}},
       {"a merge into iOS from a flat backup",
        [&](const test::TempFolder& folder) {
-         return merge(folder, "merge-into-ios", [](const std::string& out) {
-           const std::filesystem::path phone = std::filesystem::path(out).parent_path() / "phone";
-           for (const auto& entry : std::filesystem::recursive_directory_iterator(phone)) {
-             if (entry.path().parent_path() != phone && entry.is_regular_file()) {
-               std::filesystem::rename(entry.path(), phone / entry.path().filename());
-             }
-           }
+         return merge(folder, "merge-into-ios", [&](const std::string& out) {
+           flatten(std::filesystem::path(out).parent_path() / "phone");
          });
        },
        {"quendal-host: error 1300: the backup ",
         "/phone is in the flat layout, all its files in one folder, and nothing was changed; give "
+        "the backup as the phone's backup writes it, each file in the folder named by the first "
+        "two characters of its name, and run the job again\n"}},
+      {"a LINE backup in the flat layout",
+       [&](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-ios-to-android");
+         flatten(sample + "/in");
+         return std::vector<std::string>{"line-ios-to-android", "--in",   sample + "/in",  "--out",
+                                         sample + "/out",       "--temp", sample + "/temp"};
+       },
+       {"quendal-host: error 1307: the backup ",
+        "/in is in the flat layout, all its files in one folder, and nothing was changed; give "
         "the backup as the phone's backup writes it, each file in the folder named by the first "
         "two characters of its name, and run the job again\n"}},
       {"a merge into iOS from an Android phone",
