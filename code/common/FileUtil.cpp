@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 // As many as Linux follows in one path.
 constexpr int kMostLinksFollowed = 40;
-constexpr size_t kReadChunkSize = size_t{64} << 10;
 
 // Jobs ask this once for each media file, and making an fs::path would cost more than the answer.
 mode_t ModeOf(const std::string& path) {
@@ -78,21 +77,23 @@ bool ReadRegularFile(const std::string& path, size_t max_size, Content& content)
   struct stat status;
   bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
                std::cmp_less_equal(status.st_size, max_size);
-  if (whole) content.reserve(static_cast<size_t>(status.st_size));
-  // The file may grow while it is read.
-  std::array<char, kReadChunkSize> chunk;
-  for (ssize_t got = 1; whole && got != 0;) {
-    got = read(file, chunk.data(), chunk.size());
+  // A read of a regular file comes back short only at its end, so room for a byte more than its
+  // size finds the end in one read, unless the file grew meanwhile.
+  size_t size = 0;
+  if (whole) content.resize(static_cast<size_t>(status.st_size) + 1);
+  while (whole) {
+    const ssize_t got = read(file, content.data() + size, content.size() - size);
     if (got < 0) {
       whole = errno == EINTR;
-    } else if (static_cast<size_t>(got) > max_size - content.size()) {
-      whole = false;
-    } else {
-      content.insert(content.end(), chunk.data(), chunk.data() + got);
+      continue;
     }
+    size += static_cast<size_t>(got);
+    if (size < content.size()) break;
+    whole = size <= max_size;
+    if (whole) content.resize(content.size() + std::min(content.size(), max_size - size + 1));
   }
   close(file);
-  if (!whole) content.clear();
+  content.resize(whole ? size : 0);
   return whole;
 }
 
