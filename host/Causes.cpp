@@ -130,6 +130,10 @@ constexpr Cause kCauses[] = {
      "%s is in the older layout that an older converter writes, which the merge cannot extend, "
      "and nothing was changed",
      "convert with ios-to-android into an empty folder, then merge into it"},
+    {kAnyFailure, "{%s} has no table \"message\": it holds no conversion%s",
+     "%s holds no conversion, in neither layout, which the merge could extend, and nothing was "
+     "changed",
+     "convert with ios-to-android into an empty folder, then merge into it"},
     {kAnyFailure, "{%s} has no table \"labeled_jid\": it is a conversion of WhatsApp, not %s",
      "%s is a conversion of WhatsApp, where --business merges WhatsApp Business, and nothing was "
      "changed",

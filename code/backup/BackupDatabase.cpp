@@ -29,10 +29,11 @@ uint32_t BigEndianAt(const unsigned char* bytes) {
   return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-// What is wrong with the log at `path`, for a log of `recorded_size` bytes where the backup
-// records one: a size that is not the recorded one, or a log that is not a whole number of frames,
-// which a copy that ended early leaves. Empty when nothing is: a log that is whole but not valid is
-// passed over by SQLite, as by the phone. The file is opened without waiting, in case it is a pipe.
+// What is wrong with the log at `path`, empty when nothing is. Where the backup records its size,
+// a copy of another size is damaged and one of that size whole: SQLite may itself have cut the log
+// short of a frame's end, and a log that is whole but not valid is passed over by SQLite, as by the
+// phone. Where it records none, a log that is not a whole number of frames is what a copy that
+// ended early leaves. The file is opened without waiting, in case it is a pipe.
 std::string LogDamage(const std::string& path, std::optional<int64_t> recorded_size) {
   const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) return "it cannot be opened";
@@ -43,7 +44,8 @@ std::string LogDamage(const std::string& path, std::optional<int64_t> recorded_s
   close(file);
   if (!is_file) return "it is no regular file";
   const int64_t size = status.st_size;
-  if (recorded_size && *recorded_size != size) {
+  if (recorded_size) {
+    if (*recorded_size == size) return {};
     return Concat(std::to_string(size), " bytes, where Manifest.db records ",
                   std::to_string(*recorded_size));
   }
@@ -57,6 +59,17 @@ std::string LogDamage(const std::string& path, std::optional<int64_t> recorded_s
   if (!valid || (size - kLogHeaderSize) % (kFrameHeaderSize + page_size) == 0) return {};
   return Concat(std::to_string(size), " bytes, not a whole number of frames of ",
                 std::to_string(page_size), "-byte pages");
+}
+
+// Refuses the backup's copy `wal`, under `file_id`, of the log of `database` when it is damaged.
+int RefuseDamagedLog(DeviceFile database, std::string_view file_id, const std::string& wal,
+                     std::optional<int64_t> recorded_size) {
+  const std::string damage = LogDamage(wal, recorded_size);
+  if (damage.empty()) return kOk;
+  return Fail(kErrorNotFound,
+              "The backup's copy of the log {%s%s} as {%s} is damaged (%s), and the phone's "
+              "newest messages may be missing from it: make a new backup of the phone",
+              database.relative_path, kWalSuffix, file_id, damage);
 }
 
 }  // namespace
@@ -87,13 +100,7 @@ int FindListedWal(SQLite3Wrapper& manifest, DeviceFile database, std::string_vie
                 "newest messages may lie there: make a new backup of the phone",
                 database.relative_path, kWalSuffix, missing);
   }
-  if (wal.empty()) return kOk;
-  const std::string damage = LogDamage(wal, recorded_size);
-  if (damage.empty()) return kOk;
-  return Fail(kErrorNotFound,
-              "The backup's copy of the log {%s%s} as {%s} is damaged (%s), and the phone's "
-              "newest messages may be missing from it: make a new backup of the phone",
-              database.relative_path, kWalSuffix, file_id, damage);
+  return wal.empty() ? kOk : RefuseDamagedLog(database, file_id, wal, recorded_size);
 }
 
 int FindListedWal(SQLite3Wrapper& manifest, std::string_view database_id, std::string_view folder,
@@ -114,8 +121,11 @@ int FindPairedWal(std::string_view folder, DeviceFile database, std::string& wal
   wal.clear();
   const std::string manifest_path = BackupManifest(folder);
   if (manifest_path.empty()) {
-    wal = FindBackupWal(folder, database);
-    return kOk;
+    // Nothing records the log's size, but a copy that ended early is seen all the same.
+    const std::string file_id =
+        BackupFileId(database.domain, Concat(database.relative_path, kWalSuffix));
+    wal = GetBackupFilePath(folder, file_id);
+    return wal.empty() ? kOk : RefuseDamagedLog(database, file_id, wal, std::nullopt);
   }
   SQLite3Wrapper manifest;
   RETURN_IF_ERROR(OpenManifest(manifest, manifest_path));

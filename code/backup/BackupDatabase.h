@@ -30,11 +30,13 @@ std::string FindBackupWal(std::string_view folder, DeviceFile database);
 // The log that `manifest` lists for `database`: "<relative path>-wal" in the database's own domain,
 // since SQLite would apply any log it is given. A "-wal" left on disk from before a checkpoint,
 // which the manifest no longer lists, would undo the phone's newest changes. Its file lies in
-// `folder`, in either layout. `wal` is left empty when the log is not listed, and by a manifest
+// `folder`, in either layout. `wal` is left empty when the log is not listed.
 // Returns 0, 1304 or 1307, as the lookups in Manifest.db do, or 1308 with a log line that names the
 // file when the log is listed but not there, or is a damaged copy: of another size than the one
-// that Manifest.db records, or not a whole number of frames (a copy that ended early). A log that
-// is whole but not valid is passed over by SQLite, as by the phone.
+// that Manifest.db records, or, where it records none, not a whole number of frames (a copy that
+// ended early). A log of the recorded size is whole, even where SQLite left it ending within a
+// frame: its frames are SQLite's to judge, and one that is whole but not valid is passed over by
+// SQLite, as by the phone.
 [[nodiscard]] int FindListedWal(SQLite3Wrapper& manifest, DeviceFile database,
                                 std::string_view folder, std::string& wal);
 
@@ -44,8 +46,9 @@ std::string FindBackupWal(std::string_view folder, DeviceFile database);
 
 // The log of `database`, whose files lie in `folder`, as the backup pairs them: where the backup
 // has a Manifest.db, only the one that FindListedWal finds; by file id only in a backup without
-// Manifest.db. Leaves `wal` empty when there is no log. Returns 0, what opening and querying
-// Manifest.db returns, or 1308 as FindListedWal does.
+// Manifest.db, where a log that is not a whole number of frames is refused all the same. Leaves
+// `wal` empty when there is no log. Returns 0, what opening and querying Manifest.db returns, or
+// 1308 as FindListedWal does.
 [[nodiscard]] int FindPairedWal(std::string_view folder, DeviceFile database, std::string& wal);
 
 // Opens `path`, the file of `database` in `folder`, with the log that FindPairedWal finds. Returns

@@ -10,15 +10,20 @@ namespace {
 
 constexpr std::string_view kLineAccountsFolder = "Library/Application Support/PrivateStore/";
 constexpr size_t kLineAccountIdLength = 35;
-constexpr char kFindFilesTable[] =
-    "SELECT count(*) FROM sqlite_master WHERE name = 'Files' AND type IN ('table', 'view')";
+constexpr char kListsAFile[] = "SELECT EXISTS (SELECT 1 FROM Files)";
 
 }  // namespace
 
 int OpenManifest(SQLite3Wrapper& manifest, LocatedText path, std::string_view role) {
   RETURN_IF_ERROR(manifest.OpenSource(path, role));
-  int64_t tables = 0;
-  if (manifest.QueryInt({kFindFilesTable, path.where}, {}, tables) == kOk && tables > 0) return kOk;
+  return RequireListedFiles(manifest, path);
+}
+
+int RequireListedFiles(SQLite3Wrapper& manifest, LocatedText path) {
+  int64_t lists = 0;
+  // Without the table, no row.
+  PreparedQuery query(manifest, {kListsAFile, path.where}, PreparedQuery::kOptional);
+  if (query.QueryInt({}, lists) == kOk && lists > 0) return kOk;
   manifest.CloseDB();
   return Fail(kErrorPrepare,
               {"The backup's {%s} is empty or damaged and lists no file: make a new backup of the "

@@ -19,11 +19,15 @@
 namespace quendal {
 
 // Opens the Manifest.db at `path` to be read. A backup's list is never empty, so one without its
-// table of files (a file of 0 bytes, one cut short while it was copied) is damaged: refused with
-// 1304 and a log line that names it, as the backup's newest rows might be left out unseen.
+// table of files (a file of 0 bytes, one cut short while it was copied) or with an empty one is
+// damaged: refused with 1304 and a log line that names it, as the backup's newest rows might be
+// left out unseen.
 // Otherwise returns what SQLite3Wrapper::OpenSource returns.
 [[nodiscard]] int OpenManifest(SQLite3Wrapper& manifest, LocatedText path,
                                std::string_view role = "manifest");
+// The same test of a Manifest.db at `path` that `manifest` has open, however it was opened: 0, or
+// 1304 with that log line, and the connection closed.
+[[nodiscard]] int RequireListedFiles(SQLite3Wrapper& manifest, LocatedText path);
 
 // The size of a file as the backup recorded it, in the archived file record of its row (the column
 // "file"); none where the record is missing, damaged or names no size.

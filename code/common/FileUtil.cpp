@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 
 // As many as Linux follows in one path.
 constexpr int kMostLinksFollowed = 40;
-constexpr size_t kReadChunkSize = size_t{64} << 10;
 
 // Jobs ask this once for each media file, and making an fs::path would cost more than the answer.
 mode_t ModeOf(const std::string& path) {
@@ -71,6 +71,38 @@ std::string WholeName(const std::string& folder) {
   const fs::path whole = fs::absolute(folder, unknown).lexically_normal();
   if (unknown) return folder;
   return whole.has_filename() ? whole : whole.parent_path();  // "a/b/" is "a/b".
+}
+
+// The whole of a regular file of at most `max_size` bytes, into `content`. Opening a device may do
+// something, and opening a pipe would wait for a writer. The file is tested again once open, as
+// something else may have taken its name meanwhile.
+template <typename Content>
+bool ReadRegularFile(const std::string& path, size_t max_size, Content& content) {
+  content.clear();
+  if (!S_ISREG(ModeOf(path))) return false;
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return false;
+  struct stat status;
+  bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+               std::cmp_less_equal(status.st_size, max_size);
+  // A read of a regular file comes back short only at its end, so room for a byte more than its
+  // size finds the end in one read, unless the file grew meanwhile.
+  size_t size = 0;
+  if (whole) content.resize(static_cast<size_t>(status.st_size) + 1);
+  while (whole) {
+    const ssize_t got = read(file, content.data() + size, content.size() - size);
+    if (got < 0) {
+      whole = errno == EINTR;
+      continue;
+    }
+    size += static_cast<size_t>(got);
+    if (size < content.size()) break;
+    whole = size <= max_size;
+    if (whole) content.resize(content.size() + std::min(content.size(), max_size - size + 1));
+  }
+  close(file);
+  content.resize(whole ? size : 0);
+  return whole;
 }
 
 }  // namespace
@@ -173,43 +205,14 @@ std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode)
 }
 
 Bytes ReadBinaryDataFromFile(const std::string& path) {
-  if (path.ends_with('/')) return {};
-  std::error_code error;
-  const uintmax_t size = fs::file_size(path, error);
-  std::fstream file = OpenFileUtf8(path, std::ios::in | std::ios::binary);
-  if (error || !file.is_open()) {
-    Log(kLogWarning, "Fail to open %s", path);
-    return {};
-  }
-  Bytes content(size);
-  if (!file.read(reinterpret_cast<char*>(content.data()), std::ssize(content))) return {};
-  return content;
+  Bytes content;
+  if (ReadRegularFile(path, std::numeric_limits<size_t>::max(), content)) return content;
+  Log(kLogWarning, "Fail to open %s", path);
+  return {};
 }
 
 bool ReadSmallFile(const std::string& path, size_t max_size, std::string& content) {
-  // Opening a device may do something, and opening a pipe would wait for a writer. The file is
-  // tested again once open, as something else may have taken its name meanwhile.
-  if (!S_ISREG(ModeOf(path))) return false;
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) return false;
-  struct stat status;
-  bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
-               std::cmp_less_equal(status.st_size, max_size);
-  content.clear();
-  // The file may grow while it is read.
-  std::array<char, kReadChunkSize> chunk;
-  for (ssize_t got = 1; whole && got != 0;) {
-    got = read(file, chunk.data(), chunk.size());
-    if (got < 0) {
-      whole = errno == EINTR;
-    } else if (static_cast<size_t>(got) > max_size - content.size()) {
-      whole = false;
-    } else {
-      content.append(chunk.data(), static_cast<size_t>(got));
-    }
-  }
-  close(file);
-  return whole;
+  return ReadRegularFile(path, max_size, content);
 }
 
 int CreateOwnFile(const std::string& path) {

@@ -59,7 +59,8 @@ bool LiesWithin(const std::string& inner, const std::string& outer);
 // The stream is not open when the file cannot be opened.
 std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode);
 
-// The whole file. Empty, with a warning in the log, when it cannot be opened.
+// The whole of a regular file. Empty, with a warning in the log, for anything else by that name (a
+// folder, a device, a pipe), which it does not wait for, and for a file that cannot be read.
 Bytes ReadBinaryDataFromFile(const std::string& path);
 
 // The whole of a regular file of at most `max_size` bytes, into `content`. False for anything else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <new>
@@ -47,11 +48,10 @@ bool ParseJsonString(std::string_view text, Json::Value& value, std::string& err
 }
 
 bool ParseJsonFile(const std::string& path, Json::Value& value, std::string& error) {
-  std::fstream file = OpenFileUtf8(path, std::ios::in);
-  if (!file.is_open()) return false;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseJsonString(text.view(), value, error);
+  // Opening a pipe would wait for a writer.
+  std::string text;
+  if (!ReadSmallFile(path, std::numeric_limits<size_t>::max(), text)) return false;
+  return ParseJsonString(text, value, error);
 }
 
 bool Dump(const Json::Value& value, std::fstream& file) {

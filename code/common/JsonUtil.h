@@ -24,7 +24,8 @@ constexpr const char* Indentation(JsonStyle style) {
 
 std::string JsonToString(const Json::Value& value, JsonStyle style = JsonStyle::kThreeSpaces);
 
-// Neither logs or throws. A file that cannot be opened gives false and leaves `error` alone.
+// Neither logs or throws. A file that cannot be opened, or anything but a regular file (which is
+// not waited for), gives false and leaves `error` alone.
 bool ParseJsonString(std::string_view text, Json::Value& value, std::string& error);
 bool ParseJsonFile(const std::string& path, Json::Value& value, std::string& error);
 

@@ -11,8 +11,6 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
-bool IsSurrogate(char32_t code_point) { return code_point >= 0xD800 && code_point <= 0xDFFF; }
-
 // The code point at the start of `text` and the units it takes. A unit that does not start a valid
 // sequence stands for U+FFFD alone, so that the next one is read again.
 std::pair<char32_t, size_t> Decode(std::string_view text) {
@@ -71,10 +69,10 @@ template <class Unit>
 requires(sizeof(Unit) == 2) std::pair<char32_t, size_t> Decode(std::basic_string_view<Unit> text) {
   const char32_t first = static_cast<uint16_t>(text[0]);
   if (!IsSurrogate(first)) return {first, 1};
-  if (first >= 0xDC00 || text.size() < 2) return {kReplacement, 1};
+  if (!IsHighSurrogate(first) || text.size() < 2) return {kReplacement, 1};
   const char32_t second = static_cast<uint16_t>(text[1]);
-  if (second < 0xDC00 || second > 0xDFFF) return {kReplacement, 1};
-  return {0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00), 2};
+  if (!IsLowSurrogate(second)) return {kReplacement, 1};
+  return {JoinSurrogates(first, second), 2};
 }
 
 template <class Unit>
@@ -98,11 +96,12 @@ void Encode(char32_t code_point, std::string& out) {
 
 template <class Unit>
 requires(sizeof(Unit) == 2) void Encode(char32_t code_point, std::basic_string<Unit>& out) {
-  if (code_point < 0x10000) {
+  if (code_point < kFirstAstral) {
     out += static_cast<Unit>(code_point);
   } else {
-    out += static_cast<Unit>(0xD800 + ((code_point - 0x10000) >> 10));
-    out += static_cast<Unit>(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+    constexpr char32_t kLowBits = (char32_t{1} << kSurrogateBits) - 1;
+    out += static_cast<Unit>(kFirstHighSurrogate + ((code_point - kFirstAstral) >> kSurrogateBits));
+    out += static_cast<Unit>(kFirstLowSurrogate + ((code_point - kFirstAstral) & kLowBits));
   }
 }
 

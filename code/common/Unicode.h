@@ -9,6 +9,28 @@
 
 namespace quendal {
 
+// UTF-16 writes a code point beyond U+FFFF as two units: a high surrogate, then a low one.
+inline constexpr char32_t kFirstHighSurrogate = 0xD800;
+inline constexpr char32_t kFirstLowSurrogate = 0xDC00;
+inline constexpr char32_t kLastLowSurrogate = 0xDFFF;
+inline constexpr char32_t kFirstAstral = 0x10000;  // The first code point beyond U+FFFF.
+inline constexpr int kSurrogateBits = 10;          // What each half holds of the code point.
+
+constexpr bool IsSurrogate(char32_t unit) {
+  return unit >= kFirstHighSurrogate && unit <= kLastLowSurrogate;
+}
+constexpr bool IsHighSurrogate(char32_t unit) {
+  return unit >= kFirstHighSurrogate && unit < kFirstLowSurrogate;
+}
+constexpr bool IsLowSurrogate(char32_t unit) {
+  return unit >= kFirstLowSurrogate && unit <= kLastLowSurrogate;
+}
+// The code point that a high and a low surrogate write together.
+constexpr char32_t JoinSurrogates(char32_t high, char32_t low) {
+  return kFirstAstral + ((high - kFirstHighSurrogate) << kSurrogateBits) +
+         (low - kFirstLowSurrogate);
+}
+
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 

@@ -199,7 +199,8 @@ int UpdateLineAttachmentJson(const char* input_json_path, const char* output_jso
  *
  * QN_MERGE_INTO_IOS      `backup_folder` is an iOS backup.
  * QN_MERGE_INTO_ANDROID  `backup_folder` is an Android app-data folder. Needs `resource_folder`,
- *                        and `account` (QN_ERROR_ACCOUNT without one). */
+ *                        and `account` (QN_ERROR_ACCOUNT without one, or with one that is not
+ *                        digits alone). */
 int MergeDatabase(QnRestoreParams* params);
 
 /* The same for WhatsApp Business, with its labels. */

@@ -26,11 +26,6 @@ constexpr unsigned kParseOptions =
     (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_escapes;
 constexpr std::string_view kXmlSpaces = " \t\r\n";
 
-constexpr char32_t kFirstLowSurrogate = 0xDC00;
-constexpr char32_t kPastLowSurrogates = 0xE000;
-constexpr char32_t kFirstHighSurrogate = 0xD800;
-constexpr char32_t kFirstAstral = 0x10000;
-constexpr int kSurrogateBits = 10;
 constexpr int kHexadecimal = 16;
 
 struct Entity {
@@ -40,9 +35,6 @@ struct Entity {
 constexpr Entity kEntities[] = {
     {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'},
 };
-
-bool IsHighSurrogate(char32_t c) { return c >= kFirstHighSurrogate && c < kFirstLowSurrogate; }
-bool IsLowSurrogate(char32_t c) { return c >= kFirstLowSurrogate && c < kPastLowSurrogates; }
 
 bool IsBase64Symbol(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
@@ -107,9 +99,7 @@ void AppendDecoded(std::string_view raw, std::string& text) {
     at = semicolon + 1;
     if (const std::optional<char32_t> code_point = CharacterReference(body)) {
       if (high && IsLowSurrogate(*code_point)) {
-        AppendUtf8(kFirstAstral + ((*high - kFirstHighSurrogate) << kSurrogateBits) +
-                       (*code_point - kFirstLowSurrogate),
-                   text);
+        AppendUtf8(JoinSurrogates(*high, *code_point), text);
         high.reset();
         continue;
       }

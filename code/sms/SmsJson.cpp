@@ -5,6 +5,7 @@
 
 #include "common/JsonUtil.h"
 #include "common/StringUtil.h"
+#include "common/Unicode.h"
 #include "common/base64.h"
 #include "sms/SmsGuid.h"
 
@@ -17,9 +18,6 @@ using JsonUtil::Member;
 constexpr std::string_view kUnitEscape = "\\u";
 constexpr size_t kUnitEscapeSize = 6;  // With its four hexadecimal digits.
 constexpr int kHexadecimal = 16;
-constexpr char16_t kFirstHighSurrogate = 0xD800;
-constexpr char16_t kFirstLowSurrogate = 0xDC00;
-constexpr char16_t kLastLowSurrogate = 0xDFFF;
 constexpr std::string_view kReplacementEscape = "\\ufffd";
 
 // The UTF-16 unit of the escape at `at`, if one stands there.
@@ -34,10 +32,6 @@ std::optional<char16_t> UnitAt(std::string_view json, size_t at) {
   if (error != std::errc() || stop != end) return std::nullopt;
   return static_cast<char16_t>(unit);
 }
-
-bool IsSurrogate(char16_t unit) { return unit >= kFirstHighSurrogate && unit <= kLastLowSurrogate; }
-bool IsHighSurrogate(char16_t unit) { return IsSurrogate(unit) && unit < kFirstLowSurrogate; }
-bool IsLowSurrogate(char16_t unit) { return IsSurrogate(unit) && unit >= kFirstLowSurrogate; }
 
 // The text with each escape of a lone surrogate replaced by that of U+FFFD; `json` itself when it
 // has none, else `mended`. Every backslash of a JSON text begins an escape of two characters or of

@@ -1,6 +1,6 @@
 // A backup copied badly, or something other than a file where a job looks for a database. A
 // Manifest.db that lists nothing would hide the logs that hold the phone's newest rows, so every
-// job that reads one refuses it. A pipe, a folder or a device at a database's name is never opened,
+// job that reads one refuses it. A pipe, a folder or a device at a file's name is never opened,
 // which for a pipe would wait for ever: it is refused as missing or damaged, at once.
 
 #include <gmock/gmock.h>
@@ -95,8 +95,8 @@ constexpr auto kPatience = std::chrono::seconds(20);
 
 class DamagedManifestTest : public testing::TestWithParam<std::string> {};
 
-// Each Manifest.db that the job reads, left empty or without its table, is refused before anything
-// is written; one that it does not read changes nothing.
+// Each Manifest.db that the job reads, left empty, without its table or with nothing in it, is
+// refused before anything is written; one that it does not read changes nothing.
 TEST_P(DamagedManifestTest, IsRefusedBeforeAnythingIsWritten) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
   const std::vector<std::string> manifests = SourceFilesWhere(prepared, IsManifest);
@@ -107,6 +107,7 @@ TEST_P(DamagedManifestTest, IsRefusedBeforeAnythingIsWritten) {
   const std::pair<const char*, std::function<void(const std::string&)>> damages[] = {
       {"empty", [](const std::string& path) { fs::resize_file(path, 0); }},
       {"without its table", [](const std::string& path) { RunSql(path, "DROP TABLE Files"); }},
+      {"listing nothing", [](const std::string& path) { RunSql(path, "DELETE FROM Files"); }},
   };
   size_t refused = 0;
   for (const std::string& manifest : manifests) {
@@ -147,13 +148,23 @@ INSTANTIATE_TEST_SUITE_P(EveryJobThatReadsABackup, DamagedManifestTest,
 
 class NoRegularFileTest : public testing::TestWithParam<std::string> {};
 
-// A pipe, and a folder, at the name of each database of the sources and of each Manifest.db: the
-// job ends at once, as it ends when nothing is there, or with a failure and no result.
+// A pipe, and a folder, at the name of each database of the sources, at its log's name beside it,
+// at each Manifest.db and at each other file there, a medium, a thumbnail or a map: the job ends at
+// once, as it ends when nothing is there, or with a failure and no result. Nothing but a regular
+// file is read, or listed for the host to copy.
 TEST_P(NoRegularFileTest, AtADatabasesNameIsRefusedAsMissingOrDamaged) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
-  const std::vector<std::string> databases = SourceFilesWhere(
-      prepared, [](const std::string& path) { return IsManifest(path) || IsDatabase(path); });
+  std::vector<std::string> databases;
+  for (const std::string& file : SourceFilesWhere(prepared, [](const std::string& path) {
+         return IsManifest(path) || IsDatabase(path);
+       })) {
+    databases.push_back(file);
+    if (!IsManifest(file)) databases.push_back(file + kWalSuffix);
+  }
   ASSERT_THAT(databases, testing::Not(testing::IsEmpty()));
+  for (const std::string& file : prepared.SourceFiles()) {
+    if (std::ranges::find(databases, file) == databases.end()) databases.push_back(file);
+  }
 
   const std::pair<const char*, std::function<void(const std::string&)>> others[] = {
       {"a pipe",

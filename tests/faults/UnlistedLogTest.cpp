@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "backup/BackupLayout.h"
+#include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/ReturnCodes.h"
 #include "common/StringUtil.h"
@@ -110,14 +111,30 @@ size_t PageSizeOf(const std::string& log) {
   return size;
 }
 
+// Every Manifest.db of the folder's backups.
+std::vector<std::string> Manifests(const std::string& folder) {
+  std::vector<std::string> manifests;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename() == ios_manifest_filename) manifests.push_back(entry.path());
+  }
+  return manifests;
+}
+
+void RemoveManifests(const std::string& folder) {
+  for (const std::string& manifest : Manifests(folder)) fs::remove(manifest);
+}
+
+size_t WithinAFrame(const std::string& log) { return fs::file_size(log) - 1000; }
+size_t AtAFramesEnd(const std::string& log) { return fs::file_size(log) - 24 - PageSizeOf(log); }
+
 // A copy of a log that ended early is not a whole number of frames; one that ended at a frame's end
-// is not of the size that the backup recorded.
+// is not of the size that the backup recorded. A backup without Manifest.db records no size, and
+// the frames tell all the same.
 TEST_P(UnlistedLogTest, ACopyCutShortIsRefusedBeforeAnythingIsWritten) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
-  const std::pair<const char*, std::function<size_t(const std::string&)>> cuts[] = {
-      {"within a frame", [](const std::string& log) { return fs::file_size(log) - 1000; }},
-      {"at the end of a frame",
-       [](const std::string& log) { return fs::file_size(log) - 24 - PageSizeOf(log); }},
+  const std::pair<const char*, size_t (*)(const std::string&)> cuts[] = {
+      {"within a frame", WithinAFrame},
+      {"at the end of a frame", AtAFramesEnd},
   };
   for (const auto& [cut, size_of] : cuts) {
     SCOPED_TRACE(cut);
@@ -127,6 +144,40 @@ TEST_P(UnlistedLogTest, ACopyCutShortIsRefusedBeforeAnythingIsWritten) {
       }
     });
   }
+
+  SCOPED_TRACE("within a frame, without Manifest.db");
+  prepared.Reset();
+  RemoveManifests(prepared.folder());
+  if (prepared.Run().code != kOk) return;  // The job needs one.
+  ExpectRefused(prepared, [&] {
+    for (const std::string& log : ListedLogs(prepared.folder())) {
+      fs::resize_file(log, WithinAFrame(log));
+    }
+    RemoveManifests(prepared.folder());
+  });
+}
+
+// SQLite itself may leave a log that ends within a frame, as it cuts one to its size limit after a
+// reset, and passes over a part of a frame at its end, or a log shorter than its header. A copy of
+// the size that the backup records is whole, and read as the phone reads it.
+TEST_P(UnlistedLogTest, OfTheRecordedSizeIsReadAsThePhoneReadsIt) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  const auto run_cut = [&](size_t (*size_of)(const std::string&)) {
+    prepared.Reset();
+    for (const std::string& manifest : Manifests(prepared.folder())) {
+      for (const std::string& log : ListedLogs(GetParentPath(manifest))) {
+        fs::resize_file(log, size_of(log));
+        samples::RecordFileSize(manifest, log);
+      }
+    }
+    Outcome outcome = prepared.Run();
+    outcome.files = prepared.Files();
+    return outcome;
+  };
+  const Outcome at_a_frames_end = run_cut(AtAFramesEnd);
+  EXPECT_EQ(at_a_frames_end.code, kOk);
+  EXPECT_EQ(run_cut(WithinAFrame), at_a_frames_end);
+  EXPECT_EQ(run_cut([](const std::string&) -> size_t { return 10; }).code, kOk);
 }
 
 // The phone passes over a log whose frames do not belong to the main file: a job that reads it does

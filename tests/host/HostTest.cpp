@@ -194,6 +194,14 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
     return std::vector<std::string>{"line-ios-to-android", "--in",   sample + "/in",  "--out",
                                     sample + "/out",       "--temp", sample + "/temp"};
   };
+  // Puts every file of a backup in its top folder.
+  const auto flatten = [](const std::filesystem::path& backup) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(backup)) {
+      if (entry.path().parent_path() != backup && entry.is_regular_file()) {
+        std::filesystem::rename(entry.path(), backup / entry.path().filename());
+      }
+    }
+  };
   const auto unfinished = [](const std::string& store) {
     std::filesystem::rename(store, store + ".partial");
   };
@@ -400,6 +408,16 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        },
        {"quendal-host: error 1300: the conversion into --out did not finish, so there is nothing "
         "to merge into; convert into that folder again, then merge\n"}},
+      {"a merge into a conversion that did not finish beside the other app's, to iOS",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-ios", [&](const std::string& out) {
+           std::filesystem::copy_file(out + "/" + ios_whatsapp_filename,
+                                      out + "/" + ios_whatsapp_business_filename);
+           unfinished(out + "/" + ios_whatsapp_filename);
+         });
+       },
+       {"quendal-host: error 1300: the conversion into --out did not finish, so there is nothing "
+        "to merge into; convert into that folder again, then merge\n"}},
       {"a merge into a conversion that did not finish, to Android",
        [&](const test::TempFolder& folder) {
          return merge(folder, "merge-into-android", [&](const std::string& out) {
@@ -572,17 +590,23 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "holds it, and run the job again\n"}},
       {"a merge into iOS from a flat backup",
        [&](const test::TempFolder& folder) {
-         return merge(folder, "merge-into-ios", [](const std::string& out) {
-           const std::filesystem::path phone = std::filesystem::path(out).parent_path() / "phone";
-           for (const auto& entry : std::filesystem::recursive_directory_iterator(phone)) {
-             if (entry.path().parent_path() != phone && entry.is_regular_file()) {
-               std::filesystem::rename(entry.path(), phone / entry.path().filename());
-             }
-           }
+         return merge(folder, "merge-into-ios", [&](const std::string& out) {
+           flatten(std::filesystem::path(out).parent_path() / "phone");
          });
        },
        {"quendal-host: error 1300: the backup ",
         "/phone is in the flat layout, all its files in one folder, and nothing was changed; give "
+        "the backup as the phone's backup writes it, each file in the folder named by the first "
+        "two characters of its name, and run the job again\n"}},
+      {"a LINE backup in the flat layout",
+       [&](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-ios-to-android");
+         flatten(sample + "/in");
+         return std::vector<std::string>{"line-ios-to-android", "--in",   sample + "/in",  "--out",
+                                         sample + "/out",       "--temp", sample + "/temp"};
+       },
+       {"quendal-host: error 1307: the backup ",
+        "/in is in the flat layout, all its files in one folder, and nothing was changed; give "
         "the backup as the phone's backup writes it, each file in the folder named by the first "
         "two characters of its name, and run the job again\n"}},
       {"a merge into iOS from an Android phone",
@@ -633,6 +657,16 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "/out/msgstore.db is in the older layout that an older converter writes, which the merge "
         "cannot extend, and nothing was changed; convert with ios-to-android into an empty "
         "folder, then merge into it\n"}},
+      {"a merge into an empty file",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-android", [](const std::string& out) {
+           std::filesystem::resize_file(out + "/" + android_whatsapp_filename, 0);
+         });
+       },
+       {"quendal-host: error 1304: ",
+        "/out/msgstore.db holds no conversion, in neither layout, which the merge could extend, "
+        "and nothing was changed; convert with ios-to-android into an empty folder, then merge "
+        "into it\n"}},
       {"a merge into Android for Business of a personal conversion",
        [&](const test::TempFolder& folder) {
          std::vector<std::string> arguments = merge(folder, "merge-into-android", [](auto&) {});
@@ -926,29 +960,24 @@ TEST(Host, CtrlCOnAJobThatNeverLooksAtTheStopFlagSaysSo) {
 
 TEST(Host, CtrlCOnAJobThatCannotBeStoppedSaysSo) {
   const test::TempFolder folder;
-  const std::string sample = Sample(folder, "line-update-attachments");
-  const std::string pipe = folder / "map";
-  ASSERT_EQ(mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR), 0);
+  // The map of a long history keeps the job at work while Ctrl-C has its answer: it reads no pipe.
+  const std::string sample = Sample(folder, "line-update-attachments", 200'000);
+  const std::string log = folder / "TarnwickData.log";
 
-  // The job waits for the map, which comes through the pipe once Ctrl-C has had its answer.
-  test::HostProcess host({"line-update-attachments", "--in", pipe, "--out", folder / "new.json",
-                          "--old-db", sample + "/old/naver_line", "--new-db",
+  test::HostProcess host({"line-update-attachments", "--in",
+                          sample + "/old/Android_iOS_AttachmentMap.json", "--out",
+                          folder / "new.json", "--old-db", sample + "/old/naver_line", "--new-db",
                           sample + "/new/naver_line", "--log", folder.path()});
-  int writer = -1;
-  ASSERT_TRUE(Await([&] { return (writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+  ASSERT_TRUE(Await([&] { return Contains(test::ReadFile(log), "Start to update"); }));
   host.PressCtrlC();
   EXPECT_TRUE(Await([&] { return Contains(host.ErrorsSoFar(), "Ctrl-C again"); }));
-  fcntl(writer, F_SETFL, 0);
-  const std::string map = test::ReadFile(sample + "/old/Android_iOS_AttachmentMap.json");
-  ASSERT_EQ(write(writer, map.data(), map.size()), static_cast<ssize_t>(map.size()));
-  close(writer);
 
   const HostRun run = host.Finish();
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err,
             "\nThis job cannot be stopped, and runs to its end. Ctrl-C again ends the program.\n");
   EXPECT_THAT(test::ReadFile(folder / "new.json"), HasSubstr("android_path"));
-  EXPECT_THAT(test::ReadFile(folder / "TarnwickData.log"), Not(HasSubstr("StopRestoreData")));
+  EXPECT_THAT(test::ReadFile(log), Not(HasSubstr("StopRestoreData")));
 }
 
 }  // namespace

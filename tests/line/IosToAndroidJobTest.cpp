@@ -6,6 +6,7 @@
 
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
+#include "line/model/LinePaths.h"
 #include "samples/line/AndroidFolder.h"
 #include "tests/line/IosToAndroidFixture.h"
 #include "tests/line/NewestGroup.h"
@@ -294,7 +295,11 @@ TEST_F(LineIosToAndroid, ABrokenBackupGivesItsCodeAndSaysWhatIsWrong) {
        1307, "not a regular file of at most"},
       {[&] { fs::remove(preferences); }, 1307,
        "} are missing, no regular file, or name no account (mid)"},
-      {[&] { RunSql(manifest, "DELETE FROM Files"); }, 1307,
+      {[&] {
+         RunSql(manifest,
+                Concat("DELETE FROM Files WHERE relativePath = '", kIosLinePreferencesPath, "'"));
+       },
+       1307,
        "} holds no LINE: it does not list {Library/Preferences/group.com.linecorp.line.plist}"},
       {[&] { fs::remove(manifest); }, 1308, "Manifest.db} not exist."},
   };

@@ -201,6 +201,15 @@ TEST_F(LineIosToIos, BadInputGivesItsCodeAndNoResult) {
     EXPECT_EQ(run.code, code) << selection;
     EXPECT_FALSE(run.text) << selection;
   }
+  // The destination's index, which the host goes on to edit, listing nothing.
+  for (const char* emptying : {"DELETE FROM Files", "DROP TABLE Files"}) {
+    RunSql(destination_.manifest_path(), emptying);
+    const CapturedLog log;
+    EXPECT_EQ(Transfer("{}").code, kErrorPrepare) << emptying;
+    EXPECT_THAT(log.text(), testing::HasSubstr(destination_.manifest_path() +
+                                               "} is empty or damaged and lists no file: make a "
+                                               "new backup of the phone"));
+  }
   std::filesystem::remove(destination_.manifest_path());
   EXPECT_EQ(Transfer("{}").code, kErrorPrepare);
   EXPECT_FALSE(CheckIsFileExist(destination_.manifest_path()));

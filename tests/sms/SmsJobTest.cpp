@@ -314,8 +314,8 @@ TEST_F(SmsJobTest, StoresEveryTextAsValidUtf8AndValidTextAsItIs) {
   EXPECT_THAT(Rows("SELECT id FROM handle"), ElementsAre("+1\uFFFD"));
 }
 
-TEST_F(SmsJobTest, ListsTheDatabaseEvenIfTheManifestDoesNot) {
-  RunSql(manifest_, "DELETE FROM Files");
+TEST_F(SmsJobTest, ListsTheDatabaseEvenIfTheManifestListsNoAttachment) {
+  RunSql(manifest_, "DELETE FROM Files WHERE domain = 'MediaDomain'");
   EXPECT_EQ(Items(RunJob(JobFor())), DatabaseItems());
 }
 

@@ -94,10 +94,11 @@ class Transfer {
       return Fail(kErrorArgument, "The destination {%s} is the source itself.",
                   destination_.folder);
     }
-    const int code =
+    int code =
         destination_.manifest.OpenTarget(destination_.ManifestPath(), SQLite3Wrapper::kFail) != kOk
             ? kErrorOpenDatabase
-            : OpenManifest(source_.manifest, source_.ManifestPath());
+            : RequireListedFiles(destination_.manifest, destination_.ManifestPath());
+    if (code == kOk) code = OpenManifest(source_.manifest, source_.ManifestPath());
     if (code != kOk) {
       Log(kLogError, "Fail to open %s or %s\n", destination_.ManifestPath(),
           source_.ManifestPath());

@@ -33,11 +33,12 @@ std::string DatabasePath(std::string_view in_folder, std::string_view name) {
   return JoinPath(JoinPath(in_folder, kWhatsAppDatabaseFolder), name);
 }
 
-// Without a "-wal" of its own, the target phone would go on with a stale one.
+// Without a "-wal" of its own, the target phone would go on with a stale one. A pipe or a folder
+// at the log's name holds no log, and the host would wait on a pipe for ever.
 int ListWal(std::string_view in_folder, std::string_view out_folder, std::string_view database,
             Json::Value& paths) {
   std::string wal = DatabasePath(in_folder, Concat(database, "-wal"));
-  if (!CheckIsFileExist(wal)) {
+  if (!IsRegularFile(wal)) {
     wal = JoinPath(out_folder, Concat(database, "_wal"));
     if (!WriteWholeFile(wal, "")) return Fail(kErrorCreateWal, "Cannot create {%s}", wal);
   }
@@ -98,7 +99,7 @@ int UpdateWhatsAppDbJsonValue(const std::string& in_folder, const std::string& o
   Json::Value paths;
   for (const char* name : {kAnDbNameMsgstore, kAnDbNameStickers}) {
     const std::string database = DatabasePath(in_folder, name);
-    if (CheckIsFileExist(database)) paths.append(database);
+    if (IsRegularFile(database)) paths.append(database);
     RETURN_IF_ERROR(ListWal(in_folder, out_folder, name, paths));
   }
   document["database"] = std::move(paths);

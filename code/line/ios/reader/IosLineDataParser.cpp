@@ -64,6 +64,14 @@ int IosLineDataParser::_GetLineDbPath(StoreFiles& line_db, StoreFiles& group_db)
   }
   // Without the account the stores cannot be found, as their folder is named after it.
   data_.account_mid = _GetAccountMid(preferences_path);
+  if (data_.account_mid.empty() && !IsRegularFile(preferences_path) &&
+      IsRegularFile(GetBackupFilePath(in_dir_, GetFileName(preferences_path), kIosBackupFlat))) {
+    return Fail(kErrorQuery,
+                "The backup {%s} is in the flat layout, all its files in one folder: the job reads "
+                "a backup as the phone's backup writes it, each file in the folder named by the "
+                "first two characters of its id",
+                in_dir_);
+  }
   if (data_.account_mid.empty()) {
     return Fail(kErrorQuery,
                 "LINE's preferences {%s} are missing, no regular file, or name no account (mid)",

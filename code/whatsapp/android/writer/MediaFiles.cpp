@@ -61,7 +61,7 @@ int WhatsappAnConvertAlgorithm::_DealMediaPath(WhatsappMsg& message) {
   if (Contains(media.media_local_path, "/")) {
     RETURN_IF_ERROR(FindInBackup(media.media_local_path, file));
   }
-  if (CheckIsFileExist(file)) {
+  if (IsRegularFile(file)) {
     media_copy_list_.Add(file, Concat(media_folder_, media.device_path));
   } else {
     model_.left_out_.Add(left_out::kMissingFiles);

@@ -87,14 +87,22 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
 }
 
 // What an older converter or a conversion of the other app wrote would fail a step later, as if
-// it were damaged.
+// it were damaged, and so would a file that holds no conversion at all.
 int MergeControlToAndroid::RefuseOtherConversion() {
   bool has_current = false;
   RETURN_IF_ERROR(HasTable(transfer_db_, "message", has_current));
-  if (!has_current) {
+  bool has_older = false;
+  if (!has_current) RETURN_IF_ERROR(HasTable(transfer_db_, "messages", has_older));
+  if (has_older) {
     return Fail(kErrorPrepare,
                 "{%s} has no table \"message\": it is in the older layout that an older converter "
                 "writes. Convert with ios-to-android, then merge.",
+                transfer_db_.path);
+  }
+  if (!has_current) {
+    return Fail(kErrorPrepare,
+                "{%s} has no table \"message\": it holds no conversion, in neither layout. Convert "
+                "with ios-to-android, then merge.",
                 transfer_db_.path);
   }
   bool has_labels = is_personal_;

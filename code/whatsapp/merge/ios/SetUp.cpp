@@ -116,12 +116,13 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
     out_folder_ = out_folder;
     RETURN_IF_ERROR(CheckStoreLogs(backup_folder, edition_));
     RETURN_IF_ERROR(RefuseAnotherKindOfBackup(backup_folder, edition_));
-    RETURN_IF_ERROR(RefuseConversionOfTheOtherApp(out_folder, edition_));
 
     RETURN_IF_ERROR(chat_store_.OpenBackup(
         backup, backup_folder, {edition_.domain, kIosChatStorePath}, "iOS Backup Full Path:[%s]"));
     RETURN_IF_ERROR(OpenManifest());
+    // This app's conversion that did not finish is told as such, even beside the other app's.
     RETURN_IF_ERROR(RequireFinishedConversion(transfer));
+    RETURN_IF_ERROR(RefuseConversionOfTheOtherApp(out_folder, edition_));
     RETURN_IF_ERROR(chat_store_.OpenTransfer(transfer));
     RETURN_IF_ERROR(chat_store_.ReadLastKeys());
     RETURN_IF_ERROR(LogIfFailed(

@@ -22,7 +22,7 @@ int BackupMedia::PushMediaFileToAndroidDevice(const IosMediaItem& item,
   std::string file;
   if (Contains(item.local_path, "/"))
     RETURN_IF_ERROR(GetMediaBackupFilePath(item.local_path, file));
-  if (CheckIsFileExist(file)) {
+  if (IsRegularFile(file)) {
     copy_list_.Add(file, Concat(media_root_, device_path));
   } else {
     left_out.Add(left_out::kMissingFiles);
