@@ -46,7 +46,9 @@ std::optional<int64_t> RecordedSize(ByteView file_record) {
     const auto* size = record != nullptr ? Plist::Find<PlistInteger>(*record, "Size") : nullptr;
     if (size != nullptr) return *size;
   } catch (const Plist::Error&) {
+    return std::nullopt;  // A record that cannot be read tells no size.
   } catch (const boost::bad_any_cast&) {
+    return std::nullopt;
   }
   return std::nullopt;
 }
