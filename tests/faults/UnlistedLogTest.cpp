@@ -47,16 +47,21 @@ void ChangeLogs(const std::string& folder, Change change) {
   }
 }
 
+// The job's outcome, with the files it left, on the backup once `change` is made to it.
+Outcome RunChanged(const PreparedScenario& prepared, const std::function<void()>& change) {
+  prepared.Reset();
+  change();
+  Outcome outcome = prepared.Run();
+  outcome.files = prepared.Files();
+  return outcome;
+}
+
 class UnlistedLogTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(UnlistedLogTest, IsPassedOverAsIfItWereNotThere) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
   const auto run = [&](const std::function<void()>& change) {
-    prepared.Reset();
-    change();
-    Outcome outcome = prepared.Run();
-    outcome.files = prepared.Files();
-    return outcome;
+    return RunChanged(prepared, change);
   };
   const Outcome without_log = run([&] { ChangeLogs(prepared.folder(), Change::kUnlistAndRemove); });
   ASSERT_EQ(without_log.code, 0);
@@ -185,11 +190,7 @@ TEST_P(UnlistedLogTest, OfTheRecordedSizeIsReadAsThePhoneReadsIt) {
 TEST_P(UnlistedLogTest, ThatIsWholeButNotValidIsPassedOver) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
   const auto run = [&](const std::function<void()>& change) {
-    prepared.Reset();
-    change();
-    Outcome outcome = prepared.Run();
-    outcome.files = prepared.Files();
-    return outcome;
+    return RunChanged(prepared, change);
   };
   const Outcome without_log = run([&] { ChangeLogs(prepared.folder(), Change::kUnlistAndRemove); });
   const Outcome with_log = run([] {});
