@@ -85,18 +85,22 @@ bool ReadRegularFile(const std::string& path, size_t max_size, Content& content)
   struct stat status;
   bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
                std::cmp_less_equal(status.st_size, max_size);
-  // A read of a regular file comes back short only at its end, so room for a byte more than its
-  // size finds the end in one read, unless the file grew meanwhile.
+  // Room for a byte more than its size finds the end in one read, unless the file grew meanwhile. A
+  // read may come back short before the end too (a large file, some file systems), so only a short
+  // read that reaches the size, or one that finds nothing more, ends it.
+  const auto expected = static_cast<size_t>(whole ? status.st_size : 0);
   size_t size = 0;
-  if (whole) content.resize(static_cast<size_t>(status.st_size) + 1);
+  if (whole) content.resize(expected + 1);
   while (whole) {
-    const ssize_t got = read(file, content.data() + size, content.size() - size);
+    const size_t wanted = content.size() - size;
+    const ssize_t got = read(file, content.data() + size, wanted);
     if (got < 0) {
       whole = errno == EINTR;
       continue;
     }
     size += static_cast<size_t>(got);
-    if (size < content.size()) break;
+    if (got == 0 || (static_cast<size_t>(got) < wanted && size >= expected)) break;
+    if (size < content.size()) continue;
     whole = size <= max_size;
     if (whole) content.resize(content.size() + std::min(content.size(), max_size - size + 1));
   }
@@ -229,7 +233,10 @@ bool WriteAll(int file, std::string_view content) {
     const ssize_t written = write(file, content.data(), content.size());
     if (written > 0) {
       content.remove_prefix(static_cast<size_t>(written));
-    } else if (written == 0 || errno != EINTR) {
+    } else if (written == 0) {
+      errno = EIO;  // A write that takes nothing says no more.
+      return false;
+    } else if (errno != EINTR) {
       return false;
     }
   }

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -43,12 +45,18 @@ TEST(Log, WritesNothingThroughALinkNorIntoAnythingButAFile) {
   test::PutFile(folder / "source", "kept");
   std::filesystem::create_symlink(folder / "source", folder / "link");
   const test::GuardedPipe pipe(folder / "pipe");
+  // With a reader waiting, a log that opened the pipe would not block but write into it.
+  const int reader = open((folder / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
   for (const char* name : {"link", "pipe"}) {
     const test::CapturedLog captured;  // Whose end closes the log again.
     InitLogEx("", "test", (folder / name).c_str());
     Log(kLogError, "lost");
   }
   EXPECT_EQ(test::ReadFile(folder / "source"), "kept");
+  char byte = 0;
+  EXPECT_LE(read(reader, &byte, 1), 0);
+  close(reader);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "whatsapp/older/to_ios/Utilities.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <ostream>
 #include <ranges>
 #include <utility>
 
+#include "common/Log.h"
 #include "common/OwnFileStream.h"
 #include "common/TimeUtil.h"
 #include "whatsapp/older/to_ios/ModelUpkeep.h"
@@ -125,6 +128,9 @@ void WriteAnMessagesToFile(const std::string& path) {
     for (const MMessageInfo& message : chat.messages) file << message << "\n    ";
     file << "\n\n";
   }
+  file.close();
+  if (!file)
+    LogWarning("The messages could not be written into {%s}: %s", path, std::strerror(errno));
 }
 
 }  // namespace quendal
