@@ -205,14 +205,19 @@ std::string ContentOf(const std::string& path) {
   return content.str();
 }
 
-// The older converter replaces an earlier result. Whichever of its renames fails, the earlier
-// result's databases stay as they were, or wait whole under their names with ".earlier" appended,
-// and the log says which; never does a chat store of one run stand beside the labels of another.
-// So too when a run killed before any of its renames came first. The next run replaces what is
-// left.
-class OlderConversionRenameCut : public testing::TestWithParam<RenameFault> {};
+// The older converter replaces an earlier result, with or without a label store. Whichever of its
+// renames fails, the earlier result's databases stay as they were, or wait whole under their names
+// with ".earlier" appended, and the log says which; never does a chat store of one run stand beside
+// the labels of another. So too when a run killed before any of its renames came first. The next
+// run replaces what is left.
+enum class EarlierLabels { kSome, kNone };
+
+class OlderConversionRenameCut
+    : public testing::TestWithParam<std::tuple<RenameFault, EarlierLabels>> {};
 
 TEST_P(OlderConversionRenameCut, LeavesTheEarlierDatabasesAsTheyWereOrAsideWhole) {
+  const auto [first_fault, earlier_labels_kept] = GetParam();
+  const bool has_earlier_labels = earlier_labels_kept == EarlierLabels::kSome;
   const PreparedScenario prepared(ScenarioNamed("older-android-to-ios-business"), kMessages);
   const std::string chats = prepared.folder() + "/out/" + kWhatsAppBusiness.chat_db;
   const std::string labels = prepared.folder() + "/out/" + ios_whatsapp_business_label_db;
@@ -222,12 +227,18 @@ TEST_P(OlderConversionRenameCut, LeavesTheEarlierDatabasesAsTheyWereOrAsideWhole
     prepared.Reset();
     ASSERT_EQ(prepared.Run().code, QN_OK);
     RunSql(chats, "DELETE FROM ZWAMESSAGE WHERE Z_PK = (SELECT MAX(Z_PK) FROM ZWAMESSAGE)");
-    RunSql(labels, "UPDATE ZWASMBLABEL SET ZNAME = 'earlier'");
+    if (has_earlier_labels) {
+      RunSql(labels, "UPDATE ZWASMBLABEL SET ZNAME = 'earlier'");
+    } else {
+      ASSERT_TRUE(fs::remove(labels));
+    }
     earlier_chats = ContentOf(chats);
     earlier_labels = ContentOf(labels);
   };
   const auto expect_earlier_standing = [&] {
     EXPECT_TRUE(ContentOf(chats) == earlier_chats) << "the earlier chat store is not as it was";
+    EXPECT_EQ(fs::exists(labels), has_earlier_labels)
+        << "the labels of another run stand beside it";
     EXPECT_TRUE(ContentOf(labels) == earlier_labels) << "the labels of another run stand beside it";
   };
   FaultyRenames renames;
@@ -237,7 +248,7 @@ TEST_P(OlderConversionRenameCut, LeavesTheEarlierDatabasesAsTheyWereOrAsideWhole
   ASSERT_EQ(prepared.Run().code, QN_OK);
   const int64_t count = renames.renames();
 
-  const bool killed_first = GetParam() == RenameFault::kKill;
+  const bool killed_first = first_fault == RenameFault::kKill;
   for (int64_t kill = killed_first ? 1 : 0; kill <= (killed_first ? count : 0); ++kill) {
     for (int64_t rename = 1;; ++rename) {
       SCOPED_TRACE(testing::Message() << "killed before rename " << kill << " of " << count
@@ -258,6 +269,8 @@ TEST_P(OlderConversionRenameCut, LeavesTheEarlierDatabasesAsTheyWereOrAsideWhole
       EXPECT_NE(code, QN_OK);
       if (fs::exists(chats)) {
         expect_earlier_standing();
+        EXPECT_FALSE(fs::exists(chats + ".earlier") || fs::exists(labels + ".earlier"))
+            << "something is left aside beside the earlier result";
         EXPECT_THAT(log.text(), HasSubstr("The earlier result's databases in {"));
         EXPECT_THAT(log.text(), HasSubstr("} are as they were"));
       } else {
@@ -274,11 +287,18 @@ TEST_P(OlderConversionRenameCut, LeavesTheEarlierDatabasesAsTheyWereOrAsideWhole
   }
 }
 
+std::string OlderRenameCutName(
+    const testing::TestParamInfo<std::tuple<RenameFault, EarlierLabels>>& info) {
+  const auto& [fault, labels] = info.param;
+  return std::string(fault == RenameFault::kFail ? "failed" : "killed_first") +
+         (labels == EarlierLabels::kSome ? "" : "_without_earlier_labels");
+}
+
 INSTANTIATE_TEST_SUITE_P(FailedOrKilledFirst, OlderConversionRenameCut,
-                         testing::Values(RenameFault::kFail, RenameFault::kKill),
-                         [](const testing::TestParamInfo<RenameFault>& info) {
-                           return info.param == RenameFault::kFail ? "failed" : "killed_first";
-                         });
+                         testing::Combine(testing::Values(RenameFault::kFail, RenameFault::kKill),
+                                          testing::Values(EarlierLabels::kSome,
+                                                          EarlierLabels::kNone)),
+                         OlderRenameCutName);
 
 // An earlier version wrote the chat store in place, and a stopped run left it without the
 // counters that a conversion writes last.

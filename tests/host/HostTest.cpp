@@ -960,7 +960,8 @@ TEST(Host, CtrlCOnAJobThatNeverLooksAtTheStopFlagSaysSo) {
 
 TEST(Host, CtrlCOnAJobThatCannotBeStoppedSaysSo) {
   const test::TempFolder folder;
-  // The map of a long history keeps the job at work while Ctrl-C has its answer: it reads no pipe.
+  // The map of a long history keeps the job at work for a while after it starts to update: it
+  // reads no pipe.
   const std::string sample = Sample(folder, "line-update-attachments", 200'000);
   const std::string log = folder / "TarnwickData.log";
 
@@ -969,7 +970,12 @@ TEST(Host, CtrlCOnAJobThatCannotBeStoppedSaysSo) {
                           folder / "new.json", "--old-db", sample + "/old/naver_line", "--new-db",
                           sample + "/new/naver_line", "--log", folder.path()});
   ASSERT_TRUE(Await([&] { return Contains(test::ReadFile(log), "Start to update"); }));
-  host.PressCtrlC();
+  // Paused, the job cannot end between the look at its log and Ctrl-C, which the host answers as
+  // soon as it goes on, while the job still has its work to end.
+  const bool ended = !host.Pause() || Contains(test::ReadFile(log), "Update attachment json done!");
+  if (!ended) host.PressCtrlC();
+  host.Resume();
+  if (ended) GTEST_SKIP() << "The job ended before Ctrl-C could be pressed.";
   EXPECT_TRUE(Await([&] { return Contains(host.ErrorsSoFar(), "Ctrl-C again"); }));
 
   const HostRun run = host.Finish();

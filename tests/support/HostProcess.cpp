@@ -74,6 +74,16 @@ bool HostProcess::ReadOutput() {
 
 void HostProcess::PressCtrlC() const { kill(pid_, SIGINT); }
 
+bool HostProcess::Pause() const {
+  kill(pid_, SIGSTOP);
+  // Whether it stopped or ended, it stays to be waited for by Finish.
+  siginfo_t state{};
+  return waitid(P_PID, pid_, &state, WSTOPPED | WEXITED | WNOWAIT) == 0 &&
+         state.si_code == CLD_STOPPED;
+}
+
+void HostProcess::Resume() const { kill(pid_, SIGCONT); }
+
 std::string HostProcess::ErrorsSoFar() const { return ReadFile(folder_ / "err"); }
 
 HostRun HostProcess::Finish() {

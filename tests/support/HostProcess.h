@@ -42,6 +42,11 @@ class HostProcess {
 
   void PressCtrlC() const;
 
+  // Stops it where it is, as Ctrl-Z does, and returns once it has stopped: false when it had ended
+  // already. Resume lets it go on.
+  bool Pause() const;
+  void Resume() const;
+
   // What it has written to standard error so far.
   std::string ErrorsSoFar() const;
 

@@ -47,14 +47,27 @@ bool Move(const std::string& from, const std::string& to) {
 }
 
 // Gives the earlier result its names again, the chat database last. The earlier label database
-// replaces this run's; without one, this run's goes when `drop_labels`.
-bool PutBack(const Stores& stores, bool drop_labels) {
-  if (IsRegularFile(stores.earlier_labels)) {
+// replaces this run's; an empty file in its place marks that the earlier result had none, and then
+// this run's goes with the mark. Anything but a file at the label database's name is no store of
+// either, and stays.
+bool PutBack(const Stores& stores) {
+  if (HoldsData(stores.earlier_labels)) {
     if (!Move(stores.earlier_labels, stores.labels)) return false;
-  } else if (drop_labels && IsRegularFile(stores.labels) && RemoveOldStore(stores.labels) != kOk) {
-    return false;
+  } else if (IsRegularFile(stores.earlier_labels)) {
+    const bool labels_gone = !IsRegularFile(stores.labels) || RemoveOldStore(stores.labels) == kOk;
+    if (!labels_gone || RemoveOldStore(stores.earlier_labels) != kOk) return false;
   }
   return Move(stores.earlier_chats, stores.chats);
+}
+
+// Sets the earlier label database aside, or without one leaves the empty mark in its place, before
+// this run's labels take their name: a run killed after that is told apart from the earlier
+// result by PutBack.
+bool SetLabelsAside(const Stores& stores, bool has_earlier_labels) {
+  if (has_earlier_labels) return Move(stores.labels, stores.earlier_labels);
+  if (Touch(stores.earlier_labels)) return true;
+  Log(kLogError, "Can not create file:(%s): %s", stores.earlier_labels, std::strerror(errno));
+  return false;
 }
 
 int FinishLabels(const std::string& labels) {
@@ -78,8 +91,8 @@ int SetAsideEarlierResult(int code) {
       gWhatsAppData.output_folder);
   return code;
 }
-int PutBackEarlierResult(int code, const Stores& stores, bool drop_labels) {
-  return PutBack(stores, drop_labels) ? KeptEarlierResult(code) : SetAsideEarlierResult(code);
+int PutBackEarlierResult(int code, const Stores& stores) {
+  return PutBack(stores) ? KeptEarlierResult(code) : SetAsideEarlierResult(code);
 }
 
 }  // namespace
@@ -94,28 +107,25 @@ int FinishStores(bool business) {
 
   // The chat database marks a result, so while the label database changes there is none: the
   // stores of two runs are never taken for one, and the earlier result can still come back. A run
-  // killed meanwhile left it aside, and it comes back first; without an earlier label database
-  // aside, the one that stands is taken for the earlier one's.
+  // killed meanwhile left it aside, and it comes back first. An empty label file is no store.
   const Stores stores{chats, JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels)};
-  if (!IsRegularFile(chats) && IsRegularFile(stores.earlier_chats) &&
-      !PutBack(stores, /*drop_labels=*/false)) {
+  if (!IsRegularFile(chats) && IsRegularFile(stores.earlier_chats) && !PutBack(stores)) {
     return SetAsideEarlierResult(kOldStoreRemains);
   }
   const bool has_earlier = IsRegularFile(chats);
-  const bool has_earlier_labels = has_earlier && IsRegularFile(stores.labels);
+  const bool has_earlier_labels =
+      has_earlier && IsRegularFile(stores.labels) && HoldsData(stores.labels);
   RETURN_IF_ERROR(RemoveOldStore(stores.earlier_chats));
   RETURN_IF_ERROR(RemoveOldStore(stores.earlier_labels));
   if (has_earlier) {
     if (!Move(chats, stores.earlier_chats)) return KeptEarlierResult(kOldStoreRemains);
-    if (has_earlier_labels && !Move(stores.labels, stores.earlier_labels)) {
-      return PutBackEarlierResult(kOldStoreRemains, stores, /*drop_labels=*/false);
+    if (!SetLabelsAside(stores, has_earlier_labels)) {
+      return PutBackEarlierResult(kOldStoreRemains, stores);
     }
   }
   int code = FinishLabels(stores.labels);
   if (code == kOk) code = FinishDatabase(chats);
-  if (code != kOk) {
-    return has_earlier ? PutBackEarlierResult(code, stores, !has_earlier_labels) : code;
-  }
+  if (code != kOk) return has_earlier ? PutBackEarlierResult(code, stores) : code;
   if (has_earlier &&
       !(RemoveDatabase(stores.earlier_chats) && RemoveDatabase(stores.earlier_labels))) {
     LogWarning("The earlier result's databases {%s} and {%s} cannot be removed",
