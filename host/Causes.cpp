@@ -218,6 +218,8 @@ struct Parts {
 // The parts of `text`, when it is of the form of `pattern`. Each part is as short as the rest
 // allows, and a last one takes the rest.
 std::optional<Parts> Match(std::string_view pattern, std::string_view text) {
+  // Most lines of a long log differ from the start: they cost no more than that.
+  if (!text.starts_with(pattern.substr(0, pattern.find('%')))) return std::nullopt;
   std::vector<std::string_view> literals;
   Parts parts;
   for (size_t marker = pattern.find('%'); marker != pattern.npos; marker = pattern.find('%')) {
