@@ -65,6 +65,13 @@ bool ClearName(const std::string& path) {
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+// Creates a file where nothing stands, a link included, and opens it for writing: -1, with `errno`
+// set, otherwise.
+int CreateNewFile(const std::string& path) {
+  constexpr mode_t kMode = 0666;  // Less what the process's mask takes away.
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kMode);
+}
+
 // A folder's path from the root, as "." or a relative name tells a user little.
 std::string WholeName(const std::string& folder) {
   std::error_code unknown;
@@ -220,12 +227,10 @@ bool ReadSmallFile(const std::string& path, size_t max_size, std::string& conten
 }
 
 int CreateOwnFile(const std::string& path) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  constexpr mode_t kMode = 0666;  // Less what the process's mask takes away.
   // A fresh output folder holds nothing by the name, so this is one call.
-  const int file = open(path.c_str(), kFlags, kMode);
+  const int file = CreateNewFile(path);
   if (file >= 0 || errno != EEXIST || !ClearName(path)) return file;
-  return open(path.c_str(), kFlags, kMode);
+  return CreateNewFile(path);
 }
 
 bool WriteAll(int file, std::string_view content) {
@@ -269,7 +274,7 @@ bool CopyWholeFile(const std::string& from, const std::string& to) {
 }
 
 bool Touch(const std::string& path) {
-  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int file = CreateNewFile(path);
   return file >= 0 && close(file) == 0;
 }
 
