@@ -182,6 +182,19 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
     }
     return arguments;
   };
+  const auto restore_sms = [](const std::string& sample, const char* ios_version) {
+    return std::vector<std::string>{"restore-sms",
+                                    "--in",
+                                    sample + "/in",
+                                    "--out",
+                                    sample + "/out",
+                                    "--temp",
+                                    sample + "/temp",
+                                    "--ios-version",
+                                    ios_version,
+                                    "--conversations",
+                                    sample + "/conversations.json"};
+  };
   // A LINE backup whose preferences `spoil` changes.
   const auto line_ios = [](const test::TempFolder& folder,
                            const std::function<void(const std::string& preferences)>& spoil) {
@@ -217,19 +230,9 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "was changed; empty it or choose another folder, and run the job again\n  Dst Database {",
         "} exists already and is not empty\n"}},
       {"a restore into the copy of an earlier one",
-       [](const test::TempFolder& folder) {
+       [&](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "restore-sms");
-         const std::vector<std::string> arguments = {"restore-sms",
-                                                     "--in",
-                                                     sample + "/in",
-                                                     "--out",
-                                                     sample + "/out",
-                                                     "--temp",
-                                                     sample + "/temp",
-                                                     "--ios-version",
-                                                     "17.2",
-                                                     "--conversations",
-                                                     sample + "/conversations.json"};
+         const std::vector<std::string> arguments = restore_sms(sample, "17.2");
          EXPECT_EQ(RunHost(arguments).exit_status, 0);
          return arguments;
        },
@@ -469,19 +472,9 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "phone's own number as --account, or the app data of the phone with the number given as "
         "--backup, and run the job again\n"}},
       {"an iOS version that does not begin with a number",
-       [](const test::TempFolder& folder) {
+       [&](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "restore-sms");
-         return std::vector<std::string>{"restore-sms",
-                                         "--in",
-                                         sample + "/in",
-                                         "--out",
-                                         sample + "/out",
-                                         "--temp",
-                                         sample + "/temp",
-                                         "--ios-version",
-                                         "iOS 17.2",
-                                         "--conversations",
-                                         sample + "/conversations.json"};
+         return restore_sms(sample, "iOS 17.2");
        },
        {"quendal-host: error 1303: the iOS version iOS 17.2 does not begin with a number, and "
         "nothing was changed; give the new phone's iOS version, as 17.2, and run the job "
@@ -573,20 +566,10 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
         "there (of a phone, make a new backup), and run the job again\n"}},
       {"a damaged SMS database",
-       [](const test::TempFolder& folder) {
+       [&](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "restore-sms");
          DamagePages(Concat(sample, "/out/3d/", ios_sms_filename));
-         return std::vector<std::string>{"restore-sms",
-                                         "--in",
-                                         sample + "/in",
-                                         "--out",
-                                         sample + "/out",
-                                         "--temp",
-                                         sample + "/temp",
-                                         "--ios-version",
-                                         "17.2",
-                                         "--conversations",
-                                         sample + "/conversations.json"};
+         return restore_sms(sample, "17.2");
        },
        {"quendal-host: error 1304: the phone's SMS database ",
         " in the backup is damaged; make a new backup of the phone, and run the job again\n"}},
