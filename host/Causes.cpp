@@ -61,6 +61,10 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "{%s} is a folder, where the job writes a file%s",
      "a folder stands at %s, where the job writes a file, and nothing was changed",
      "move that folder away, and run the job again"},
+    {kAnyFailure, "{%s} bears no mark of a finished conversion%s",
+     "%s is what a conversion left that did not finish, or what an earlier version made, which "
+     "the merge cannot tell apart, and nothing was changed",
+     "empty the folder, convert into it again, then merge"},
     {kAnyFailure, "%s: the conversion into that folder did not finish%s",
      "the conversion into --out did not finish, so there is nothing to merge into",
      "convert into that folder again, then merge"},
@@ -134,6 +138,11 @@ constexpr Cause kCauses[] = {
      "%s holds no conversion, in neither layout, which the merge could extend, and nothing was "
      "changed",
      "convert with ios-to-android into an empty folder, then merge into it"},
+    {kAnyFailure,
+     "{%s} has no column ZCONTACTJID in ZWASMBLABELEDENTITYPROXY: it is in the older layout%s",
+     "the label store %s is in the older layout that an older converter writes, which the merge "
+     "cannot extend, and nothing was changed",
+     "convert with android-to-ios --business into an empty folder, then merge into it"},
     {kAnyFailure, "{%s} has no table \"labeled_jid\": it is a conversion of WhatsApp, not %s",
      "%s is a conversion of WhatsApp, where --business merges WhatsApp Business, and nothing was "
      "changed",
@@ -200,6 +209,18 @@ constexpr Cause kCauses[] = {
      "no chat database of the app (%s) is in the backup %s, and nothing was changed",
      "choose the backup of a phone that has the app (for WhatsApp Business, with --business), and "
      "run the job again"},
+
+    {QN_ERROR_ACCOUNT, "The account {%s} is not a number alone%s",
+     "the account %s is not a number alone, and nothing was changed",
+     "give the digits of the owner's number, without a plus, spaces or a server part, and run "
+     "the job again"},
+    {QN_ERROR_ACCOUNT, "The phone's app data {%s} holds the account %s, not %s: %s",
+     "the phone's app data %s holds the account %s, not %s, and nothing was changed",
+     "give the phone's own number as --account, or the app data of the phone with the number "
+     "given as --backup, and run the job again"},
+    {QN_ERROR_ARGUMENT, "The iOS version {%s} does not begin with a number%s",
+     "the iOS version %s does not begin with a number, and nothing was changed",
+     "give the new phone's iOS version, as 17.2, and run the job again"},
 
     {QN_OK, "[ios:%s][android:%s]", "The backup holds the same account, %s"},
     {QN_ERROR_ACCOUNT, "[ios:%s][android:%s]", "the backup holds the account %s, not %s",

@@ -1,5 +1,6 @@
 // RestoreSms.
 
+#include <cctype>
 #include <string_view>
 
 #include "interface/JobFrame.h"
@@ -15,6 +16,12 @@ int CheckAndRestore(QnRestoreParams* params) {
       AnyMissing(params->in_folder, params->out_folder, params->temp_folder, params->serial)) {
     return Fail(kErrorArgument,
                 "in_folder, out_folder, temp_folder, serial or input_data is missing");
+  }
+  // Its number decides how chats are named, and a version without one would be taken for another.
+  if (std::isdigit(static_cast<unsigned char>(*params->serial)) == 0) {
+    return Fail(kErrorArgument,
+                "The iOS version {%s} does not begin with a number: give the new phone's, as 17.2",
+                params->serial);
   }
   // Both backups are only read; the copy goes below `temp_folder`.
   RETURN_IF_ERROR(RefuseWritingIntoRead(WrittenFolders{params->temp_folder},

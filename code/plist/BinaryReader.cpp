@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -32,10 +33,16 @@ uint64_t ToNumber(ByteView bytes) {
   return BigEndianValue(bytes.last(std::min(bytes.size(), sizeof(uint64_t))));
 }
 
-// Counts, offsets and references are signed 32-bit numbers, however wide their fields are.
+// Counts, offsets and references are signed 32-bit numbers, however wide their fields are. One
+// beyond that fits no file that the reader takes, and cut to its low bits it would name another.
 size_t ToSize(ByteView bytes) {
-  const auto size = static_cast<int32_t>(ToNumber(bytes));
-  if (size < 0) ThrowOutOfBounds();
+  constexpr size_t kLowBytes = sizeof(int32_t);
+  const size_t high = bytes.size() - std::min(bytes.size(), kLowBytes);
+  if (std::ranges::any_of(bytes.first(high), [](unsigned char byte) { return byte != 0; })) {
+    ThrowOutOfBounds();
+  }
+  const uint64_t size = ToNumber(bytes.subspan(high));
+  if (size > uint64_t{std::numeric_limits<int32_t>::max()}) ThrowOutOfBounds();
   return static_cast<size_t>(size);
 }
 
@@ -156,7 +163,7 @@ class BinaryReader {
       case Kind::kData:
         return ToData(Content(object, sizeof(char)));
       case Kind::kAscii:
-        return std::string(AsChars(Content(object, sizeof(char))));
+        return ValidUtf8(AsChars(Content(object, sizeof(char))));
       case Kind::kUtf16:
         return ToUtf8(Content(object, sizeof(char16_t)));
       case Kind::kUid:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
 #include "interface/lib_quendal.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
@@ -49,18 +51,24 @@ std::optional<Refusal> RefusalOf(const std::string& job) {
                          "temp/3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28-journal",
                          "temp/3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28-wal"},
                         QN_ERROR_EXCEPTION};
-  // A merge reads the conversion's chat store, with its log, before it writes: a link there is a
-  // store it cannot read.
-  const auto store_logs = [](const std::string& store) {
-    return Refusal{{"out/" + store + "-journal", "out/" + store + "-wal"}, QN_ERROR_PREPARE};
+  // A merge reads the conversion's chat store, with its log, before it writes, and so does the
+  // Business merge into iOS its label store: a link there is a store it cannot read.
+  const auto store_logs = [](std::initializer_list<std::string> stores) {
+    Refusal refusal{.code = QN_ERROR_PREPARE};
+    for (const std::string& store : stores) {
+      for (const char* log : {"-journal", "-wal"}) refusal.names.push_back("out/" + store + log);
+    }
+    return refusal;
   };
+  const Refusal business_logs =
+      store_logs({"724bd3b98b18518b455a87c1f3ac3a0d189c4466", ios_whatsapp_business_label_db});
   static const std::map<std::string, Refusal> kRefusals = {
       {"restore-sms", copy},
       {"restore-sms-wal", copy},
-      {"merge-into-ios", store_logs("7c7fba66680ef796b916b067077cc246adacf01d")},
-      {"merge-into-ios-wal", store_logs("7c7fba66680ef796b916b067077cc246adacf01d")},
-      {"merge-into-ios-business", store_logs("724bd3b98b18518b455a87c1f3ac3a0d189c4466")},
-      {"merge-into-ios-business-wal", store_logs("724bd3b98b18518b455a87c1f3ac3a0d189c4466")},
+      {"merge-into-ios", store_logs({"7c7fba66680ef796b916b067077cc246adacf01d"})},
+      {"merge-into-ios-wal", store_logs({"7c7fba66680ef796b916b067077cc246adacf01d"})},
+      {"merge-into-ios-business", business_logs},
+      {"merge-into-ios-business-wal", business_logs},
       // The caller names the map itself, and one that leads into a source is refused as such.
       {"line-update-attachments", {{"out/Android_iOS_AttachmentMap.json"}, QN_ERROR_ARGUMENT}},
   };

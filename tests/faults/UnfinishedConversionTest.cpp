@@ -12,6 +12,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "common/FileUtil.h"
+#include "common/RestoreCommon.h"
 #include "interface/lib_quendal.h"
 #include "samples/whatsapp/AndroidAppData.h"
 #include "samples/whatsapp/AndroidMerge.h"
@@ -204,6 +206,85 @@ std::string ContentOf(const std::string& path) {
   content << std::ifstream(path, std::ios::binary).rdbuf();
   return content.str();
 }
+
+// What an earlier version of a conversion into Android left under the store's own name, and what a
+// host or a user renamed from ".partial": the merge tells either from a finished conversion.
+struct AndroidConversion {
+  const char* name;
+  bool is_business;
+  int finished_code;  // What the merge gives a finished one.
+};
+
+void PrintTo(const AndroidConversion& conversion, std::ostream* out) { *out << conversion.name; }
+
+class MarklessConversionTest : public testing::TestWithParam<AndroidConversion> {
+ protected:
+  const AndroidConversion& conversion() const { return GetParam(); }
+
+  // Merges the phone into what the conversion left, and says whether that was refused as
+  // unfinished, with nothing changed.
+  void ExpectRefused() const {
+    whatsapp::WriteAndroidAppData(Phone(conversion().is_business), phone_);
+    const auto before = Snapshot(prepared_.folder());
+    const CapturedLog log;
+    const JobRun merge = RunJob(Merge());
+    EXPECT_EQ(merge.code, QN_ERROR_OPEN_DATABASE);
+    EXPECT_FALSE(merge.text);
+    EXPECT_THAT(log.text(), HasSubstr("} bears no mark of a finished conversion: the conversion "
+                                      "into that folder did not finish, or an earlier version "
+                                      "made it. Convert again, then merge."));
+    EXPECT_EQ(Snapshot(prepared_.folder()), before);
+    fs::remove_all(phone_);
+  }
+
+  Job Merge() const {
+    return whatsapp::MergeIntoAndroidJob(phone_, out_, conversion().is_business);
+  }
+
+  const PreparedScenario prepared_{ScenarioNamed(conversion().name), kMessages};
+  const std::string phone_ = prepared_.folder() + "/phone";
+  const std::string out_ = prepared_.folder() + "/out";
+  const std::string store_ = out_ + "/" + android_whatsapp_filename;
+};
+
+TEST_P(MarklessConversionTest, IsRefusedByTheMergeWhileAFinishedOneIsMerged) {
+  prepared_.Reset();
+  const JobRun whole = RunJob(prepared_.scenario().job(prepared_.folder()));
+  ASSERT_EQ(whole.code, QN_OK);
+  const size_t reports = whole.reports.size();
+  ASSERT_GE(reports, 4);
+  for (const size_t report : {reports / 4, reports / 2, reports - 1}) {
+    SCOPED_TRACE(testing::Message() << "killed at report " << report << " of " << reports);
+    prepared_.Reset();
+    ASSERT_TRUE(prepared_.RunKilledAt(report)) << "the conversion finished";
+    ASSERT_FALSE(fs::exists(store_));
+    // As the tool that someone opens it with to look leaves it, with its log folded in.
+    RunSql(UnfinishedPath(store_), "PRAGMA wal_checkpoint(TRUNCATE)");
+    fs::rename(UnfinishedPath(store_), store_);
+    ExpectRefused();
+  }
+
+  prepared_.Reset();
+  ASSERT_EQ(prepared_.Run().code, QN_OK);
+  const std::string finished = ContentOf(store_);
+  RunSql(store_, "DELETE FROM props WHERE key = 'conversion_finished'");
+  ExpectRefused();
+
+  PutFile(store_, finished);
+  whatsapp::WriteAndroidAppData(Phone(conversion().is_business), phone_);
+  EXPECT_EQ(RunJob(Merge()).code, conversion().finished_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryConversionIntoAndroid, MarklessConversionTest,
+    testing::Values(AndroidConversion{"ios-to-android", false, QN_OK},
+                    AndroidConversion{"ios-to-android-business", true, QN_OK},
+                    // Its older layout is refused too, but for what it is.
+                    AndroidConversion{"older-ios-to-android", false, QN_ERROR_PREPARE},
+                    AndroidConversion{"older-ios-to-android-business", true, QN_ERROR_PREPARE}),
+    [](const testing::TestParamInfo<AndroidConversion>& info) {
+      return TestNameOf({info.param.name, info.index});
+    });
 
 // The older converter replaces an earlier result, with or without a label store. Whichever of its
 // renames fails, the earlier result's databases stay as they were, or wait whole under their names

@@ -182,6 +182,19 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
     }
     return arguments;
   };
+  const auto restore_sms = [](const std::string& sample, const char* ios_version) {
+    return std::vector<std::string>{"restore-sms",
+                                    "--in",
+                                    sample + "/in",
+                                    "--out",
+                                    sample + "/out",
+                                    "--temp",
+                                    sample + "/temp",
+                                    "--ios-version",
+                                    ios_version,
+                                    "--conversations",
+                                    sample + "/conversations.json"};
+  };
   // A LINE backup whose preferences `spoil` changes.
   const auto line_ios = [](const test::TempFolder& folder,
                            const std::function<void(const std::string& preferences)>& spoil) {
@@ -217,19 +230,9 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "was changed; empty it or choose another folder, and run the job again\n  Dst Database {",
         "} exists already and is not empty\n"}},
       {"a restore into the copy of an earlier one",
-       [](const test::TempFolder& folder) {
+       [&](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "restore-sms");
-         const std::vector<std::string> arguments = {"restore-sms",
-                                                     "--in",
-                                                     sample + "/in",
-                                                     "--out",
-                                                     sample + "/out",
-                                                     "--temp",
-                                                     sample + "/temp",
-                                                     "--ios-version",
-                                                     "17.2",
-                                                     "--conversations",
-                                                     sample + "/conversations.json"};
+         const std::vector<std::string> arguments = restore_sms(sample, "17.2");
          EXPECT_EQ(RunHost(arguments).exit_status, 0);
          return arguments;
        },
@@ -434,6 +437,63 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        },
        {"quendal-host: error 1300: --out holds a conversion that an older version began and did "
         "not finish; empty the folder, convert into it again, then merge\n"}},
+      {"a merge into a conversion that did not finish and was renamed, to Android",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-android", [](const std::string& out) {
+           test::RunSql(out + "/" + android_whatsapp_filename,
+                        "DELETE FROM props WHERE key = 'conversion_finished'");
+         });
+       },
+       {"quendal-host: error 1300: ",
+        "/out/msgstore.db is what a conversion left that did not finish, or what an earlier "
+        "version made, which the merge cannot tell apart, and nothing was changed; empty the "
+        "folder, convert into it again, then merge\n"}},
+      {"an account with a plus, merging into Android",
+       [&](const test::TempFolder& folder) {
+         std::vector<std::string> arguments =
+             merge(folder, "merge-into-android", [](const std::string&) {});
+         std::ranges::replace(arguments, std::string("15550100"), std::string("+15550100"));
+         return arguments;
+       },
+       {"quendal-host: error 1320: the account +15550100 is not a number alone, and nothing was "
+        "changed; give the digits of the owner's number, without a plus, spaces or a server "
+        "part, and run the job again\n"}},
+      {"an account that is not the phone's own number, merging into Android",
+       [&](const test::TempFolder& folder) {
+         std::vector<std::string> arguments =
+             merge(folder, "merge-into-android", [](const std::string&) {});
+         test::PutFile(arguments[2] + "/apps/com.whatsapp/sp/com.whatsapp_preferences.xml",
+                       "<map><string name=\"cc\">1</string>"
+                       "<string name=\"ph\">5550199</string></map>");
+         return arguments;
+       },
+       {"quendal-host: error 1320: the phone's app data ",
+        "/phone holds the account 15550199, not 15550100, and nothing was changed; give the "
+        "phone's own number as --account, or the app data of the phone with the number given as "
+        "--backup, and run the job again\n"}},
+      {"an iOS version that does not begin with a number",
+       [&](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "restore-sms");
+         return restore_sms(sample, "iOS 17.2");
+       },
+       {"quendal-host: error 1303: the iOS version iOS 17.2 does not begin with a number, and "
+        "nothing was changed; give the new phone's iOS version, as 17.2, and run the job "
+        "again\n"}},
+      {"a Business merge into what the older converter wrote, to iOS",
+       [](const test::TempFolder& folder) {
+         const std::string phone = Sample(folder, "merge-into-ios-business") + "/phone";
+         const std::string older = Sample(folder, "older-android-to-ios-business");
+         EXPECT_EQ(RunHost({"older-android-to-ios", "--business", "--in", older + "/in", "--out",
+                            older + "/out"})
+                       .exit_status,
+                   0);
+         return std::vector<std::string>{"merge-into-ios", "--business",  "--backup", phone,
+                                         "--out",          older + "/out"};
+       },
+       {"quendal-host: error 1304: the label store ",
+        "/out/51b069ef8359225fe560fe3cb4807212e6641cfd is in the older layout that an older "
+        "converter writes, which the merge cannot extend, and nothing was changed; convert with "
+        "android-to-ios --business into an empty folder, then merge into it\n"}},
       {"a folder where a conversion writes a database",
        [&](const test::TempFolder& folder) {
          const std::vector<std::string> arguments =
@@ -506,20 +566,10 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
         "there (of a phone, make a new backup), and run the job again\n"}},
       {"a damaged SMS database",
-       [](const test::TempFolder& folder) {
+       [&](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "restore-sms");
          DamagePages(Concat(sample, "/out/3d/", ios_sms_filename));
-         return std::vector<std::string>{"restore-sms",
-                                         "--in",
-                                         sample + "/in",
-                                         "--out",
-                                         sample + "/out",
-                                         "--temp",
-                                         sample + "/temp",
-                                         "--ios-version",
-                                         "17.2",
-                                         "--conversations",
-                                         sample + "/conversations.json"};
+         return restore_sms(sample, "17.2");
        },
        {"quendal-host: error 1304: the phone's SMS database ",
         " in the backup is damaged; make a new backup of the phone, and run the job again\n"}},

@@ -30,18 +30,25 @@ constexpr char kForPlistlib[] =
 
 std::string Unhex(const std::string& hex) { return boost::algorithm::unhex(hex); }
 
-// A list of these objects, given in hexadecimal, with references of one byte.
-std::string ListOf(const std::vector<std::string>& objects, size_t top_object = 0) {
-  constexpr size_t kOffsetWidth = 4;
+struct Widths {
+  size_t offset = 4;
+  size_t reference = 1;
+  uint64_t offset_beyond = 0;  // Added to each offset in the table.
+};
+
+// A list of these objects, given in hexadecimal, with references of `widths.reference` bytes.
+std::string ListOf(const std::vector<std::string>& objects, size_t top_object = 0,
+                   Widths widths = {}) {
   Bytes list = ToBytes("bplist00");
   Bytes offsets;
   for (const std::string& object : objects) {
-    AppendBigEndian(list.size(), kOffsetWidth, offsets);
+    AppendBigEndian(list.size() + widths.offset_beyond, widths.offset, offsets);
     CombineByte(AsBytes(Unhex(object)), list);
   }
   const size_t table_start = list.size();
   CombineByte(offsets, list);
-  for (const size_t field : {kOffsetWidth << 8 | 1, objects.size(), top_object, table_start}) {
+  for (const size_t field :
+       {widths.offset << 8 | widths.reference, objects.size(), top_object, table_start}) {
     AppendBigEndian(field, 8, list);
   }
   return std::string(AsChars(list));
@@ -132,7 +139,8 @@ TEST(BinaryPlist, ReadsFormsThatItNeverWrites) {
       {{"223f800000"}, 1.0},
       {{"333feccccccccccccd"}, UtcMidnight(2001, 1, 1)},  // 0.9 seconds later
       {{"810100"}, PlistUid{256}},
-      {{"61d800"}, std::string("\uFFFD")},  // each unit that is not part of a pair
+      {{"61d800"}, std::string("\uFFFD")},            // each unit that is not part of a pair
+      {{"55636166e961"}, std::string("caf\uFFFDa")},  // each byte that is not UTF-8 too
       {{"64d83d0061dc00d83d"}, std::string("\uFFFDa\uFFFD\uFFFD")},
       {{"c3010201", "5161", "1007"}, PlistDictionary{{"a", 7LL}}},
       {{"d201010203", "5161", "08", "09"}, PlistDictionary{{"a", true}}},
@@ -170,6 +178,23 @@ TEST(BinaryPlist, SaysWhatIsWrongWithAnObject) {
       {{"a100"}, "Plist: values are nested too deeply"},
   };
   for (const auto& [objects, message] : cases) EXPECT_EQ(RefusalOf(ListOf(objects)), message);
+}
+
+// Cut to their low 32 bits, these would name a count, an object or an offset that is there.
+TEST(BinaryPlist, RefusesANumberBeyondWhatAFileHolds) {
+  const std::string cases[] = {
+      ListOf({"5f130000000100000003616263"}),
+      ListOf({"5f1400000000000000010000000000000003616263"}),
+      ListOf({"4f138000000000000003616263"}),
+      ListOf({"a10000000100000001", "09"}, 0, {.reference = 8}),
+      ListOf({"09"}, 0, {.offset = 8, .offset_beyond = uint64_t{1} << 32}),
+  };
+  for (const std::string& list : cases) {
+    EXPECT_EQ(RefusalOf(list), kOutOfBounds) << Blob2HexStr(AsBytes(list));
+  }
+  EXPECT_THAT(ReadList(ListOf({"5f130000000000000003616263"})), IsPlistValue(std::string("abc")));
+  EXPECT_THAT(ReadList(ListOf({"a10000000000000001", "09"}, 0, {.reference = 8})),
+              IsPlistValue(PlistArray{true}));
 }
 
 TEST(BinaryPlist, RefusesATrailerThatDoesNotFit) {

@@ -367,11 +367,22 @@ TEST_F(SmsJobTest, DoesWithoutTheNewerColumns) {
 
 TEST_F(SmsJobTest, ChatGuidsFollowTheIosVersion) {
   for (const auto& [version, prefix] : {std::pair("26.0", "any"), std::pair("25.1", "SMS"),
-                                        std::pair("9", "SMS"), std::pair("v26", "SMS")}) {
+                                        std::pair("9", "SMS"), std::pair("26", "any")}) {
     Remove(temp_);
     ASSERT_EQ(RunJob(JobFor(R"({"SMS_content": [{"content": [{}]}]})", version)).code, QN_OK);
     EXPECT_THAT(Rows("SELECT guid FROM chat"), ElementsAre(Concat(prefix, ";-;unknow"))) << version;
   }
+}
+
+TEST_F(SmsJobTest, RefusesAVersionThatDoesNotBeginWithANumber) {
+  for (const char* version : {"x", "v26", " 26.1", "iOS 17"}) {
+    Remove(temp_);
+    const JobRun run = RunJob(JobFor(kHistory, version));
+    EXPECT_EQ(run.code, QN_ERROR_ARGUMENT) << version;
+    EXPECT_FALSE(run.text);
+    EXPECT_FALSE(CheckIsFileExist(temp_));
+  }
+  EXPECT_THAT(log_.text(), HasSubstr("The iOS version {x} does not begin with a number"));
 }
 
 TEST_F(SmsJobTest, GivesMissingGuidsFreshOnes) {

@@ -5,6 +5,7 @@
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "sqlite/DatabaseFile.h"
+#include "whatsapp/android/ConversionMark.h"
 #include "whatsapp/android/MsgstoreSchema.h"
 #include "whatsapp/android/ThumbTemplates.h"
 #include "whatsapp/convert/DriverSteps.h"
@@ -138,6 +139,7 @@ int IosToAndroidDriver::_RunRestore(char*& result, int& result_len) {
   CountCallsWithoutMessage(data_manager_.src_db_, data_manager_.in_folder_, data_manager_.edition(),
                            data_manager_.left_out_);
   data_manager_.left_out_.LogSummary();
+  RETURN_IF_ERROR(MarkFinishedConversion(target));
   const std::string store = JoinPath(data_manager_.out_folder_, android_whatsapp_filename);
   return FinishConversion(data_manager_, {&store, 1}, progress_manager_, result, result_len);
 }

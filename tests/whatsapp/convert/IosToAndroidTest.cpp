@@ -155,7 +155,7 @@ TEST_P(IosToAndroidFrom, CarriesTheWholeHistoryAndLeavesTheBackupAlone) {
   EXPECT_EQ(Count("chat"), history_.chats.size());
   EXPECT_EQ(Count("message_quoted"), CountMessages([](auto m) { return m.reply_to.has_value(); }));
   EXPECT_EQ(Count("call_log"), CountMessages([](auto m) { return m.kind == Kind::kCall; }));
-  EXPECT_EQ(Count("props"), 0);
+  EXPECT_THAT(Select(target_, "SELECT key FROM props"), ElementsAre("conversion_finished"));
   if (is_business) {
     EXPECT_THAT(Select(target_,
                        "SELECT label_name, count(*) FROM labels l JOIN labeled_jid "
@@ -325,7 +325,8 @@ TEST_F(IosToAndroid, MarksEmptyTextsAndStoresTheLinkedIds) {
               ElementsAre("A|15|8|1", StartsWith("B|0|")));
   EXPECT_THAT(Select(target_, "SELECT key, value FROM props"),
               ElementsAre("contact_identifier_to_chat_jid_map|"
-                          R"({"9@lid":"1@s.whatsapp.net","O'Neill":"2@s.whatsapp.net"})"));
+                          R"({"9@lid":"1@s.whatsapp.net","O'Neill":"2@s.whatsapp.net"})",
+                          "conversion_finished|1"));
   EXPECT_THAT(Select(target_,
                      "SELECT l.raw_string, j.raw_string FROM jid_map "
                      "JOIN jid l ON l._id = lid_row_id JOIN jid j ON j._id = jid_row_id"),

@@ -40,8 +40,10 @@ class MergeControlToAndroid : public WhatsappStandardAndroid::AndroidData {
 
   // SetUp.cpp
   int OpenDatabases(std::string_view backup_folder, std::string_view out_folder);
+  int RefuseAnotherAccount(std::string_view backup_folder, std::string_view account);
   int RefuseOlderLayout();
   int RefuseOtherConversion();
+  int RequireFinishedConversion();
   int ReadContactIdentifiers();
   int ReadCounters();
   int RaiseMessageCounterOverSideRows();

@@ -8,7 +8,9 @@
 #include "sqlite/DatabaseFile.h"
 #include "sqlite/SqliteUtil.h"
 #include "whatsapp/android/AppDataFolder.h"
+#include "whatsapp/android/ConversionMark.h"
 #include "whatsapp/android/MessageTable.h"
+#include "whatsapp/android/Preferences.h"
 #include "whatsapp/merge/android/MergeControlToAndroid.h"
 #include "whatsapp/model/ContactId.h"
 
@@ -57,6 +59,7 @@ int MergeControlToAndroid::InitWork(std::string_view backup_folder, std::string_
                                     std::string_view account) {
   own_jid_ = Concat(account, "@", kJidServerUser);
   RETURN_IF_ERROR(OpenDatabases(backup_folder, out_folder));
+  RETURN_IF_ERROR(RefuseAnotherAccount(backup_folder, account));
   RETURN_IF_ERROR(RefuseOtherConversion());
   RETURN_IF_ERROR(RefuseOlderLayout());
   RETURN_IF_ERROR(ReadContactIdentifiers());
@@ -86,13 +89,26 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
   return transfer_db_.OpenTarget(transfer, SQLite3Wrapper::kFail);
 }
 
+// The owner's messages are told apart by the account: another one would make them a stranger's.
+int MergeControlToAndroid::RefuseAnotherAccount(std::string_view backup_folder,
+                                                std::string_view account) {
+  const std::string own_number = OwnNumberIn(backup_folder);
+  if (own_number.empty() || own_number == account) return kOk;
+  return Fail(kErrorAccount,
+              "The phone's app data {%s} holds the account %s, not %s: give the phone's own "
+              "number as the account",
+              backup_folder, own_number, account);
+}
+
 // What an older converter or a conversion of the other app wrote would fail a step later, as if
-// it were damaged, and so would a file that holds no conversion at all.
+// it were damaged, and so would a file that holds no conversion at all. What a conversion left
+// when it was stopped or killed would look whole.
 int MergeControlToAndroid::RefuseOtherConversion() {
   bool has_current = false;
   RETURN_IF_ERROR(HasTable(transfer_db_, "message", has_current));
   bool has_older = false;
   if (!has_current) RETURN_IF_ERROR(HasTable(transfer_db_, "messages", has_older));
+  if (has_current || has_older) RETURN_IF_ERROR(RequireFinishedConversion());
   if (has_older) {
     return Fail(kErrorPrepare,
                 "{%s} has no table \"message\": it is in the older layout that an older converter "
@@ -111,6 +127,17 @@ int MergeControlToAndroid::RefuseOtherConversion() {
   return Fail(kErrorPrepare,
               "{%s} has no table \"labeled_jid\": it is a conversion of WhatsApp, not of WhatsApp "
               "Business. Merge without --business, or convert the Business history with it.",
+              transfer_db_.path);
+}
+
+// A conversion marks its store in its last write; an earlier version marked none.
+int MergeControlToAndroid::RequireFinishedConversion() {
+  bool has_mark = false;
+  RETURN_IF_ERROR(HasFinishedConversionMark(transfer_db_, has_mark));
+  if (has_mark) return kOk;
+  return Fail(kErrorOpenDatabase,
+              "{%s} bears no mark of a finished conversion: the conversion into that folder did "
+              "not finish, or an earlier version made it. Convert again, then merge.",
               transfer_db_.path);
 }
 

@@ -97,6 +97,26 @@ int RefuseConversionOfTheOtherApp(std::string_view out_folder, const Edition& ed
               out_folder, NameOf(other), NameOf(edition));
 }
 
+// The older converter writes its labels' links to chats without the column in which the merge
+// names the chat, so the merge would fail at them, when all else is read.
+int RefuseOlderLabelStore(const std::string& labels) {
+  SQLite3Wrapper db;
+  RETURN_IF_ERROR(db.OpenSource(labels, "Transfer"));
+  bool has_table = false;
+  bool has_column = false;
+  RETURN_IF_ERROR(db.ForEachRow("SELECT name FROM pragma_table_info('ZWASMBLABELEDENTITYPROXY')",
+                                [&](const ResultRow& row) {
+                                  has_table = true;
+                                  has_column |= row["name"].TextView() == "ZCONTACTJID";
+                                }));
+  if (!has_table || has_column) return kOk;  // Any other lack is told where it is met.
+  return Fail(kErrorPrepare,
+              "{%s} has no column ZCONTACTJID in ZWASMBLABELEDENTITYPROXY: it is in the older "
+              "layout that an older converter writes. Convert with android-to-ios --business, then "
+              "merge.",
+              labels);
+}
+
 int OpenSideStore(StorePair& store, std::string_view backup_folder, std::string_view out_folder,
                   std::string_view file_id, DeviceFile device_file, LocatedText backup_line) {
   RETURN_IF_ERROR(store.OpenBackup(BackupPath(backup_folder, file_id), backup_folder, device_file,
@@ -123,6 +143,10 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
     // This app's conversion that did not finish is told as such, even beside the other app's.
     RETURN_IF_ERROR(RequireFinishedConversion(transfer));
     RETURN_IF_ERROR(RefuseConversionOfTheOtherApp(out_folder, edition_));
+    if (edition_.is_business && IsOnBothSides(ios_whatsapp_business_label_db)) {
+      RETURN_IF_ERROR(
+          RefuseOlderLabelStore(TransferPath(out_folder, ios_whatsapp_business_label_db)));
+    }
     RETURN_IF_ERROR(chat_store_.OpenTransfer(transfer));
     RETURN_IF_ERROR(chat_store_.ReadLastKeys());
     RETURN_IF_ERROR(LogIfFailed(

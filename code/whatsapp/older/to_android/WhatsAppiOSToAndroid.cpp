@@ -6,6 +6,7 @@
 #include "common/RestoreCommon.h"
 #include "sqlite/DatabaseFile.h"
 #include "whatsapp/android/CallLogPlist.h"
+#include "whatsapp/android/ConversionMark.h"
 #include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/ios/reader/CallHistory.h"
 #include "whatsapp/model/Edition.h"
@@ -39,7 +40,10 @@ class Conversion {
     InitThumbImageConfig(lookups_.templates, folders_.templates);
     Report(/*percent=*/2);
 
-    RETURN_IF_ERROR(android_.InTransaction([&] { return WriteRows(); }));
+    RETURN_IF_ERROR(android_.InTransaction([&] {
+      RETURN_IF_ERROR(WriteRows());
+      return MarkFinishedConversion(android_);
+    }));
     // Calls are carried by their call messages alone.
     LeftOut calls;
     CountCallsWithoutMessage(ios_, backup_.folder, edition_, calls);

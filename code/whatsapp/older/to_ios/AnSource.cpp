@@ -5,6 +5,7 @@
 #include "common/FileUtil.h"
 #include "common/TimeUtil.h"
 #include "whatsapp/android/AppDataFolder.h"
+#include "whatsapp/android/Preferences.h"
 #include "whatsapp/android/reader/SideTables.h"
 #include "whatsapp/android/reader/Thumbnails.h"
 #include "whatsapp/model/ContactId.h"
@@ -15,8 +16,6 @@
 
 namespace quendal {
 namespace {
-
-constexpr char kPreferencesFile[] = "apps/com.whatsapp/sp/com.whatsapp_preferences.xml";
 
 constexpr double kThumbnailsFirstPercent = 5;
 constexpr double kThumbnailsPercentSpan = 23;
@@ -62,14 +61,6 @@ int SaveThumbnails(SQLite3Wrapper& db, std::string_view table, LocatedText sql, 
     ReportPercentAnToIos(kThumbnailsFirstPercent + kThumbnailsPercentSpan * position++ / count);
     return gWhatsAppData.thumbnail_code;
   });
-}
-
-// The text of `<string name="…">`; empty when there is none.
-std::string_view Preference(std::string_view xml, std::string_view name) {
-  const size_t tag_end = xml.find('>', xml.find(Concat("<string name=\"", name, "\"")));
-  if (tag_end == xml.npos || xml[tag_end - 1] == '/') return {};
-  const std::string_view rest = xml.substr(tag_end + 1);
-  return rest.substr(0, rest.find('<'));
 }
 
 }  // namespace
@@ -149,7 +140,7 @@ int GetAnMessagesThumb(SQLite3Wrapper& db, const AnJidMap& chat_jids) {
 }
 
 int GetAnLogUser() {
-  const std::string path = JoinPath(gWhatsAppData.android_folder, kPreferencesFile);
+  const std::string path = JoinPath(gWhatsAppData.android_folder, kWhatsAppPreferencesFile);
   RETURN_IF_ERROR(RequireFile(path));
   std::fstream file = OpenFileUtf8(path, std::ios::in | std::ios::binary);
   if (!file.is_open()) {

@@ -1,5 +1,7 @@
 // The merge as a whole: its result, its progress and its failures.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 
@@ -212,6 +214,55 @@ TEST_F(AndroidMergeTest, RefusesAnAccountThatIsNotDigitsAlone) {
     EXPECT_THAT(log.text(), HasSubstr(Concat("The account {", account, "} is not a number alone")));
     EXPECT_TRUE(ReadFile(transfer_) == before);
   }
+}
+
+// The app keeps the number that it was registered with: another one would make the owner's own
+// rows a stranger's. Where it keeps none that the merge can read, the account given stands.
+TEST_F(AndroidMergeTest, RefusesAnAccountThatIsNotThePhonesOwnNumber) {
+  const auto preferences = [](const std::string& entries) {
+    return "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<map>\n" + entries +
+           "    <string name=\"push_name\">Owner</string>\n</map>\n";
+  };
+  const std::string cc = "    <string name=\"cc\">1</string>\n";
+  const struct {
+    std::string preferences;
+    int code;
+  } cases[] = {
+      {preferences(cc + "    <string name=\"ph\">5550100000</string>\n"), QN_OK},
+      {preferences(cc + "    <string name=\"ph\">5550100099</string>\n"), QN_ERROR_ACCOUNT},
+      {preferences("    <string name=\"ph\">15550100099</string>\n"), QN_OK},
+      {preferences(cc + "    <string name=\"ph\" />\n"), QN_OK},
+      {preferences(""), QN_OK},
+  };
+  for (const bool is_business : {false, true}) {
+    History converted = Converted();
+    converted.is_business = is_business;
+    History phone = Phone();
+    phone.is_business = is_business;
+    for (const auto& [content, code] : cases) {
+      SCOPED_TRACE(testing::Message() << is_business << content);
+      for (const char* written : {"out", "phone"}) std::filesystem::remove_all(folder_ / written);
+      Write(converted, phone);
+      const std::string file = folder_ / "phone/apps/com.whatsapp/sp/com.whatsapp_preferences.xml";
+      PutFile(file, content);
+      const std::string before = ReadFile(transfer_);
+      const CapturedLog log;
+      EXPECT_EQ(RunJob(MergeJob()).code, code);
+      if (code == QN_OK) continue;
+      EXPECT_THAT(log.text(),
+                  HasSubstr("/phone} holds the account 15550100099, not 15550100000: give the "
+                            "phone's own number as the account"));
+      EXPECT_TRUE(ReadFile(transfer_) == before);
+    }
+  }
+
+  // Nor does the merge wait for a pipe.
+  for (const char* written : {"out", "phone"}) std::filesystem::remove_all(folder_ / written);
+  Write();
+  const std::string file = folder_ / "phone/apps/com.whatsapp/sp/com.whatsapp_preferences.xml";
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(RunJob(MergeJob()).code, QN_OK);
 }
 
 TEST_F(AndroidMergeTest, RunsFromTheHostProgram) {

@@ -5,9 +5,12 @@
 #include <iterator>
 #include <utility>
 
+#include "interface/OlderCalls.h"
+#include "samples/whatsapp/AndroidAppData.h"
 #include "samples/whatsapp/Generator.h"
 #include "tests/support/Transcript.h"
 #include "tests/whatsapp/merge/ios/MergeFixture.h"
+#include "whatsapp/older/to_ios/WhatsAppAndroidToIOS.h"
 
 namespace quendal::test {
 namespace {
@@ -149,6 +152,28 @@ TEST_F(IosMergeJob, RefusesToMergeABackupIntoItself) {
   Write();
   out_ = GetParentPath(phone_);
   ExpectFailure(QN_ERROR_ARGUMENT, "which the job only reads");
+}
+
+// Its label store lacks a column that the merge writes: the merge says so before it reads a chat.
+TEST_F(IosMergeJob, RefusesABusinessConversionOfTheOlderConverter) {
+  WriteEveryStore();
+  const std::string android = folder_ / "android";
+  History converted = Converted(/*is_business=*/true);
+  converted.labels = {{"Paid", 1, {0}}};
+  WriteAndroidAppData(converted, android);
+  Remove(out_);
+  Mkdir(out_);
+  ASSERT_EQ(RunJob({.function = CallOlderAndroidToIos<WhatsAppBusinessAndroidToIOSEx>,
+                    .type = QN_ANDROID_TO_IOS,
+                    .in_folder = android,
+                    .out_folder = out_})
+                .code,
+            QN_OK);
+  ExpectFailure(QN_ERROR_PREPARE,
+                "/" + std::string(ios_whatsapp_business_label_db) +
+                    "} has no column ZCONTACTJID in ZWASMBLABELEDENTITYPROXY: it is in the older "
+                    "layout that an older converter writes. Convert with android-to-ios "
+                    "--business, then merge.");
 }
 
 TEST_F(IosMergeJob, AFailureInAnyStoreLeavesAllAsTheyWere) {
