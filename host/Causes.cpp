@@ -58,6 +58,11 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "Dst Database {%s} cannot be created: something else is there",
      "something other than a file stands at %s, where the job writes a database",
      "move it away, and run the job again"},
+    {kAnyFailure, "{%s}, where SQLite keeps the log of Database {%s}, is %s: %s",
+     "%s, where SQLite keeps the log of the database %s, is %s, not a file of its own; the job "
+     "opened nothing, and the folder is as it was",
+     "move it away (through a link SQLite would write into the file that it names), and run the "
+     "job again"},
     {kAnyFailure, "{%s} is a folder, where the job writes a file%s",
      "a folder stands at %s, where the job writes a file, and nothing was changed",
      "move that folder away, and run the job again"},

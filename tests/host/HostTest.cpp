@@ -919,6 +919,36 @@ TEST(Host, HelpsAndRefusesAWrongCommandLine) {
   EXPECT_EQ(test::ReadFile(logs / "source"), "kept");
 }
 
+// SQLite would take what stands at a journal's name for the database's log, and write into it.
+TEST(Host, TellsWhatStandsAtAJournalsName) {
+  const test::TempFolder folder;
+  const std::string android = Sample(folder, "android-to-ios");
+  const std::string merge = Sample(folder, "merge-into-ios");
+  const std::string store = "/out/" + std::string(ios_whatsapp_filename);
+  const std::string phone = merge + "/phone/7c/" + ios_whatsapp_filename;
+  const std::string kept = test::ReadFile(phone);
+  std::filesystem::create_symlink(android + "/in/apps/com.whatsapp/db/msgstore.db",
+                                  android + store + "-wal");
+  std::filesystem::create_hard_link(phone, merge + store + "-wal");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"android-to-ios", "--in", android + "/in", "--out", android + "/out"},
+       android + store + "-wal, where SQLite keeps the log of the database " + android + store +
+           ", is a symbolic link, not a file of its own"},
+      {{"merge-into-ios", "--backup", merge + "/phone", "--out", merge + "/out"},
+       merge + store + "-wal, where SQLite keeps the log of the database " + merge + store +
+           ", is a hard link, one more name of a file that has another, not a file of its own"},
+  };
+  for (const auto& [arguments, cause] : cases) {
+    SCOPED_TRACE(arguments.front());
+    const HostRun run = RunHost(arguments);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(run.err, HasSubstr("quendal-host: error 1300: " + cause +
+                                   "; the job opened nothing, and the folder is as it was; move "
+                                   "it away"));
+  }
+  EXPECT_EQ(test::ReadFile(phone), kept);
+}
+
 TEST(Host, CtrlCAsksTheJobToStopAndWaitsForIt) {
   const test::TempFolder folder;
   const std::string sample = Sample(folder, "android-to-ios", 200'000);
