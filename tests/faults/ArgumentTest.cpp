@@ -1,6 +1,6 @@
 // Arguments that would have a job write where it must not: an empty text, which as a folder is the
 // current one, an output or temporary folder that is one the job only reads, and a log there. Each
-// is refused before anything is written.
+// is refused before anything is written, as is a folder of templates that lacks one.
 
 #include <gmock/gmock.h>
 #include <sys/wait.h>
@@ -175,6 +175,32 @@ TEST_P(LogInASourceTest, IsRefusedWithoutALineThere) {
 
 INSTANTIATE_TEST_SUITE_P(EveryJob, LogInASourceTest, testing::ValuesIn(ScenarioNames()),
                          TestNameOf);
+
+class TemplatesTest : public testing::TestWithParam<std::string> {};
+
+// A folder of templates that is not there, or lacks one: a record built from an empty template is
+// one that the app cannot read, so the job is refused before it writes anything. A merge builds no
+// record from them, and needs the folder alone.
+TEST_P(TemplatesTest, ThatAreMissingAreRefusedBeforeAnythingIsWritten) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  const Job job = prepared.scenario().job(prepared.folder());
+  if (!job.resource_folder) GTEST_SKIP() << "the job takes no templates";
+  const TempFolder lacking;
+  for (const fs::directory_entry& entry : fs::directory_iterator(*job.resource_folder)) {
+    if (entry.path().filename() != "media_new_info") fs::copy(entry.path(), lacking.path());
+  }
+  std::vector<std::string> folders = {prepared.folder() + "/no templates"};
+  if (!prepared.scenario().is_merge) folders.push_back(lacking.path());
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    prepared.Reset();
+    Job without = job;
+    without.resource_folder = folder;
+    ExpectRefused(prepared, without, kErrorArgument);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryJob, TemplatesTest, testing::ValuesIn(ScenarioNames()), TestNameOf);
 
 }  // namespace
 }  // namespace quendal::test
