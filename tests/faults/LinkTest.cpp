@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@
 #include "interface/lib_quendal.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
+#include "tests/support/Files.h"
 #include "tests/support/Jobs.h"
 
 namespace quendal::test {
@@ -76,23 +78,24 @@ std::set<std::string> FoldersBeside(const PreparedScenario& prepared) {
   return folders;
 }
 
-// The databases that a run of the job creates or changes outside its sources.
+// The databases that a run of the job creates or changes outside its sources, its settings too.
 std::set<std::string> WrittenDatabases(const PreparedScenario& prepared) {
-  const auto tables_of = [&](const std::map<std::string, int64_t>& files) {
-    std::map<std::string, std::map<std::string, int64_t>> tables;
-    for (const auto& [name, rows] : files) {
+  const auto contents = [&] {
+    std::map<std::string, size_t> databases;
+    for (const auto& [name, rows] : prepared.Files()) {
       const std::string file = name.substr(0, name.find('|'));
-      if (name != file) tables[file][name] = rows;
+      const std::string path = prepared.folder() + "/" + file;
+      if (IsDatabase(path)) databases[file] = std::hash<std::string>()(ReadFile(path));
     }
-    return tables;
+    return databases;
   };
   prepared.Reset();
-  const auto before = tables_of(prepared.Files());
+  const auto before = contents();
   prepared.Run();
   std::set<std::string> databases;
-  for (const auto& [file, tables] : tables_of(prepared.Files())) {
+  for (const auto& [file, content] : contents()) {
     const auto earlier = before.find(file);
-    if (earlier == before.end() || earlier->second != tables) databases.insert(file);
+    if (earlier == before.end() || earlier->second != content) databases.insert(file);
   }
   return databases;
 }
@@ -187,7 +190,7 @@ TEST_P(JournalTest, NotTheDatabasesOwnIsRefusedAndTheFolderStaysAsItWas) {
   const Outcome clean = prepared.RunAfresh();
   ASSERT_EQ(clean.code, 0);
   const std::set<std::string> databases = WrittenDatabases(prepared);
-  if (databases.empty()) GTEST_SKIP() << "the job writes no database";
+  if (databases.empty()) GTEST_SKIP() << "the job changes no database of this input";
   const std::string target = SourceTarget(prepared);
   using Put = void (*)(const std::string& target, const fs::path& at);
   const std::pair<const char*, Put> others[] = {
