@@ -37,6 +37,8 @@ constexpr char kEmptyIt[] = "empty it or choose another folder, and run the job 
 constexpr char kOutside[] = "choose a folder outside it, and run the job again";
 constexpr char kNewBackup[] = "make a new backup of the phone, and run the job again";
 constexpr char kMakeRoom[] = "make room on the disk, and run the job again";
+constexpr char kGiveTemplates[] =
+    "give the folder of templates that comes with Quendal, and run the job again";
 
 // The first cause that the log of a run shows is the one told, so the more telling come first.
 constexpr Cause kCauses[] = {
@@ -58,6 +60,16 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "Dst Database {%s} cannot be created: something else is there",
      "something other than a file stands at %s, where the job writes a database",
      "move it away, and run the job again"},
+    {kAnyFailure, "{%s}, where SQLite keeps the log of Database {%s}, is %s: %s",
+     "%s, where SQLite keeps the log of the database %s, is %s, not a file of its own; the job "
+     "opened nothing, and the folder is as it was",
+     "move it away (through a link SQLite would write into the file that it names), and run the "
+     "job again"},
+    {kAnyFailure, "The resource folder {%s} lacks the template {%s}%s",
+     "the folder %s given as --resources lacks the template %s, and nothing was changed",
+     kGiveTemplates},
+    {kAnyFailure, "The resource folder {%s} is no folder%s",
+     "the folder %s given as --resources is not there, and nothing was changed", kGiveTemplates},
     {kAnyFailure, "{%s} is a folder, where the job writes a file%s",
      "a folder stands at %s, where the job writes a file, and nothing was changed",
      "move that folder away, and run the job again"},

@@ -10,16 +10,20 @@
 namespace quendal::host {
 namespace {
 
-constexpr Option In(const char* help) { return {"--in", kFolder, &Arguments::in, help}; }
+constexpr Option OnlyRead(Option option) {
+  option.only_read = true;
+  return option;
+}
+constexpr Option In(const char* help) { return OnlyRead({"--in", kFolder, &Arguments::in, help}); }
 constexpr Option Out(const char* help) { return {"--out", kFolder, &Arguments::out, help}; }
 constexpr Option Backup(const char* help) {
-  return {"--backup", kFolder, &Arguments::backup, help};
+  return OnlyRead({"--backup", kFolder, &Arguments::backup, help});
 }
 
 constexpr Option kInAppData = In("The old phone's Android app data");
 constexpr Option kInBackup = In("The old phone's iOS backup");
 constexpr Option kOutFolder = Out("Where to write");
-constexpr Option kOutBackup = Out("The new phone's iOS backup");
+constexpr Option kOutBackup = OnlyRead(Out("The new phone's iOS backup"));
 constexpr Option kOutConverted = Out("The output of the conversion, which is changed");
 constexpr Option kTemp{"--temp", kFolder, &Arguments::temp, "For files that the result names"};
 constexpr Option kResources{"--resources", kFolder, &Arguments::resources, "Quendal's templates"};
@@ -156,17 +160,18 @@ const std::vector<Command>& AllCommands() {
       {
           .name = "line-ios-to-ios",
           .summary = "List the backup items that carry LINE chats to another iPhone",
-          .options = {kInBackup, kOutBackup, kTemp, kSelection},
+          .options = {kInBackup, Out("The new phone's iOS backup"), kTemp, kSelection},
           .type = QN_IOS_TO_IOS,
           .run = Call<RestoreLine>,
       },
       {
           .name = "line-update-attachments",
           .summary = "Rewrite a LINE attachment list for new message ids",
-          .options = {{"--in", kFile, &Arguments::in, "The list"},
-                      {"--out", kFile, &Arguments::out, "Where to write the new list"},
-                      {"--old-db", kFile, &Arguments::old_db, "The database with the old ids"},
-                      {"--new-db", kFile, &Arguments::new_db, "The database with the new ids"}},
+          .options =
+              {{"--in", kFile, &Arguments::in, "The list"},
+               {"--out", kFile, &Arguments::out, "Where to write the new list"},
+               OnlyRead({"--old-db", kFile, &Arguments::old_db, "The database with the old ids"}),
+               OnlyRead({"--new-db", kFile, &Arguments::new_db, "The database with the new ids"})},
           .can_stop = false,
           .run = UpdateAttachments,
       },

@@ -27,6 +27,7 @@ struct Option {
   Arguments::Text Arguments::*value;
   const char* help;
   bool required = true;
+  bool only_read = false;  // What the job only reads, where nothing may be written, its log too.
 };
 
 struct Command {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FileUtil.h"
 #include "host/CommandLine.h"
 #include "host/Output.h"
 #include "host/RunLog.h"
@@ -63,7 +64,26 @@ int RunJob(const Command& command, const Arguments& arguments, const RunLog& log
   return code == QN_OK && printed ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
+// The library refuses such a log too, but only once it has started it there.
+bool RefuseLogInRead(const Command& command, const Arguments& arguments) {
+  if (!arguments.log) return false;
+  for (const Option& option : command.options) {
+    const Arguments::Text& given = arguments.*option.value;
+    if (!option.only_read || !given) continue;
+    const std::string read = ReadFolderHolding(*arguments.log, *given);
+    if (read.empty()) continue;
+    std::fprintf(stderr,
+                 "quendal-host: error %d: the folder %s given as --log lies in %s, which the job "
+                 "only reads, and nothing was changed; choose a folder outside it, and run the "
+                 "job again\n",
+                 QN_ERROR_ARGUMENT, arguments.log->c_str(), read.c_str());
+    return true;
+  }
+  return false;
+}
+
 int Run(const Command& command, const Arguments& arguments) {
+  if (RefuseLogInRead(command, arguments)) return EXIT_FAILURE;
   std::optional<RunLog> log;
   try {
     log.emplace(arguments.log);

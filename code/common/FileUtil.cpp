@@ -197,18 +197,23 @@ bool LiesWithin(const std::string& inner, const std::string& outer) {
   }
 }
 
-int RefuseWritingInto(const std::string& written, const std::string& read) {
+std::string ReadFolderHolding(const std::string& written, const std::string& read) {
   // A job that reads a single file reads its folder too: its journals, and what lies beside it.
   const bool is_file = CheckIsFileExist(read) && !IsFolder(read);
   for (const std::string& folder :
        {is_file ? GetParentPath(read) : read, is_file ? GetParentPath(WhereWritten(read)) : read}) {
     const std::string read_folder = folder.empty() ? "." : folder;
-    if (!LiesWithin(written, read_folder)) continue;
-    return Fail(kErrorArgument,
-                "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
-                written, WholeName(read_folder));
+    if (LiesWithin(written, read_folder)) return WholeName(read_folder);
   }
-  return kOk;
+  return "";
+}
+
+int RefuseWritingInto(const std::string& written, const std::string& read) {
+  const std::string read_folder = ReadFolderHolding(written, read);
+  if (read_folder.empty()) return kOk;
+  return Fail(kErrorArgument,
+              "Folder {%s} lies in {%s}, which the job only reads: choose a folder outside it",
+              written, read_folder);
 }
 
 std::fstream OpenFileUtf8(const std::string& path, std::ios_base::openmode mode) {

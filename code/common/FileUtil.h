@@ -51,9 +51,12 @@ bool NamesOneFile(const std::string& one, const std::string& other);
 // Whether what is written by the name `inner` lands in the folder `outer` or below it, by whatever
 // names, also when neither is there yet.
 bool LiesWithin(const std::string& inner, const std::string& outer);
-// Returns 0, or 1303, logged, when `written` is `read` or lies inside it by whatever name: what a
-// job only reads is never written. Where `read` is a file, its folder is what the job reads, and
-// so is the folder of the file that a link there leads to.
+// The folder of `read` that holds `written` by whatever name, "" where none does. Where `read` is a
+// file, its folder is what a job reads, and so is the folder of the file that a link there leads
+// to.
+std::string ReadFolderHolding(const std::string& written, const std::string& read);
+// Returns 0, or 1303, logged, when `written` is `read` or lies inside it (ReadFolderHolding): what
+// a job only reads is never written.
 [[nodiscard]] int RefuseWritingInto(const std::string& written, const std::string& read);
 
 // The stream is not open when the file cannot be opened.

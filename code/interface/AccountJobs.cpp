@@ -7,7 +7,8 @@ namespace quendal {
 namespace {
 
 int Match(AccountControl::Type type, const QnRestoreParams* params, const char* android_account) {
-  if (params == nullptr || AnyMissing(params->backup_folder, android_account)) {
+  if (params == nullptr || AnyMissing(params->backup_folder, android_account) ||
+      LogLiesIn({params->backup_folder})) {
     return kErrorArgument;
   }
   return CatchExceptions([&] {

@@ -1,5 +1,6 @@
 #include "interface/JobFrame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -14,7 +15,18 @@ std::atomic<std::thread::id> s_job_thread;  // No thread's while no job runs.
 // flag lowered after it raised them.
 std::mutex s_job_start_and_end;
 
+std::string s_log_folder;
+
 }  // namespace
+
+void KeepLogFolder(std::string folder) { s_log_folder = std::move(folder); }
+
+bool LogLiesIn(const ReadFolders& read) {
+  if (s_log_folder.empty()) return false;
+  return std::ranges::any_of(read, [](const char* source) {
+    return !IsMissing(source) && !ReadFolderHolding(s_log_folder, source).empty();
+  });
+}
 
 RunningJob::RunningJob(FolderLocks folders) : folders_(std::move(folders)) {
   const std::lock_guard starting(s_job_start_and_end);
@@ -42,6 +54,7 @@ int RefuseWritingIntoRead(const WrittenFolders& written, const ReadFolders& read
 
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept {
   int code = kErrorArgument;
+  if (params != nullptr && LogLiesIn(job.reads_from(*params))) return code;
   if (params != nullptr) {
     job.log_entry(name, *params);
     ClearResult(*params);

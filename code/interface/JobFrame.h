@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include "common/FileUtil.h"
@@ -52,6 +53,13 @@ using ReadFolders = std::array<const char*, 2>;
 // name: what a job reads is never written. Missing ones are passed over.
 [[nodiscard]] int RefuseWritingIntoRead(const WrittenFolders& written, const ReadFolders& read);
 
+// The folder of the log that InitRestoreData started; "" before.
+void KeepLogFolder(std::string folder);
+
+// Whether the log lies in a read folder (ReadFolderHolding). Each line that the job logged would
+// land in what it only reads, so it returns 1303 without one.
+bool LogLiesIn(const ReadFolders& read);
+
 // The things in which the long jobs differ.
 struct LongJob {
   void (*log_entry)(const char* name, const QnRestoreParams& params);
@@ -64,8 +72,8 @@ struct LongJob {
 
 // The frame of the long job called `name`: logs its entry, clears the result, locks the folders
 // that it writes into, dispatches it as the running job and logs the code. A job that would write
-// into a folder that it only reads, or that finds one of its folders held by another, returns 1303
-// at once, creates none, and leaves the stop flag alone.
+// into a folder that it only reads, its log's included, or that finds one of its folders held by
+// another, returns 1303 at once, creates none, and leaves the stop flag alone.
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept;
 
 // Initialises a driver and, if that succeeds, runs it into the record's result.

@@ -79,6 +79,8 @@ int RestoreLine(QnRestoreParams* params) {
 
 int UpdateLineAttachmentJson(const char* input_json_path, const char* output_json_path,
                              const char* old_db_path, const char* new_db_path) {
+  // The folders of the databases hold their journals, and the job only reads them.
+  if (LogLiesIn({old_db_path, new_db_path})) return kErrorArgument;
   if (AnyMissing(input_json_path, output_json_path, old_db_path, new_db_path)) {
     return Fail(kErrorArgument,
                 "Arguments is empty, input_json_path:{%s}, output_json_path:{%s}, "

@@ -25,6 +25,13 @@ int MergeIntoAndroid(bool is_personal, QnRestoreParams& params, RestoreProgressM
   if (IsMissing(params.resource_folder)) {
     return Fail(kErrorArgument, "The resource folder is NULL or empty");
   }
+  // The merge builds no record from the templates, but a folder that is not there is a mistake.
+  if (!IsFolder(params.resource_folder)) {
+    return Fail(kErrorArgument,
+                "The resource folder {%s} is no folder: give the folder of templates that comes "
+                "with the library",
+                params.resource_folder);
+  }
   MergeControlToAndroid merge(params.backup_folder, params.out_folder, params.result_data,
                               params.result_len, params.resource_folder, params.account,
                               is_personal, progress);

@@ -10,9 +10,10 @@
 
 namespace quendal {
 
-// Holds `out_folder` as the long jobs hold theirs.
+// Holds `out_folder` as the long jobs hold theirs, and refuses a log in `in_folder` as they do.
 int CallOlderConverter(QnRestoreParams& record, auto&& convert) noexcept {
   ClearResult(record);
+  if (LogLiesIn({record.in_folder})) return kErrorArgument;
   return CatchExceptions([&] {
     FolderLocks folders;
     RETURN_IF_ERROR(folders.Take(WrittenFolders{record.out_folder}));

@@ -44,6 +44,9 @@ using namespace quendal;
 
 int RestoreSms(QnRestoreParams* params) {
   return CatchExceptions([&, name = __func__] {
+    if (params != nullptr && LogLiesIn({params->in_folder, params->out_folder})) {
+      return kErrorArgument;
+    }
     Log(kLogInfo, "Enter %s", name);
     const int code = CheckAndRestore(params);
     // Any other failure has closed the log with a line of its own.

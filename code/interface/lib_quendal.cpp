@@ -27,6 +27,7 @@ void StartLog(const std::string& log_folder, const char* config_folder) {
   if (!s_config_folder.empty()) return Log(kLogInfo, "already initlized!");
   InitLogEx(config_folder, kLogTag, (log_folder + '/' + kLogFileName).c_str());
   s_config_folder = config_folder;
+  KeepLogFolder(log_folder);
   Log(kLogInfo, "tarnwick sdk: %s", kVersion);
 }
 

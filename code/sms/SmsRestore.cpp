@@ -67,6 +67,7 @@ int MakeRoomForCopy(const std::string& temp_folder, const std::string& below,
     return Fail(kErrorCreateFolder, "Cannot create {%s}: %s", JoinPath(temp_folder, below),
                 error.message());
   }
+  RETURN_IF_ERROR(CheckJournals(copy));
   return IsTaken(copy) ? Fail(kErrorException, "Database {%s} exists already", copy) : kOk;
 }
 

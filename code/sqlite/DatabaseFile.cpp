@@ -1,8 +1,10 @@
 #include "sqlite/DatabaseFile.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 #include "common/FileUtil.h"
@@ -18,7 +20,38 @@ bool RemoveJournals(const std::string& path) {
   return true;
 }
 
+// What stands at `path` where SQLite would take it for a log of its own; "" when nothing is there
+// or a regular file without another name. A name that cannot be looked at cannot be opened either.
+const char* ForeignEntryAt(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return "";
+  if (S_ISLNK(status.st_mode)) return "a symbolic link";
+  if (S_ISDIR(status.st_mode)) return "a folder";
+  if (!S_ISREG(status.st_mode)) return "a pipe, a device or a socket";
+  if (status.st_nlink > 1) return "a hard link, one more name of a file that has another";
+  return "";
+}
+
 }  // namespace
+
+int CheckJournals(const std::string& path, SourceLocation where) {
+  std::error_code error;
+  const std::string resolved = std::filesystem::weakly_canonical(path, error);
+  for (const std::string& base : {path, resolved}) {
+    if (base.empty()) continue;
+    for (const char* suffix : {kWalSuffix, "-shm", kJournalSuffix}) {
+      const std::string journal = base + suffix;
+      if (const char* entry = ForeignEntryAt(journal); *entry != '\0') {
+        return Fail(kErrorOpenDatabase,
+                    {"{%s}, where SQLite keeps the log of Database {%s}, is %s: the database was "
+                     "not opened, and the folder is as it was",
+                     where},
+                    journal, path, entry);
+      }
+    }
+  }
+  return kOk;
+}
 
 bool RemoveFile(const std::string& path) {
   std::remove(path.c_str());
@@ -30,6 +63,7 @@ bool RemoveDatabase(const std::string& path) { return RemoveFile(path) && Remove
 int CheckHoldsNoTable(const std::string& path) {
   // A link is no result of a job's, and the finished database replaces it.
   if (IsLink(path) || !IsRegularFile(path)) return kOk;
+  RETURN_IF_ERROR(CheckJournals(path));
   SQLite3Wrapper existing;
   RETURN_IF_ERROR(existing.OpenSource(path, "Dst"));
   int64_t tables = 0;
@@ -43,6 +77,8 @@ int StartDatabase(const std::string& path) {
     return Fail(kErrorOpenDatabase, "Dst Database {%s} cannot be created: something else is there",
                 path);
   }
+  RETURN_IF_ERROR(CheckJournals(path));
+  RETURN_IF_ERROR(CheckJournals(UnfinishedPath(path)));
   if (RemoveDatabase(UnfinishedPath(path))) return kOk;
   return Fail(kErrorOpenDatabase, "Dst Database {%s} cannot be created: {%s} cannot be removed",
               path, UnfinishedPath(path));

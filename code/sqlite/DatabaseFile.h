@@ -12,17 +12,29 @@ bool RemoveFile(const std::string& path);
 // The same for a database and its journals, which SQLite would apply to the next one of that name.
 [[nodiscard]] bool RemoveDatabase(const std::string& path);
 
+// SQLite writes a database's log at each journal's name beside it, through whatever stands there:
+// through a link of either kind into the file that it names, which it would take for a log of its
+// own and reset. So before a database that a job writes is opened, each of those names must hold
+// nothing or a regular file that has no other name, as an earlier run of the job leaves one (its
+// log may hold committed rows). Returns 0, or 1300, logged with what stands there, for anything
+// else: a hard or symbolic link, a folder, a pipe. The names beside the file that a link at `path`
+// leads to are checked too, as SQLite looks for the journals there. It changes nothing.
+[[nodiscard]] int CheckJournals(const std::string& path,
+                                SourceLocation where = SourceLocation::current());
+
 // 0 when nothing, a symbolic link, or a database without a table is at `path`, where a job is to
-// create one; else 1300 when it cannot be opened and 1301 otherwise, logged. It changes nothing, so
-// a job can refuse an earlier result before writing anything.
+// create one; else 1300 when it cannot be opened or its journals are not its own (CheckJournals)
+// and 1301 otherwise, logged. It changes nothing, so a job can refuse an earlier result before
+// writing anything.
 [[nodiscard]] int CheckHoldsNoTable(const std::string& path);
 
 // A job writes each database that it creates at UnfinishedPath(path) and gives it `path` only once
 // it is whole, so that no half of it ever stands under its own name.
 //
 // StartDatabase makes room for it: it removes what an earlier run left at UnfinishedPath(path),
-// journals included. 1300, logged, when that fails, or when a folder or anything else that is no
-// file stands at `path`.
+// journals included. 1300, logged, when that fails, when a folder or anything else that is no file
+// stands at `path`, or when the journals of either name are not the database's own
+// (CheckJournals), which it tells before it removes anything.
 [[nodiscard]] int StartDatabase(const std::string& path);
 
 // After the last checkpoint, once every connection to it is closed: gives the database its name,

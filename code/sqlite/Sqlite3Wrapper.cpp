@@ -8,6 +8,7 @@
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 #include "sqlite/ApartWalVfs.h"
+#include "sqlite/DatabaseFile.h"
 #include "sqlite/SqliteUtil.h"
 
 namespace quendal {
@@ -42,22 +43,6 @@ bool HasJournal(std::string_view database, const char* suffix) {
   return !error && HoldsData(path.native());
 }
 
-// SQLite writes through a link at a database's name and at its journals' names. What a job creates
-// is its own, and no journal that SQLite writes is a link, so each link there is removed: the
-// journals' beside the name and, as SQLite looks for them there, beside the file it leads to.
-// Returns the link that cannot be removed, or "".
-std::string RemoveLinksAt(const std::string& database, bool creates) {
-  if (creates && !RemoveLink(database)) return database;
-  std::error_code error;
-  const std::string resolved = fs::weakly_canonical(database, error);
-  for (const char* suffix : {kWalSuffix, "-shm", kJournalSuffix}) {
-    for (const std::string& base : {database, resolved}) {
-      if (!base.empty() && !RemoveLink(base + suffix)) return base + suffix;
-    }
-  }
-  return "";
-}
-
 }  // namespace
 
 int SQLite3Wrapper::OpenSource(LocatedText file, std::string_view role) {
@@ -89,11 +74,15 @@ int SQLite3Wrapper::OpenInExclusiveMode(LocatedText file, std::string_view param
 
 int SQLite3Wrapper::OpenTarget(LocatedText file, IfMissing if_missing, std::string_view role) {
   const int create = if_missing == kCreate ? SQLITE_OPEN_CREATE : 0;
-  if (const std::string link = RemoveLinksAt(std::string(file.text), create != 0); !link.empty()) {
-    return Fail(kErrorOpenDatabase,
-                {"%s%sDatabase {%s} cannot be opened: the link {%s} cannot be removed", file.where},
-                role, role.empty() ? "" : " ", file.text, link);
+  const std::string database(file.text);
+  // What a job creates is its own: SQLite would write through a link at its name.
+  if (create != 0 && !RemoveLink(database)) {
+    return Fail(
+        kErrorOpenDatabase,
+        {"%s%sDatabase {%s} cannot be opened: the link at its name cannot be removed", file.where},
+        role, role.empty() ? "" : " ", database);
   }
+  RETURN_IF_ERROR(CheckJournals(database, file.where));
   return Open(file, "", SQLITE_OPEN_READWRITE | create, role);
 }
 

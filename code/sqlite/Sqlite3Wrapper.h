@@ -41,8 +41,9 @@ class SQLite3Wrapper {
   [[nodiscard]] int OpenSourceWithWal(LocatedText file, std::string_view wal,
                                       std::string_view role = "Src");
 
-  // Opens a database to be written. A symbolic link at a journal's name, or with kCreate at the
-  // database's own, is removed first, so that nothing is written through it. 1300 when that fails.
+  // Opens a database to be written. With kCreate a symbolic link at the database's name is removed
+  // first, so that nothing is written through it. 1300 when that fails, and when a journal's name
+  // beside it holds anything but the database's own log (CheckJournals), which stays as it is.
   [[nodiscard]] int OpenTarget(LocatedText file, IfMissing if_missing = kCreate,
                                std::string_view role = "Dst");
 

@@ -1,14 +1,17 @@
 // Arguments that would have a job write where it must not: an empty text, which as a folder is the
-// current one, and an output or temporary folder that is one the job only reads. Each is refused
-// before anything is written.
+// current one, an output or temporary folder that is one the job only reads, and a log there. Each
+// is refused before anything is written, as is a folder of templates that lacks one.
 
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "common/ReturnCodes.h"
+#include "interface/lib_quendal.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
 #include "tests/support/Files.h"
@@ -136,6 +139,68 @@ TEST_P(WritingIntoASourceTest, IsRefusedBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(EveryJob, WritingIntoASourceTest, testing::ValuesIn(ScenarioNames()),
                          TestNameOf);
+
+class LogInASourceTest : public testing::TestWithParam<std::string> {};
+
+// A host that keeps its log beside the phone's files starts it there, before the library knows of
+// a job. The job is refused, and adds not a line to it.
+TEST_P(LogInASourceTest, IsRefusedWithoutALineThere) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  const Job job = prepared.scenario().job(prepared.folder());
+  for (const std::string& source : prepared.scenario().sources) {
+    SCOPED_TRACE(source);
+    prepared.Reset();
+    const std::string folder = prepared.folder() + "/" + source;
+    const std::string log = folder + "/TarnwickData.log";
+    const auto files = prepared.Files();
+    auto sources = prepared.Sources();
+    // The log can be started once in a process.
+    const pid_t child = fork();
+    if (child == 0) {
+      InitRestoreData(folder.c_str(), prepared.folder().c_str());
+      std::error_code error;
+      const uintmax_t started = fs::file_size(log, error);
+      const JobRun run = RunJob(job);
+      const bool refused = run.code == kErrorArgument && !run.text;
+      _exit(!error && refused && fs::file_size(log) == started ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused, without a line";
+    EXPECT_EQ(prepared.Files(), files);
+    fs::remove(log);
+    EXPECT_EQ(prepared.Sources(), sources);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryJob, LogInASourceTest, testing::ValuesIn(ScenarioNames()),
+                         TestNameOf);
+
+class TemplatesTest : public testing::TestWithParam<std::string> {};
+
+// A folder of templates that is not there, or lacks one: a record built from an empty template is
+// one that the app cannot read, so the job is refused before it writes anything. A merge builds no
+// record from them, and needs the folder alone.
+TEST_P(TemplatesTest, ThatAreMissingAreRefusedBeforeAnythingIsWritten) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  const Job job = prepared.scenario().job(prepared.folder());
+  if (!job.resource_folder) GTEST_SKIP() << "the job takes no templates";
+  const TempFolder lacking;
+  for (const fs::directory_entry& entry : fs::directory_iterator(*job.resource_folder)) {
+    if (entry.path().filename() != "media_new_info") fs::copy(entry.path(), lacking.path());
+  }
+  std::vector<std::string> folders = {prepared.folder() + "/no templates"};
+  if (!prepared.scenario().is_merge) folders.push_back(lacking.path());
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    prepared.Reset();
+    Job without = job;
+    without.resource_folder = folder;
+    ExpectRefused(prepared, without, kErrorArgument);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryJob, TemplatesTest, testing::ValuesIn(ScenarioNames()), TestNameOf);
 
 }  // namespace
 }  // namespace quendal::test

@@ -969,6 +969,59 @@ TEST(Host, HelpsAndRefusesAWrongCommandLine) {
   EXPECT_EQ(test::ReadFile(logs / "source"), "kept");
 }
 
+// The library can refuse a log in a source only once it has been started there.
+TEST(Host, RefusesALogInAFolderThatTheJobOnlyReads) {
+  const test::TempFolder folder;
+  const std::string android = Sample(folder, "android-to-ios");
+  const std::string merge = Sample(folder, "merge-into-ios");
+  const std::string db_folder = android + "/in/apps/com.whatsapp/db";
+  const std::vector<std::string> cases[] = {
+      {"android-to-ios", "--in", android + "/in", "--out", android + "/out", "--log", db_folder},
+      {"merge-into-ios", "--backup", merge + "/phone", "--out", merge + "/out", "--log",
+       merge + "/phone"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.front());
+    const HostRun run = RunHost(arguments);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(run.err, HasSubstr("error 1303: the folder " + arguments.back() +
+                                   " given as --log lies in"));
+    EXPECT_THAT(run.err, HasSubstr("which the job only reads, and nothing was changed"));
+    EXPECT_FALSE(std::filesystem::exists(arguments.back() + "/TarnwickData.log"));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(android + "/out"));
+}
+
+// SQLite would take what stands at a journal's name for the database's log, and write into it.
+TEST(Host, TellsWhatStandsAtAJournalsName) {
+  const test::TempFolder folder;
+  const std::string android = Sample(folder, "android-to-ios");
+  const std::string merge = Sample(folder, "merge-into-ios");
+  const std::string store = "/out/" + std::string(ios_whatsapp_filename);
+  const std::string phone = merge + "/phone/7c/" + ios_whatsapp_filename;
+  const std::string kept = test::ReadFile(phone);
+  std::filesystem::create_symlink(android + "/in/apps/com.whatsapp/db/msgstore.db",
+                                  android + store + "-wal");
+  std::filesystem::create_hard_link(phone, merge + store + "-wal");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"android-to-ios", "--in", android + "/in", "--out", android + "/out"},
+       android + store + "-wal, where SQLite keeps the log of the database " + android + store +
+           ", is a symbolic link, not a file of its own"},
+      {{"merge-into-ios", "--backup", merge + "/phone", "--out", merge + "/out"},
+       merge + store + "-wal, where SQLite keeps the log of the database " + merge + store +
+           ", is a hard link, one more name of a file that has another, not a file of its own"},
+  };
+  for (const auto& [arguments, cause] : cases) {
+    SCOPED_TRACE(arguments.front());
+    const HostRun run = RunHost(arguments);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(run.err, HasSubstr("quendal-host: error 1300: " + cause +
+                                   "; the job opened nothing, and the folder is as it was; move "
+                                   "it away"));
+  }
+  EXPECT_EQ(test::ReadFile(phone), kept);
+}
+
 TEST(Host, CtrlCAsksTheJobToStopAndWaitsForIt) {
   const test::TempFolder folder;
   const std::string sample = Sample(folder, "android-to-ios", 200'000);
@@ -997,7 +1050,8 @@ TEST(Host, CtrlCOnAJobThatNeverLooksAtTheStopFlagSaysSo) {
   samples::BuildICloudDownload(in.path(), std::vector<samples::ICloudMedia>(5000, {"x.jpg"}));
 
   // The records do not fit into the pipe, so the job runs for as long as they are not read.
-  test::HostProcess host({"icloud-to-ios", "--in", in.path(), "--log", in.path()});
+  const test::TempFolder logs;
+  test::HostProcess host({"icloud-to-ios", "--in", in.path(), "--log", logs.path()});
   ASSERT_TRUE(host.ReadOutput());
   host.PressCtrlC();
   EXPECT_TRUE(Await([&] { return Contains(host.ErrorsSoFar(), "Ctrl-C again"); }));
@@ -1005,7 +1059,7 @@ TEST(Host, CtrlCOnAJobThatNeverLooksAtTheStopFlagSaysSo) {
   const HostRun run = host.Finish();
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_THAT(run.err, HasSubstr("\nThis job cannot be stopped, and runs to its end."));
-  EXPECT_THAT(test::ReadFile(in / "TarnwickData.log"), Not(HasSubstr("StopRestoreData")));
+  EXPECT_THAT(test::ReadFile(logs / "TarnwickData.log"), Not(HasSubstr("StopRestoreData")));
 }
 
 TEST(Host, CtrlCOnAJobThatCannotBeStoppedSaysSo) {

@@ -8,6 +8,7 @@
 #include "common/FileUtil.h"
 #include "common/OwnFileStream.h"
 #include "line/model/LinePaths.h"
+#include "sqlite/DatabaseFile.h"
 
 namespace quendal {
 namespace {
@@ -44,6 +45,7 @@ int LineDataConverter::ReplaceEarlierResult(std::span<const std::string> databas
                   file);
     }
   }
+  for (const std::string& database : databases) RETURN_IF_ERROR(CheckJournals(database));
   RemoveOldFile(attachment_json_path_);
   if (CheckIsFileExist(attachment_json_path_)) {
     return Fail(kErrorWriteJson, "The earlier map {%s} cannot be removed", attachment_json_path_);

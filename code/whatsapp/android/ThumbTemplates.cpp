@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/FileUtil.h"
+#include "common/Log.h"
 
 namespace quendal {
 namespace {
@@ -21,6 +22,18 @@ std::unordered_map<std::string, Bytes> LoadThumbTemplates(std::string_view resou
     templates[key] = ReadBinaryDataFromFile(JoinPath(resource_folder, file));
   }
   return templates;
+}
+
+int RequireThumbTemplates(std::string_view resource_folder) {
+  for (const auto& [key, file] : kTemplateFiles) {
+    const std::string path = JoinPath(resource_folder, file);
+    if (IsRegularFile(path) && HoldsData(path)) continue;
+    return Fail(kErrorArgument,
+                "The resource folder {%s} lacks the template {%s}: give the folder of templates "
+                "that comes with the library",
+                resource_folder, file);
+  }
+  return kOk;
 }
 
 }  // namespace quendal

@@ -53,6 +53,10 @@ int AndroidToIosDriver::RefuseEarlierResult(const Edition& edition, const std::s
   // The chat store takes its name last: a call or label store without it is what a run cut
   // between its renames left, and this run replaces it.
   const Edition& other = edition.is_business ? kWhatsApp : kWhatsAppBusiness;
+  for (const std::string& store : StoresOf(edition, out_folder)) {
+    RETURN_IF_ERROR(CheckJournals(store));
+    RETURN_IF_ERROR(CheckJournals(UnfinishedPath(store)));
+  }
   RETURN_IF_ERROR(CheckHoldsNoTable(JoinPath(out_folder, other.chat_db)));
   return CheckHoldsNoTable(JoinPath(out_folder, edition.chat_db));
 }

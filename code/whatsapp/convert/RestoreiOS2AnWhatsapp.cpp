@@ -66,6 +66,7 @@ int IosToAndroidDriver::_InitObjectResource() {
   if (backup_folder_.empty() || data_manager_.out_folder_.empty() || resource_folder_.empty()) {
     return Fail(kErrorArgument, "in_folder, out_folder or resource_folder is empty");
   }
+  RETURN_IF_ERROR(RequireThumbTemplates(resource_folder_));
   RETURN_IF_ERROR(StepRunner(progress_manager_).RunAll(*this, kSetUp));
   _InitLastOwnJabberID();
   return kOk;

@@ -375,7 +375,6 @@ TEST_F(IosToAndroid, ConvertsWithoutAnythingButTheChatDatabase) {
   PutFile(GetBackupFilePath(in_, ios_whatsAppSMB_shared_plist), "bplist00 cut short");
   RunSql(source_, "DROP TABLE ZWAGROUPINFO; DROP TABLE ZWAGROUPMEMBERSCHANGE");
   Damage("ZWAMESSAGEDATAITEM");
-  job_.resource_folder = folder_ / "no templates";
   const auto before = Snapshot(in_);
 
   const JobRun run = RunJob(job_);

@@ -117,6 +117,16 @@ int RefuseOlderLabelStore(const std::string& labels) {
               labels);
 }
 
+// The merge reads the conversion's chat store before it writes it, and opens the others only after
+// it has written into the chat store, so each is checked first.
+int CheckTransferJournals(std::string_view out_folder, const Edition& edition) {
+  for (const char* file_id : {edition.chat_db, edition.call_history_db,
+                              edition.is_business ? ios_whatsapp_business_label_db : nullptr}) {
+    if (file_id != nullptr) RETURN_IF_ERROR(CheckJournals(TransferPath(out_folder, file_id)));
+  }
+  return kOk;
+}
+
 int OpenSideStore(StorePair& store, std::string_view backup_folder, std::string_view out_folder,
                   std::string_view file_id, DeviceFile device_file, LocatedText backup_line) {
   RETURN_IF_ERROR(store.OpenBackup(BackupPath(backup_folder, file_id), backup_folder, device_file,
@@ -134,6 +144,7 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
     const std::string transfer = TransferPath(out_folder, edition_.chat_db);
     backup_folder_ = backup_folder;
     out_folder_ = out_folder;
+    RETURN_IF_ERROR(CheckTransferJournals(out_folder, edition_));
     RETURN_IF_ERROR(CheckStoreLogs(backup_folder, edition_));
     RETURN_IF_ERROR(RefuseAnotherKindOfBackup(backup_folder, edition_));
 

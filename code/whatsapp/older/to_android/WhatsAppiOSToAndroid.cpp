@@ -7,6 +7,7 @@
 #include "sqlite/DatabaseFile.h"
 #include "whatsapp/android/CallLogPlist.h"
 #include "whatsapp/android/ConversionMark.h"
+#include "whatsapp/android/ThumbTemplates.h"
 #include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/ios/reader/CallHistory.h"
 #include "whatsapp/model/Edition.h"
@@ -60,6 +61,7 @@ class Conversion {
     if (folders_.backup.empty() || folders_.output.empty() || folders_.templates.empty()) {
       return Fail(kErrorArgument, "The backup, output or template folder is empty");
     }
+    RETURN_IF_ERROR(RequireThumbTemplates(folders_.templates));
     RETURN_IF_ERROR(RefuseWritingInto(folders_.output, folders_.backup));
     const std::optional<BackupLocation> found = LocateBackup(folders_.backup, edition_.chat_db);
     if (!found) {

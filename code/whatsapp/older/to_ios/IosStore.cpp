@@ -29,6 +29,16 @@ std::string UnfinishedChatDatabasePath(bool business) {
   return UnfinishedPath(IosChatDatabasePath(business));
 }
 
+int CheckStoreJournals(bool business) {
+  const std::string chats = IosChatDatabasePath(business);
+  const std::string labels = JoinPath(gWhatsAppData.output_folder, kBusinessIOSFileNameLabels);
+  for (const std::string& store : {chats, business ? labels : chats}) {
+    RETURN_IF_ERROR(CheckJournals(store));
+    RETURN_IF_ERROR(CheckJournals(UnfinishedPath(store)));
+  }
+  return kOk;
+}
+
 namespace {
 
 // The stores of a Business result, and where those of the earlier result wait while the new ones

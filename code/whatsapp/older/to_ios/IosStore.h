@@ -28,6 +28,10 @@ std::string UnfinishedChatDatabasePath(bool business);
 
 [[nodiscard]] int RemoveOldStore(const std::string& path);
 
+// CheckJournals of each store that the run writes, under its name and under its unfinished one, so
+// that it is refused before anything is written.
+[[nodiscard]] int CheckStoreJournals(bool business);
+
 // Gives the stores that this run wrote their names, replacing those of an earlier run, the chat
 // database last. For Business the earlier stores stand aside meanwhile, so that the stores of two
 // runs are never taken for one result; they come back when the new ones cannot take their place,

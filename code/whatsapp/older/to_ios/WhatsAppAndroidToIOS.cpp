@@ -61,6 +61,7 @@ int WriteLabels() {
 }
 
 int RunSteps(const Variant& variant, PendingResult& files) {
+  RETURN_IF_ERROR(CheckStoreJournals(variant.business));
   RETURN_IF_ERROR(GetAnChatListEx(variant.business));
   ReportPercentAnToIos(kAfterMessages);
   RETURN_IF_ERROR(WriteGroups(variant.business));

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "common/JavaStream.h"
 #include "common/RestoreCommon.h"
 #include "common/sha1.h"
@@ -61,12 +63,14 @@ TEST_F(OlderToAndroidMedia, FilesGetTheirColumnsRecordsAndPlaces) {
             ToBytes(ReadFile(samples::ResourceFolder() + "/undownload_info")));
 }
 
-TEST_F(OlderToAndroidMedia, MissingTemplatesCostOnlyTheRecords) {
+// A record built from a missing template would be one that the app cannot read.
+TEST_F(OlderToAndroidMedia, MissingTemplatesAreRefusedBeforeAnythingIsWritten) {
   AddMessages("ZTEXT", "(1, 'image', 1, 0, NULL), (2, 'added', 6, 50, 'a;b')");
   AddItem("image", "ZMEDIALOCALPATH", "'M/a.jpg'");
   job_.resource_folder = in_;
-  Convert();
-  EXPECT_THAT(Messages("key_id, thumb_image"), ElementsAre("image|NULL", "added|NULL"));
+  EXPECT_EQ(RunJob(job_).code, kErrorArgument);
+  EXPECT_FALSE(std::filesystem::exists(target_));
+  EXPECT_FALSE(std::filesystem::exists(UnfinishedPath(target_)));
 }
 
 TEST_F(OlderToAndroidMedia, NoSenderChoosesWhereAFileGoes) {
