@@ -61,6 +61,8 @@ std::optional<Refusal> RefusalOf(const std::string& job) {
       {"merge-into-ios-wal", store_logs("7c7fba66680ef796b916b067077cc246adacf01d")},
       {"merge-into-ios-business", store_logs("724bd3b98b18518b455a87c1f3ac3a0d189c4466")},
       {"merge-into-ios-business-wal", store_logs("724bd3b98b18518b455a87c1f3ac3a0d189c4466")},
+      {"merge-into-ios-twins", store_logs("7c7fba66680ef796b916b067077cc246adacf01d")},
+      {"merge-into-ios-business-twins", store_logs("724bd3b98b18518b455a87c1f3ac3a0d189c4466")},
       // The caller names the map itself, and one that leads into a source is refused as such.
       {"line-update-attachments", {{"out/Android_iOS_AttachmentMap.json"}, QN_ERROR_ARGUMENT}},
   };
