@@ -6,13 +6,16 @@
 namespace quendal::samples {
 namespace {
 
-// Two histories of half the size each, which share half their chats and none of their messages.
-Scenario MergeIntoAndroid(std::string name, bool is_business) {
+// Two histories of half the size each.
+Scenario MergeIntoAndroid(std::string name, bool is_business,
+                          Overlap overlap = Overlap::kOtherHalf) {
   const auto prepare = [=](const std::string& folder, int messages) {
     whatsapp::HistoryShape shape = whatsapp::ShapeOf(messages / 2, is_business);
     WriteConvertedToAndroid(Generate(shape), folder + "/out");
-    shape.first_chat = shape.chats / 2;
-    shape.seed = 1;
+    if (overlap == Overlap::kOtherHalf) {
+      shape.first_chat = shape.chats / 2;
+      shape.seed = 1;
+    }
     WriteAndroidAppData(Generate(shape), folder + "/phone");
   };
   const auto job = [=](const std::string& folder) {
@@ -34,6 +37,9 @@ Scenarios MergeIntoAndroidScenarios() {
   return {
       MergeIntoAndroid("merge-into-android", /*is_business=*/false),
       MergeIntoAndroid("merge-into-android-business", /*is_business=*/true),
+      MergeIntoAndroid("merge-into-android-twins", /*is_business=*/false, Overlap::kEveryMessage),
+      MergeIntoAndroid("merge-into-android-business-twins", /*is_business=*/true,
+                       Overlap::kEveryMessage),
   };
 }
 

@@ -8,14 +8,17 @@
 namespace quendal::samples {
 namespace {
 
-// Two histories of half the size each, which share half their chats and none of their messages.
+// Two histories of half the size each.
 Scenario MergeIntoIos(std::string name, const Edition& edition,
-                      Source source = Source::kCheckpointed) {
+                      Source source = Source::kCheckpointed,
+                      Overlap overlap = Overlap::kOtherHalf) {
   const auto prepare = [=](const std::string& folder, int messages) {
     whatsapp::HistoryShape shape = whatsapp::ShapeOf(messages / 2, edition.is_business);
     WriteConvertedToIos(Generate(shape), folder + "/out");
-    shape.first_chat = shape.chats / 2;
-    shape.seed = 1;
+    if (overlap == Overlap::kOtherHalf) {
+      shape.first_chat = shape.chats / 2;
+      shape.seed = 1;
+    }
     const whatsapp::History phone = Generate(shape);
     if (source == Source::kNewestInWal) {
       WriteIosBackupWithWal(phone, folder + "/phone", phone.messages.size() / kWalShare);
@@ -46,6 +49,10 @@ Scenarios MergeIntoIosScenarios() {
       MergeIntoIos("merge-into-ios-business", kWhatsAppBusiness),
       MergeIntoIos("merge-into-ios-wal", kWhatsApp, Source::kNewestInWal),
       MergeIntoIos("merge-into-ios-business-wal", kWhatsAppBusiness, Source::kNewestInWal),
+      MergeIntoIos("merge-into-ios-twins", kWhatsApp, Source::kCheckpointed,
+                   Overlap::kEveryMessage),
+      MergeIntoIos("merge-into-ios-business-twins", kWhatsAppBusiness, Source::kCheckpointed,
+                   Overlap::kEveryMessage),
   };
 }
 

@@ -54,6 +54,11 @@ using Scenarios = std::vector<Scenario>;
 enum class Source { kCheckpointed, kNewestInWal };
 inline constexpr size_t kWalShare = 10;
 
+// A merge's phone holds half the chats of what was converted and none of its messages. A variant
+// named "...-twins" holds the very history that was converted, as a phone merged into its own round
+// trip, so that each of its messages has a twin.
+enum class Overlap { kOtherHalf, kEveryMessage };
+
 Scenarios AllScenarios();
 
 // Each area lists its own, as a rule in a file of the function's name.

@@ -3,14 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "common/FileUtil.h"
-#include "samples/whatsapp/AndroidAppData.h"
-#include "samples/whatsapp/IosAppBackup.h"
-#include "tests/support/Database.h"
-#include "tests/support/Files.h"
-#include "tests/support/Jobs.h"
-#include "whatsapp/android/AppDataFolder.h"
-#include "whatsapp/model/Edition.h"
+#include "tests/whatsapp/convert/ThereAndBack.h"
 
 namespace quendal::test {
 namespace {
@@ -25,7 +18,7 @@ constexpr char kIosMedia[] = R"(
     SELECT ZSTANZAID, ZTEXT, ZTITLE, ZAUTHORNAME FROM ZWAMESSAGE m
     JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM ORDER BY ZSTANZAID)";
 
-class Captions : public testing::TestWithParam<bool> {
+class Captions : public ThereAndBack {
  protected:
   History WithCaptions() const {
     return {.chats = {{"1@s.whatsapp.net"}},
@@ -37,38 +30,6 @@ class Captions : public testing::TestWithParam<bool> {
                          {.key_id = "voice", .kind = Kind::kAudio}},
             .is_business = GetParam()};
   }
-
-  // Writes into the folder where the app keeps its database, and returns the database.
-  std::string ToAndroid(const std::string& backup, const std::string& name) {
-    const std::string android = folder_ / name;
-    const std::string database_folder = JoinPath(android, kWhatsAppDatabaseFolder);
-    EXPECT_TRUE(Mkdir(database_folder));
-    EXPECT_EQ(RunJob({.function = function_,
-                      .type = QN_IOS_TO_ANDROID,
-                      .resource_folder = samples::ResourceFolder(),
-                      .in_folder = backup,
-                      .out_folder = database_folder,
-                      .adb_folder = ""})
-                  .code,
-              QN_OK);
-    return JoinPath(database_folder, "msgstore.db");
-  }
-
-  // Returns the output folder, a flat backup, and its chat store.
-  std::pair<std::string, std::string> ToIos(const std::string& android, const std::string& name) {
-    const std::string out = folder_.Folder(name);
-    EXPECT_EQ(RunJob({.function = function_,
-                      .type = QN_ANDROID_TO_IOS,
-                      .in_folder = android,
-                      .out_folder = out})
-                  .code,
-              QN_OK);
-    return {out, JoinPath(out, EditionOf(GetParam()).chat_db)};
-  }
-
-  const TempFolder folder_;
-  const decltype(&RestoreWhatsApp) function_ =
-      GetParam() ? RestoreWhatsAppBusiness : RestoreWhatsApp;
 };
 
 // What each platform's app shows: the caption in its own place, a document's name beside it.
@@ -113,8 +74,7 @@ TEST_P(Captions, OfAnAndroidPhoneReachTheMediaItemOnAnIPhoneAndComeBackOnce) {
   EXPECT_EQ(Select(ToAndroid(ios, "back"), kAndroidMedia), kOnAndroid);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, Captions, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Business" : "Personal"; });
+INSTANTIATE_TEST_SUITE_P(BothEditions, Captions, testing::Bool(), EditionName);
 
 }  // namespace
 }  // namespace quendal::test

@@ -2,12 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include "common/StringUtil.h"
 #include "samples/whatsapp/AndroidAppData.h"
 #include "samples/whatsapp/Generator.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
 #include "tests/support/Jobs.h"
 #include "tests/support/Transcript.h"
+#include "tests/whatsapp/convert/ThereAndBack.h"
 
 namespace quendal::test {
 namespace {
@@ -71,6 +73,66 @@ TEST(RoundTrip, FromAndroidToIosAndBackKeepsTheConversations) {
     EXPECT_EQ(Select(returned, aspect), expected) << aspect;
   }
 }
+
+using RoundTripFromAndroid = ThereAndBack;
+
+constexpr char kAda[] = "15550100001@s.whatsapp.net";
+constexpr char kBen[] = "15550100002@s.whatsapp.net";
+constexpr char kCleo[] = "100000000000003@lid";
+
+// Each event of the group: who acted and whom it concerns.
+constexpr char kAndroidEvents[] = R"(
+    SELECT m.key_id, s.action_type, a.raw_string, group_concat(t.raw_string) FROM message m
+    JOIN message_system s ON s.message_row_id = m._id LEFT JOIN jid a ON a._id = m.sender_jid_row_id
+    LEFT JOIN message_system_chat_participant p ON p.message_row_id = m._id
+    LEFT JOIN jid t ON t._id = p.user_jid_row_id GROUP BY m._id ORDER BY 1)";
+constexpr char kIosEvents[] = R"(
+    SELECT m.ZSTANZAID, m.ZGROUPEVENTTYPE, g.ZMEMBERJID, m.ZTEXT FROM ZWAMESSAGE m
+    LEFT JOIN ZWAGROUPMEMBER g ON g.Z_PK = m.ZGROUPMEMBER WHERE m.ZMESSAGETYPE = 6 ORDER BY 1)";
+
+// A document's MIME type and hash.
+constexpr char kAndroidDocuments[] = R"(
+    SELECT key_id, mime_type, file_hash FROM message JOIN message_media ON message_row_id = _id
+    WHERE message_type = 9)";
+constexpr char kIosDocuments[] = R"(
+    SELECT ZSTANZAID, ZVCARDSTRING, ZVCARDNAME FROM ZWAMESSAGE m
+    JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM WHERE m.ZMESSAGETYPE = 8)";
+
+TEST_P(RoundTripFromAndroid, KeepsWhoChangedAnAdminAndWhomAndADocumentsTypeAndHash) {
+  // Ada makes Ben an admin, Ben dismisses Cleo, whom the phone knows by a linked id, and Ada sends
+  // a document.
+  const History history = {
+      .chats = {{"100@g.us", "Club", {kAda, kBen, kCleo}}},
+      .messages =
+          {{.key_id = "made", .sender = kAda, .kind = Kind::kMemberAdded, .added_member = kBen},
+           {.key_id = "dismissed",
+            .sender = kBen,
+            .kind = Kind::kMemberAdded,
+            .added_member = kCleo},
+           {.key_id = "bill", .text = "The bill", .sender = kAda, .kind = Kind::kDocument}},
+      .is_business = GetParam()};
+  const std::string phone = WriteAndroidAppData(history, folder_ / "phone");
+  RunSql(phone, R"(
+      UPDATE message_system SET action_type = 15 WHERE message_row_id = 2;
+      UPDATE message_system SET action_type = 16 WHERE message_row_id = 3)");
+  const Lines events = {Concat("dismissed|16|", kBen, "|", kCleo),
+                        Concat("made|15|", kAda, "|", kBen)};
+  const Lines documents = {"bill|application/pdf|bill"};
+  ASSERT_EQ(Select(phone, kAndroidEvents), events);
+  ASSERT_EQ(Select(phone, kAndroidDocuments), documents);
+
+  // The iPhone names the member in the event and the one who acted in its text.
+  const auto [ios, chat_store] = ToIos(folder_ / "phone", "ios");
+  EXPECT_EQ(Select(chat_store, kIosEvents), Lines({Concat("dismissed|11|", kCleo, "|", kBen),
+                                                   Concat("made|10|", kBen, "|", kAda)}));
+  EXPECT_EQ(Select(chat_store, kIosDocuments), documents);
+
+  const std::string back = ToAndroid(ios, "back");
+  EXPECT_EQ(Select(back, kAndroidEvents), events);
+  EXPECT_EQ(Select(back, kAndroidDocuments), documents);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, RoundTripFromAndroid, testing::Bool(), EditionName);
 
 }  // namespace
 }  // namespace quendal::test

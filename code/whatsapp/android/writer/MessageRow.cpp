@@ -48,7 +48,7 @@ constexpr Medium kOtherMedium = {kMediaUnknown, kTypeText, kSideMedia};
 enum class Actor { kSender, kMember, kMemberIfAny, kMemberIfText, kText, kToJid, kTextOrToJid };
 
 // Where it keeps those whom the event concerns.
-enum class Named { kNobody, kMember, kTextIfMember, kRecipients };
+enum class Named { kNobody, kMember, kRecipients };
 
 struct SystemEvent {
   MMessageType kind;
@@ -63,7 +63,7 @@ constexpr SystemEvent kSystemEvents[] = {
     {kMsgBroadcastAdd, 4, Actor::kMemberIfAny},
     {kMsgBroadcastRemove, 7, Actor::kMemberIfAny},
     {kMsgGroupCreated, 11, Actor::kMemberIfAny},
-    {kMsgGroupAdmin, 15, Actor::kMemberIfText, Named::kTextIfMember},
+    {kMsgGroupAdmin, 15, Actor::kText, Named::kMember},
     {kMsgGroupIconChanged, 6, Actor::kMemberIfText},
     {kMsgGroupAdd, 12, Actor::kToJid, Named::kMember},
     {kMsgGroupRemove, 14, Actor::kTextOrToJid, Named::kMember},
@@ -72,7 +72,7 @@ constexpr SystemEvent kSystemEvents[] = {
     {kMsgGroupDescriptionChanged, 27},
     {kMsgJoinedByLink, 20, Actor::kMember},
     {kMsgAction8, 8},
-    {kMsgGroupAdminEx, 16, Actor::kMemberIfText, Named::kTextIfMember},
+    {kMsgGroupAdminEx, 16, Actor::kText, Named::kMember},
     {kMsgGroupSettingA, 29, Actor::kMemberIfText},
     {kMsgEphemeralSetting, 56},
     {kMsgIosEvent38, 67},
@@ -116,8 +116,6 @@ std::vector<std::string_view> NamedBy(const WhatsappMsg& message, Named named,
   std::vector<std::string_view> jids;
   if (named == Named::kMember) {
     jids.push_back(message.group_member_jid);
-  } else if (named == Named::kTextIfMember && !message.group_member_jid.empty()) {
-    jids.push_back(message.text);
   } else if (named == Named::kRecipients) {
     const auto list = model.GetGroupInfo(message.chat_jid, /*log_missing=*/false);
     if (list == nullptr) return {};

@@ -131,8 +131,6 @@ void WhatsappIosConvertAlgorithm::_DealPartMediaByType(const WhatsappMsg& messag
       row.Set("ZMEDIAORIGIN", kOriginLiveLocation);
       break;
     case kMediaDocument:
-      SetFileName(media, row);
-      break;
     case kMediaSticker:
       SetFileName(media, row);
       SetFileColumns(media, row);

@@ -50,8 +50,15 @@ EventDetails Addition(const WhatsappMsg& event, std::string_view) {
   return {.text = Concat(event.member_jid, ";", StrUtil::Replace(event.target_jids, ';', ','))};
 }
 
-EventDetails Removal(const WhatsappMsg& event, std::string_view) {
-  return {.member_jid = event.target_jids, .text = event.member_jid, .log_unknown_member = true};
+// The member whom the event concerns, and in the text the one who acted.
+EventDetails MemberAndActor(const WhatsappMsg& event, std::string_view) {
+  return {.member_jid = event.target_jids, .text = event.member_jid};
+}
+
+EventDetails Removal(const WhatsappMsg& event, std::string_view chat_name) {
+  EventDetails details = MemberAndActor(event, chat_name);
+  details.log_unknown_member = true;
+  return details;
 }
 
 // The event names the number that the chat does not have.
@@ -79,7 +86,7 @@ constexpr KindRule kKindRules[] = {
     {kMsgBroadcastAdd, kGroupEvent, 2, Recipient},
     {kMsgBroadcastRemove, kGroupEvent, 7, Recipient},
     {kMsgGroupCreated, kGroupEvent, 12, Creation},
-    {kMsgGroupAdmin, kGroupEvent, 10, Bare},
+    {kMsgGroupAdmin, kGroupEvent, 10, MemberAndActor},
     {kMsgGroupIconChanged, kGroupEvent, 4, Actor},
     {kMsgGroupAdd, kGroupEvent, 2, Addition},
     {kMsgGroupRemove, kGroupEvent, 7, Removal},
@@ -95,7 +102,7 @@ constexpr KindRule kKindRules[] = {
     {kMsgBusinessAction50, kNotice, 30, kOrdinary},
     {kMsgGroupDescriptionChanged, kGroupEvent, 17, ActorAndText},
     {kMsgJoinedByLink, kGroupEvent, 15, Actor},
-    {kMsgGroupAdminEx, kGroupEvent, 11, Bare},
+    {kMsgGroupAdminEx, kGroupEvent, 11, MemberAndActor},
     {kMsgGroupSettingA, kGroupEvent, 18, Actor},
     {kMsgEphemeralSetting, kGroupEvent, 26, kOrdinary},
     {kMsgIosEvent38, kNotice, 38, Bare},

@@ -49,7 +49,7 @@ TEST_F(IosWriter, EachMediumFillsItsOwnColumns) {
                "ZMEDIAORIGIN, ZMETADATA"),
       ElementsAre("Ada|BEGIN:VCARD|NULL|0|0|NULL",
                   "_$!<Name-Separator>!$_Ada_$!<Name-Separator>!$_Bo|BEGIN:VCARD|NULL|2|0|NULL",
-                  "10@g.us|2@s.whatsap|NULL|0|0|NULL", "NULL|NULL|plan.pdf|0|0|NULL",
+                  "10@g.us|2@s.whatsap|NULL|0|0|NULL", "document|application|plan.pdf|0|0|NULL",
                   "NULL|NULL|NULL|4|0|x'2005a206080a04e2808e4e380938094000480150005800'",
                   "NULL|NULL|NULL|0|1|NULL", "Hut\nRidge 1|NULL|NULL|0|0|NULL"));
   EXPECT_THAT(Messages("ZMEDIASECTIONID"), testing::Contains("event-5"));
