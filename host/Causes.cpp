@@ -103,6 +103,12 @@ constexpr Cause kCauses[] = {
      "the phone's SMS database %s in the backup is damaged", kNewBackup},
     {kAnyFailure, "The backup's SMS database {%s} and its log {%s} do not agree",
      "the backup was made while the phone was writing its SMS database", kNewBackup},
+    {kAnyFailure, "{%s} lacks columns that the job reads, as a store of an older version of the "
+                  "app does: {%s}",
+     "the database %s lacks columns that the job reads, as one of an older version of the app "
+     "does (%s), and nothing was changed",
+     "update the app on that phone and open it once, make a new backup or copy of its data, and "
+     "run the job again"},
     {kAnyFailure, "%s{database disk image is malformed}%s",
      "a database that the job reads is damaged",
      "make a new copy of it (of a phone, a new backup), and run the job again"},
@@ -164,6 +170,13 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "%s{database or disk is full}%s", "the disk is full, and --out is as it was",
      "make room on the disk, and run the merge again", "merge-into-"},
     {kAnyFailure, "%s{database or disk is full}%s", "the disk is full", kMakeRoom},
+    {kAnyFailure, "Copy {%s} to {%s} failed: No space left on device",
+     "the disk that holds --temp is full, so the copy of %s could not be made there, and nothing "
+     "was written into --out",
+     "make room on that disk or choose a --temp on another one, and run the job again"},
+    {kAnyFailure, "Copy {%s} to {%s} failed: %s",
+     "the database %s could not be copied to %s (%s), and nothing was written into --out",
+     "see that --temp can be written, and run the job again"},
     {kAnyFailure, "%sNo space left on device%s", "the disk is full", kMakeRoom},
     {kAnyFailure, "write file failed: %p"},
 
@@ -177,8 +190,7 @@ constexpr Cause kCauses[] = {
      "messages",
      "keep the old phone's data, which still holds them"},
 
-    {kAnyFailure, "output_folder %s not exists", "the output folder %s does not exist",
-     "create it, or choose one that does"},
+    {kAnyFailure, "output_folder %p not exists"},
     {kAnyFailure,
      "Sqlite error message:{unable to open database file} !!! %sDatabase {%p} open failed"},
     // The LINE jobs create both folders first, and tell only that one is not there.
@@ -271,26 +283,41 @@ bool IsFull(const fs::path& folder) {
   return !error && space.available < kLeastRoom;
 }
 
+// What stands at a folder of the command line that is not there to write into: nothing, a link
+// that leads nowhere, or a file.
+std::optional<Explanation> MissingFolder(const fs::path& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (fs::is_directory(status)) return std::nullopt;
+  if (fs::is_symlink(fs::symlink_status(folder, error)) && !fs::exists(status)) {
+    const fs::path target = fs::read_symlink(folder, error);
+    return Explanation{Concat(folder.native(), " is a link that leads to ", target.native(),
+                              ", where nothing is, so no folder can be created there"),
+                       "create the folder that it leads to, or name another folder, and run the "
+                       "job again"};
+  }
+  if (!fs::exists(status)) {
+    return Explanation{Concat("the folder ", folder.native(), " does not exist"),
+                       "create it, or choose one that does"};
+  }
+  return Explanation{Concat(folder.native(), " is a file, where the job wants a folder"),
+                     "name a folder, or move that file away, and run the job again"};
+}
+
 // Why nothing could be created or written at `path`, where the folders above it tell: a folder of
-// the command line that does not exist or is a file, the nearest folder that exists and may not be
-// written into, or a full disk.
+// the command line that is not there, the nearest folder that exists and may not be written into,
+// or a full disk.
 std::optional<Explanation> FolderFault(const fs::path& path, std::span<const std::string> given) {
+  for (const std::string& folder : given) {
+    if (path.lexically_normal() != fs::path(folder).lexically_normal() && !IsWithin(path, folder)) {
+      continue;
+    }
+    if (std::optional<Explanation> missing = MissingFolder(folder)) return missing;
+  }
   std::error_code error;
   if (fs::exists(fs::symlink_status(path, error))) {
     if (IsFull(path.parent_path())) return Explanation{"the disk is full", kMakeRoom};
     return std::nullopt;
-  }
-  for (const std::string& folder : given) {
-    if (!IsWithin(path, folder)) continue;
-    const fs::file_status status = fs::status(folder, error);
-    if (!fs::exists(status)) {
-      return Explanation{Concat("the folder ", folder, " does not exist"),
-                         "create it, or choose one that does"};
-    }
-    if (!fs::is_directory(status)) {
-      return Explanation{Concat(folder, " is a file, where the job wants a folder"),
-                         "name a folder, or move that file away, and run the job again"};
-    }
   }
   fs::path existing = path.parent_path();
   while (!existing.empty() && !fs::exists(existing, error)) existing = existing.parent_path();

@@ -61,7 +61,8 @@ constexpr Advice kAdvice[] = {
     {"android-to-ios", kAnyFailure, kRerunReplaces},
     {"ios-to-android", kAnyFailure, kRerunReplaces},
     {"older-android-to-ios", kAnyFailure,
-     "--out holds what it held before, and the next run into it replaces what this one left"},
+     "--out holds its earlier result's databases as they were, if it had any, but the thumbnails "
+     "in it may be this run's, and the next run into it replaces what this one left"},
     {"older-ios-to-android", kAnyFailure, kRerunReplaces},
     {"merge-into-ios", QN_ERROR_EXECUTE, "keep the files in --out as they are and run it again"},
     {"merge-into-android", QN_ERROR_EXECUTE, "keep msgstore.db-wal in --out and run it again"},
@@ -131,6 +132,12 @@ void PrintICloudRecords(iCloudParams* records, int count) {
     std::printf("%s\t%s\t%s\t%s\n", record.type == QN_ICLOUD_FILE ? "file" : "folder",
                 record.domain, record.device_path, record.local_path);
   }
+}
+
+void PrintFinishedBeforeStop() {
+  std::fputs("The job had finished when it was asked to stop, so it did not stop: its result is "
+             "whole.\n",
+             stderr);
 }
 
 void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log) {

@@ -25,6 +25,9 @@ void PrintICloudRecords(iCloudParams* records, int count);
 // After a success whose result did not arrive: what to do with what the job wrote.
 void PrintUnprintedResult(std::string_view job);
 
+// After a success that came when the job had been asked to stop: that it did not stop.
+void PrintFinishedBeforeStop();
+
 // After a success: the lines of the log that tell what the job did not carry, and what it found
 // where the code alone does not say it.
 void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log);

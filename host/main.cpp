@@ -46,15 +46,17 @@ std::vector<std::string> FoldersOf(const Command& command, const Arguments& argu
 }
 
 int RunJob(const Command& command, const Arguments& arguments, const RunLog& log) {
-  const StopOnInterrupt stop_on_interrupt(command.can_stop);
+  StopOnInterrupt stop_on_interrupt(command.can_stop);
   QnRestoreParams record = FillRecord(command, arguments);
   const int code = command.run(record, arguments);
+  const bool stop_asked = stop_on_interrupt.JobReturned();
   EndProgress();
   const bool printed = PrintResult(record);
   FreeRestoreData(&record);
 
   // The log alone tells what a job left behind, or why it failed.
   if (code == QN_OK) {
+    if (stop_asked) PrintFinishedBeforeStop();
     PrintSuccess(command.name, log.ReadThisRun());
     if (!printed) PrintUnprintedResult(command.name);
   } else {

@@ -267,7 +267,11 @@ bool CopyWholeFile(const std::string& from, const std::string& to) {
   if (IsSameFile(from, to)) return true;
   // Without leave to overwrite, the copy is created exclusively, so it follows no link.
   std::error_code error;
-  if (!ClearName(to) || !fs::copy_file(from, to, fs::copy_options::none, error)) return false;
+  if (!ClearName(to)) return false;
+  if (!fs::copy_file(from, to, fs::copy_options::none, error)) {
+    errno = error.value();
+    return false;
+  }
   // Some file systems keep no permissions; the copy is good all the same.
   fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, error);
   return true;
