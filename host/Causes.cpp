@@ -191,6 +191,8 @@ constexpr Cause kCauses[] = {
      "keep the old phone's data, which still holds them"},
 
     {kAnyFailure, "output_folder %p not exists"},
+    {kAnyFailure, "output_folder %s not exists", "the output folder %s does not exist",
+     "create it, or choose one that does"},
     {kAnyFailure,
      "Sqlite error message:{unable to open database file} !!! %sDatabase {%p} open failed"},
     // The LINE jobs create both folders first, and tell only that one is not there.
@@ -283,41 +285,45 @@ bool IsFull(const fs::path& folder) {
   return !error && space.available < kLeastRoom;
 }
 
-// What stands at a folder of the command line that is not there to write into: nothing, a link
-// that leads nowhere, or a file.
-std::optional<Explanation> MissingFolder(const fs::path& folder) {
+// A folder of the command line that is a link to where nothing is: it can be neither written into
+// nor created.
+std::optional<Explanation> LinkToNothing(const fs::path& folder) {
   std::error_code error;
-  const fs::file_status status = fs::status(folder, error);
-  if (fs::is_directory(status)) return std::nullopt;
-  if (fs::is_symlink(fs::symlink_status(folder, error)) && !fs::exists(status)) {
-    const fs::path target = fs::read_symlink(folder, error);
-    return Explanation{Concat(folder.native(), " is a link that leads to ", target.native(),
-                              ", where nothing is, so no folder can be created there"),
-                       "create the folder that it leads to, or name another folder, and run the "
-                       "job again"};
+  if (!fs::is_symlink(fs::symlink_status(folder, error)) || fs::exists(folder, error)) {
+    return std::nullopt;
   }
-  if (!fs::exists(status)) {
-    return Explanation{Concat("the folder ", folder.native(), " does not exist"),
-                       "create it, or choose one that does"};
-  }
-  return Explanation{Concat(folder.native(), " is a file, where the job wants a folder"),
-                     "name a folder, or move that file away, and run the job again"};
+  const fs::path target = fs::read_symlink(folder, error);
+  return Explanation{Concat(folder.native(), " is a link that leads to ", target.native(),
+                            ", where nothing is, so no folder can be created there"),
+                     "create the folder that it leads to, or name another folder, and run the job "
+                     "again"};
 }
 
 // Why nothing could be created or written at `path`, where the folders above it tell: a folder of
-// the command line that is not there, the nearest folder that exists and may not be written into,
-// or a full disk.
+// the command line that is a link to nothing, does not exist or is a file, the nearest folder that
+// exists and may not be written into, or a full disk.
 std::optional<Explanation> FolderFault(const fs::path& path, std::span<const std::string> given) {
   for (const std::string& folder : given) {
-    if (path.lexically_normal() != fs::path(folder).lexically_normal() && !IsWithin(path, folder)) {
-      continue;
-    }
-    if (std::optional<Explanation> missing = MissingFolder(folder)) return missing;
+    const bool is_folder = path.lexically_normal() == fs::path(folder).lexically_normal();
+    if (!is_folder && !IsWithin(path, folder)) continue;
+    if (std::optional<Explanation> link = LinkToNothing(folder)) return link;
   }
   std::error_code error;
   if (fs::exists(fs::symlink_status(path, error))) {
     if (IsFull(path.parent_path())) return Explanation{"the disk is full", kMakeRoom};
     return std::nullopt;
+  }
+  for (const std::string& folder : given) {
+    if (!IsWithin(path, folder)) continue;
+    const fs::file_status status = fs::status(folder, error);
+    if (!fs::exists(status)) {
+      return Explanation{Concat("the folder ", folder, " does not exist"),
+                         "create it, or choose one that does"};
+    }
+    if (!fs::is_directory(status)) {
+      return Explanation{Concat(folder, " is a file, where the job wants a folder"),
+                         "name a folder, or move that file away, and run the job again"};
+    }
   }
   fs::path existing = path.parent_path();
   while (!existing.empty() && !fs::exists(existing, error)) existing = existing.parent_path();

@@ -14,6 +14,7 @@
 #include "common/Log.h"
 #include "common/StringUtil.h"
 #include "host/Causes.h"
+#include "host/Summary.h"
 
 namespace quendal::host {
 namespace {
@@ -76,6 +77,12 @@ constexpr size_t kMostCauseLines = 20;
 
 std::optional<int> g_shown_percent;
 
+// The iCloud records printed.
+struct {
+  size_t files = 0;
+  size_t folders = 0;
+} g_records;
+
 // A job may report millions of times, and a JSON parser would then take longer than the job.
 std::optional<int> PercentOf(std::string_view report) {
   const size_t colon = report.find(':', report.find("\"ratio\""));
@@ -129,6 +136,7 @@ void EndProgress() {
 
 void PrintICloudRecords(iCloudParams* records, int count) {
   for (const iCloudParams& record : std::span(records, count)) {
+    ++(record.type == QN_ICLOUD_FILE ? g_records.files : g_records.folders);
     std::printf("%s\t%s\t%s\t%s\n", record.type == QN_ICLOUD_FILE ? "file" : "folder",
                 record.domain, record.device_path, record.local_path);
   }
@@ -152,6 +160,14 @@ void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log) {
                             [&](std::string_view start) { return text.starts_with(start); })) {
       std::fprintf(stderr, "%s\n", entry.text.c_str());
     }
+  }
+}
+
+void PrintHoldings(std::string_view job, std::string_view holds) {
+  if (job == "icloud-to-ios") {
+    std::fprintf(stderr, "%s\n", DescribeRecords(g_records.files, g_records.folders).c_str());
+  } else if (!holds.empty()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(holds.size()), holds.data());
   }
 }
 

@@ -32,6 +32,10 @@ void PrintFinishedBeforeStop();
 // where the code alone does not say it.
 void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log);
 
+// After a success: what the result holds, as DescribeResult tells it, or for the iCloud records as
+// many as were printed.
+void PrintHoldings(std::string_view job, std::string_view holds);
+
 // After a failure: what happened and what to do, where the log tells the cause; else the code in
 // words, what to do where the docs say it, and the log's error lines. `given_folders` are the
 // folders of the command line.

@@ -12,6 +12,7 @@
 #include "host/Output.h"
 #include "host/RunLog.h"
 #include "host/StopOnInterrupt.h"
+#include "host/Summary.h"
 
 namespace quendal::host {
 namespace {
@@ -52,12 +53,18 @@ int RunJob(const Command& command, const Arguments& arguments, const RunLog& log
   const bool stop_asked = stop_on_interrupt.JobReturned();
   EndProgress();
   const bool printed = PrintResult(record);
+  // Counted only now, so that the job's own time is the job's alone.
+  const std::string holds =
+      code == QN_OK ? DescribeResult(command.name, arguments,
+                                     {record.result_data, static_cast<size_t>(record.result_len)})
+                    : "";
   FreeRestoreData(&record);
 
   // The log alone tells what a job left behind, or why it failed.
   if (code == QN_OK) {
     if (stop_asked) PrintFinishedBeforeStop();
     PrintSuccess(command.name, log.ReadThisRun());
+    if (printed) PrintHoldings(command.name, holds);
     if (!printed) PrintUnprintedResult(command.name);
   } else {
     PrintFailure(command.name, code, log.ReadThisRun(), FoldersOf(command, arguments));

@@ -78,7 +78,7 @@ TEST(Host, PrintsTheResultAndTheProgressApart) {
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out, Concat("file\t", domain, "\tMessage/x.jpg\t", in / "Media/x.jpg", "\n",
                             "folder\t", domain, "\tMessage\t\n"));
-  EXPECT_EQ(run.err, "0%\n5%\n6%\n10%\n100%\n");
+  EXPECT_EQ(run.err, "0%\n5%\n6%\n10%\n100%\nThe records name 1 file and 1 folder.\n");
 }
 
 TEST(Host, FillsTheRecordAndExplainsAFailureFromTheLogOfItsRun) {
