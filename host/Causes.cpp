@@ -103,8 +103,9 @@ constexpr Cause kCauses[] = {
      "the phone's SMS database %s in the backup is damaged", kNewBackup},
     {kAnyFailure, "The backup's SMS database {%s} and its log {%s} do not agree",
      "the backup was made while the phone was writing its SMS database", kNewBackup},
-    {kAnyFailure, "{%s} lacks columns that the job reads, as a store of an older version of the "
-                  "app does: {%s}",
+    {kAnyFailure,
+     "{%s} lacks columns that the job reads, as a store of an older version of the "
+     "app does: {%s}",
      "the database %s lacks columns that the job reads, as one of an older version of the app "
      "does (%s), and nothing was changed",
      "update the app on that phone and open it once, make a new backup or copy of its data, and "

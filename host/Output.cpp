@@ -143,9 +143,10 @@ void PrintICloudRecords(iCloudParams* records, int count) {
 }
 
 void PrintFinishedBeforeStop() {
-  std::fputs("The job had finished when it was asked to stop, so it did not stop: its result is "
-             "whole.\n",
-             stderr);
+  std::fputs(
+      "The job had finished when it was asked to stop, so it did not stop: its result is "
+      "whole.\n",
+      stderr);
 }
 
 void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log) {

@@ -38,9 +38,10 @@ void StopOnInterrupt::Watch(bool job_can_stop) {
     stop_asked_ = !returned && job_can_stop;
   }
   if (returned) {
-    std::fputs("\nThe job has ended already, so there is nothing to stop: what follows tells how "
-               "it ended. Ctrl-C again ends the program.\n",
-               stderr);
+    std::fputs(
+        "\nThe job has ended already, so there is nothing to stop: what follows tells how "
+        "it ended. Ctrl-C again ends the program.\n",
+        stderr);
   } else if (job_can_stop) {
     std::fputs("\nAsking the job to stop. Ctrl-C again ends the program.\n", stderr);
     StopRestoreData();

@@ -70,10 +70,14 @@ struct Listing {
 };
 
 constexpr Listing kListings[] = {
-    {"android-to-ios", "\"ios_type\" : 0"},      {"older-android-to-ios", "\"ios_type\" : 0"},
-    {"merge-into-ios", "\"ios_type\" : 0"},      {"ios-to-android", "\"destination_path\""},
-    {"older-ios-to-android", "\"destination_path\""}, {"merge-into-android", "\"destination_path\""},
-    {"ios-to-ios", "\"type\" : 1"},              {"line-ios-to-ios", "\"type\" : 1"},
+    {"android-to-ios", "\"ios_type\" : 0"},
+    {"older-android-to-ios", "\"ios_type\" : 0"},
+    {"merge-into-ios", "\"ios_type\" : 0"},
+    {"ios-to-android", "\"destination_path\""},
+    {"older-ios-to-android", "\"destination_path\""},
+    {"merge-into-android", "\"destination_path\""},
+    {"ios-to-ios", "\"type\" : 1"},
+    {"line-ios-to-ios", "\"type\" : 1"},
     {"restore-sms", "\"type\" : 1"},
 };
 
@@ -136,8 +140,7 @@ std::optional<std::string> CountFiles(std::string_view job, std::string_view res
 std::string DescribeResult(std::string_view job, const Arguments& arguments,
                            std::string_view result) {
   const std::vector<std::string> rows = CountRows(job, arguments);
-  const std::optional<std::string> files =
-      result.empty() ? std::nullopt : CountFiles(job, result);
+  const std::optional<std::string> files = result.empty() ? std::nullopt : CountFiles(job, result);
   if (rows.empty() && !files) return "";
   std::string text = "The result";
   if (!rows.empty()) text += Concat(" holds ", Listed(rows));

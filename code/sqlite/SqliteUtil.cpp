@@ -146,11 +146,13 @@ int RequireColumnsOf(SQLite3Wrapper& db, SQLite3Wrapper& reference,
   std::string missing;
   for (const auto& [table, columns] : read) {
     std::set<std::string> present;
-    RETURN_IF_ERROR(db.ForEachRow("SELECT name FROM pragma_table_info(?)", {table},
-                                  [&](const ResultRow& row) { present.insert(Lower(row.at(0).Text())); }));
+    RETURN_IF_ERROR(
+        db.ForEachRow("SELECT name FROM pragma_table_info(?)", {table},
+                      [&](const ResultRow& row) { present.insert(Lower(row.at(0).Text())); }));
     if (present.empty()) continue;
     for (const std::string& column : columns) {
-      if (!present.contains(Lower(column))) missing += Concat(missing.empty() ? "" : ", ", table, ".", column);
+      if (!present.contains(Lower(column)))
+        missing += Concat(missing.empty() ? "" : ", ", table, ".", column);
     }
   }
   if (missing.empty()) return kOk;

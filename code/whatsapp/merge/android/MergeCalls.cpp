@@ -5,8 +5,8 @@
 
 #include "common/TimeUtil.h"
 #include "whatsapp/merge/android/MergeDataMangerToAndroid.h"
-#include "whatsapp/merge/android/StepLog.h"
 #include "whatsapp/merge/android/PhoneQueries.h"
+#include "whatsapp/merge/android/StepLog.h"
 
 namespace quendal {
 namespace {

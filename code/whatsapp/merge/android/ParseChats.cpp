@@ -4,9 +4,9 @@
 
 #include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
+#include "whatsapp/merge/android/PhoneQueries.h"
 #include "whatsapp/merge/android/StepLog.h"
 #include "whatsapp/model/ContactId.h"
-#include "whatsapp/merge/android/PhoneQueries.h"
 
 namespace quendal {
 namespace {

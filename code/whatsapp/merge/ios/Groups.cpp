@@ -18,7 +18,6 @@ using Members = std::vector<WAGroupMember>;
 using MembersByChat = std::unordered_map<int64_t, Members>;
 using InfosByChat = std::unordered_map<int64_t, WAGroupInfo>;
 
-
 // Of a chat's rows the first counts.
 int ReadGroupInfos(SQLite3Wrapper& db, std::string_view what, InfosByChat& infos) {
   return Search(db, what, kGroupInfos, [&](const ResultRow& row) {

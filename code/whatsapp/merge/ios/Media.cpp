@@ -15,7 +15,6 @@ namespace {
 
 using namespace WhatsappStandardIOS;
 
-
 // What precedes a ZMEDIALOCALPATH in Manifest.db.
 constexpr char kMessageFolder[] = "Message/";
 

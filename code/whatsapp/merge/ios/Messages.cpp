@@ -17,7 +17,6 @@ namespace {
 
 using namespace WhatsappStandardIOS;
 
-
 // Without what has to be renumbered.
 WAMessage MessageOf(const ResultRow& row) {
   return {
@@ -101,8 +100,7 @@ int ParseMergeData::FindPlaces() {
       parent_keys_[parent] = kNoKey;
     }
   };
-  return store_.backup.ForEachRow(
-kMessagePlaces, note);
+  return store_.backup.ForEachRow(kMessagePlaces, note);
 }
 
 void ParseMergeData::TakePlacesOf(const WAChat& chat) {

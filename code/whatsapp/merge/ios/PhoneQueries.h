@@ -32,8 +32,8 @@ inline constexpr char kBackupProfilePictures[] =
     "SELECT ZREQUESTDATE,ZJID,ZPATH,ZPICTUREID FROM ZWAPROFILEPICTUREITEM";
 
 inline constexpr std::string_view kPhoneQueries[] = {
-    kBackupChats, kGroupInfos,  kMembers,       kMessagePlaces,
-    kMessageQuery, kMediaOwners, kMediaQuery, kMessageInfos, kBackupProfilePictures,
+    kBackupChats, kGroupInfos, kMembers,      kMessagePlaces,         kMessageQuery,
+    kMediaOwners, kMediaQuery, kMessageInfos, kBackupProfilePictures,
 };
 
 }  // namespace quendal::WhatsappStandardIOS

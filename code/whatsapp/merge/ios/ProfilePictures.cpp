@@ -26,8 +26,7 @@ int ParseMergeData::SearchBackupFileProture(const StringSet& jids) {
                                   .path = row["ZPATH"].Text(),
                                   .picture_id = row["ZPICTUREID"].Text()});
   };
-  return store_.backup.ForEachRow(
-      WhatsappStandardIOS::kBackupProfilePictures, take);
+  return store_.backup.ForEachRow(WhatsappStandardIOS::kBackupProfilePictures, take);
 }
 
 int MergeDataManger::MergeProFilePicture() {
