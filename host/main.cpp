@@ -55,9 +55,10 @@ int RunJob(const Command& command, const Arguments& arguments, const RunLog& log
   const bool printed = PrintResult(record);
   // Counted only now, so that the job's own time is the job's alone.
   const std::string holds =
-      code == QN_OK ? DescribeResult(command.name, arguments,
-                                     {record.result_data, static_cast<size_t>(record.result_len)})
-                    : "";
+      code == QN_OK && printed
+          ? DescribeResult(command.name, arguments,
+                           {record.result_data, static_cast<size_t>(record.result_len)})
+          : "";
   FreeRestoreData(&record);
 
   // The log alone tells what a job left behind, or why it failed.

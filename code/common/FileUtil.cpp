@@ -265,8 +265,15 @@ bool WriteWholeFile(const std::string& path, ByteView content) {
 
 bool CopyWholeFile(const std::string& from, const std::string& to) {
   if (IsSameFile(from, to)) return true;
-  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  // Neither a pipe nor a device is waited for.
+  const int source = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (source < 0) return false;
+  struct stat status {};
+  if (fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(source);
+    errno = EINVAL;
+    return false;
+  }
   // Written block by block, so that a failure keeps its cause: a full disk is told as such.
   const int copy = CreateOwnFile(to);
   int cause = copy < 0 ? errno : 0;
