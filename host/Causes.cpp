@@ -119,6 +119,13 @@ constexpr Cause kCauses[] = {
      "the phone's SMS database %s in the backup is damaged", kNewBackup},
     {kAnyFailure, "The backup's SMS database {%s} and its log {%s} do not agree",
      "the backup was made while the phone was writing its SMS database", kNewBackup},
+    {kAnyFailure,
+     "{%s} lacks columns that the job reads, as a store of an older version of the "
+     "app does: {%s}",
+     "the database %s lacks columns that the job reads, as one of an older version of the app "
+     "does (%s), and nothing was changed",
+     "update the app on that phone and open it once, make a new backup or copy of its data, and "
+     "run the job again"},
     {kAnyFailure, "%s{database disk image is malformed}%s",
      "a database that the job reads is damaged",
      "make a new copy of it (of a phone, a new backup), and run the job again"},
@@ -185,6 +192,13 @@ constexpr Cause kCauses[] = {
     {kAnyFailure, "%s{database or disk is full}%s", "the disk is full, and --out is as it was",
      "make room on the disk, and run the merge again", "merge-into-"},
     {kAnyFailure, "%s{database or disk is full}%s", "the disk is full", kMakeRoom},
+    {kAnyFailure, "Copy {%s} to {%s} failed: No space left on device",
+     "the disk that holds --temp is full, so the copy of %s could not be made there, and nothing "
+     "was written into --out",
+     "make room on that disk or choose a --temp on another one, and run the job again"},
+    {kAnyFailure, "Copy {%s} to {%s} failed: %s",
+     "the database %s could not be copied to %s (%s), and nothing was written into --out",
+     "see that --temp can be written, and run the job again"},
     {kAnyFailure, "%sNo space left on device%s", "the disk is full", kMakeRoom},
     {kAnyFailure, "write file failed: %p"},
 
@@ -198,6 +212,7 @@ constexpr Cause kCauses[] = {
      "messages",
      "keep the old phone's data, which still holds them"},
 
+    {kAnyFailure, "output_folder %p not exists"},
     {kAnyFailure, "output_folder %s not exists", "the output folder %s does not exist",
      "create it, or choose one that does"},
     {kAnyFailure,
@@ -304,10 +319,29 @@ bool IsFull(const fs::path& folder) {
   return !error && space.available < kLeastRoom;
 }
 
+// A folder of the command line that is a link to where nothing is: it can be neither written into
+// nor created.
+std::optional<Explanation> LinkToNothing(const fs::path& folder) {
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(folder, error)) || fs::exists(folder, error)) {
+    return std::nullopt;
+  }
+  const fs::path target = fs::read_symlink(folder, error);
+  return Explanation{Concat(folder.native(), " is a link that leads to ", target.native(),
+                            ", where nothing is, so no folder can be created there"),
+                     "create the folder that it leads to, or name another folder, and run the job "
+                     "again"};
+}
+
 // Why nothing could be created or written at `path`, where the folders above it tell: a folder of
-// the command line that does not exist or is a file, the nearest folder that exists and may not be
-// written into, or a full disk.
+// the command line that is a link to nothing, does not exist or is a file, the nearest folder that
+// exists and may not be written into, or a full disk.
 std::optional<Explanation> FolderFault(const fs::path& path, std::span<const std::string> given) {
+  for (const std::string& folder : given) {
+    const bool is_folder = path.lexically_normal() == fs::path(folder).lexically_normal();
+    if (!is_folder && !IsWithin(path, folder)) continue;
+    if (std::optional<Explanation> link = LinkToNothing(folder)) return link;
+  }
   std::error_code error;
   if (fs::exists(fs::symlink_status(path, error))) {
     if (IsFull(path.parent_path())) return Explanation{"the disk is full", kMakeRoom};

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
+
+#include "common/FileUtil.h"
 
 namespace quendal::host {
 namespace {
@@ -16,15 +17,21 @@ constexpr Option kLog{"--log", kFolder, &Arguments::log, "Where to write Tarnwic
 constexpr const char* kValueNames[] = {"DIR", "FILE", "TEXT", "JSON_FILE"};  // By ValueKind.
 
 std::string ReadJsonFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file || !CLI::ExistingFile(path).empty()) throw CLI::FileError::Missing(path);
   std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) throw CLI::FileError::Missing(path);
+  if (error) throw CLI::FileError(path + " could not be read: " + error.message());
+  // A pipe or a device would keep the host waiting for ever.
+  if (!std::filesystem::is_regular_file(status)) {
+    throw CLI::FileError(path +
+                         " is no regular file, but a folder, a pipe or a device: name a regular "
+                         "file that holds the JSON text");
+  }
+  constexpr size_t kMostBytes = std::numeric_limits<int32_t>::max();
   const uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw CLI::FileError(path + " could not be read");
-  if (size > std::numeric_limits<int32_t>::max()) throw CLI::FileError(path + " is too big");
-  // Read in one block: this file is built without optimisation, and a selection can be large.
-  std::string text(size, '\0');
-  if (!file.read(text.data(), static_cast<std::streamsize>(size))) {
+  if (!error && size > kMostBytes) throw CLI::FileError(path + " is too big");
+  std::string text;
+  if (error || !ReadSmallFile(path, kMostBytes, text)) {
     throw CLI::FileError(path + " could not be read");
   }
   return text;

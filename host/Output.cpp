@@ -14,6 +14,7 @@
 #include "common/Log.h"
 #include "common/StringUtil.h"
 #include "host/Causes.h"
+#include "host/Summary.h"
 
 namespace quendal::host {
 namespace {
@@ -61,7 +62,8 @@ constexpr Advice kAdvice[] = {
     {"android-to-ios", kAnyFailure, kRerunReplaces},
     {"ios-to-android", kAnyFailure, kRerunReplaces},
     {"older-android-to-ios", kAnyFailure,
-     "--out holds what it held before, and the next run into it replaces what this one left"},
+     "--out holds its earlier result's databases as they were, if it had any, but the thumbnails "
+     "in it may be this run's, and the next run into it replaces what this one left"},
     {"older-ios-to-android", kAnyFailure, kRerunReplaces},
     {"merge-into-ios", QN_ERROR_EXECUTE, "keep the files in --out as they are and run it again"},
     {"merge-into-android", QN_ERROR_EXECUTE, "keep msgstore.db-wal in --out and run it again"},
@@ -74,6 +76,12 @@ constexpr std::string_view kLeftBehind[] = {"Not carried over: ", "Nothing carri
 constexpr size_t kMostCauseLines = 20;
 
 std::optional<int> g_shown_percent;
+
+// The iCloud records printed.
+struct {
+  size_t files = 0;
+  size_t folders = 0;
+} g_records;
 
 // A job may report millions of times, and a JSON parser would then take longer than the job.
 std::optional<int> PercentOf(std::string_view report) {
@@ -128,9 +136,17 @@ void EndProgress() {
 
 void PrintICloudRecords(iCloudParams* records, int count) {
   for (const iCloudParams& record : std::span(records, count)) {
+    ++(record.type == QN_ICLOUD_FILE ? g_records.files : g_records.folders);
     std::printf("%s\t%s\t%s\t%s\n", record.type == QN_ICLOUD_FILE ? "file" : "folder",
                 record.domain, record.device_path, record.local_path);
   }
+}
+
+void PrintFinishedBeforeStop() {
+  std::fputs(
+      "The job had finished when it was asked to stop, so it did not stop: its result is "
+      "whole.\n",
+      stderr);
 }
 
 void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log) {
@@ -145,6 +161,14 @@ void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log) {
                             [&](std::string_view start) { return text.starts_with(start); })) {
       std::fprintf(stderr, "%s\n", entry.text.c_str());
     }
+  }
+}
+
+void PrintHoldings(std::string_view job, std::string_view holds) {
+  if (job == "icloud-to-ios") {
+    std::fprintf(stderr, "%s\n", DescribeRecords(g_records.files, g_records.folders).c_str());
+  } else if (!holds.empty()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(holds.size()), holds.data());
   }
 }
 

@@ -25,9 +25,16 @@ void PrintICloudRecords(iCloudParams* records, int count);
 // After a success whose result did not arrive: what to do with what the job wrote.
 void PrintUnprintedResult(std::string_view job);
 
+// After a success that came when the job had been asked to stop: that it did not stop.
+void PrintFinishedBeforeStop();
+
 // After a success: the lines of the log that tell what the job did not carry, and what it found
 // where the code alone does not say it.
 void PrintSuccess(std::string_view job, const std::vector<LogEntry>& run_log);
+
+// After a success: what the result holds, as DescribeResult tells it, or for the iCloud records as
+// many as were printed.
+void PrintHoldings(std::string_view job, std::string_view holds);
 
 // After a failure: what happened and what to do, where the log tells the cause; else the code in
 // words, what to do where the docs say it, and the log's error lines. `given_folders` are the

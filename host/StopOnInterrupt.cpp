@@ -25,11 +25,24 @@ int WaitFor(const sigset_t& signals) {
   return signal;
 }
 
-void Watch(bool job_can_stop) {
+}  // namespace
+
+void StopOnInterrupt::Watch(bool job_can_stop) {
   if (WaitFor(SetOf({SIGINT, kJobEnded})) == kJobEnded) return;
   const sigset_t interrupt = SetOf({SIGINT});
   pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
-  if (job_can_stop) {
+  bool returned = false;
+  {
+    const std::lock_guard lock(mutex_);
+    returned = returned_;
+    stop_asked_ = !returned && job_can_stop;
+  }
+  if (returned) {
+    std::fputs(
+        "\nThe job has ended already, so there is nothing to stop: what follows tells how "
+        "it ended. Ctrl-C again ends the program.\n",
+        stderr);
+  } else if (job_can_stop) {
     std::fputs("\nAsking the job to stop. Ctrl-C again ends the program.\n", stderr);
     StopRestoreData();
   } else {
@@ -40,12 +53,16 @@ void Watch(bool job_can_stop) {
   WaitFor(SetOf({kJobEnded}));
 }
 
-}  // namespace
-
 StopOnInterrupt::StopOnInterrupt(bool job_can_stop) {
   const sigset_t watched = SetOf({SIGINT, kJobEnded});
   pthread_sigmask(SIG_BLOCK, &watched, &mask_before_);
-  watcher_ = std::thread(Watch, job_can_stop);
+  watcher_ = std::thread(&StopOnInterrupt::Watch, this, job_can_stop);
+}
+
+bool StopOnInterrupt::JobReturned() {
+  const std::lock_guard lock(mutex_);
+  returned_ = true;
+  return stop_asked_;
 }
 
 StopOnInterrupt::~StopOnInterrupt() {

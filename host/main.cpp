@@ -13,6 +13,7 @@
 #include "host/Output.h"
 #include "host/RunLog.h"
 #include "host/StopOnInterrupt.h"
+#include "host/Summary.h"
 
 namespace quendal::host {
 namespace {
@@ -47,16 +48,25 @@ std::vector<std::string> FoldersOf(const Command& command, const Arguments& argu
 }
 
 int RunJob(const Command& command, const Arguments& arguments, const RunLog& log) {
-  const StopOnInterrupt stop_on_interrupt(command.can_stop);
+  StopOnInterrupt stop_on_interrupt(command.can_stop);
   QnRestoreParams record = FillRecord(command, arguments);
   const int code = command.run(record, arguments);
+  const bool stop_asked = stop_on_interrupt.JobReturned();
   EndProgress();
   const bool printed = PrintResult(record);
+  // Counted only now, so that the job's own time is the job's alone.
+  const std::string holds =
+      code == QN_OK && printed
+          ? DescribeResult(command.name, arguments,
+                           {record.result_data, static_cast<size_t>(record.result_len)})
+          : "";
   FreeRestoreData(&record);
 
   // The log alone tells what a job left behind, or why it failed.
   if (code == QN_OK) {
+    if (stop_asked) PrintFinishedBeforeStop();
     PrintSuccess(command.name, log.ReadThisRun());
+    if (printed) PrintHoldings(command.name, holds);
     if (!printed) PrintUnprintedResult(command.name);
   } else {
     PrintFailure(command.name, code, log.ReadThisRun(), FoldersOf(command, arguments));

@@ -270,12 +270,32 @@ bool WriteWholeFile(const std::string& path, ByteView content) {
 
 bool CopyWholeFile(const std::string& from, const std::string& to) {
   if (IsSameFile(from, to)) return true;
-  // Without leave to overwrite, the copy is created exclusively, so it follows no link.
-  std::error_code error;
-  if (!ClearName(to) || !fs::copy_file(from, to, fs::copy_options::none, error)) return false;
-  // Some file systems keep no permissions; the copy is good all the same.
-  fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, error);
-  return true;
+  // Neither a pipe nor a device is waited for.
+  const int source = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (source < 0) return false;
+  struct stat status {};
+  if (fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(source);
+    errno = EINVAL;
+    return false;
+  }
+  // Written block by block, so that a failure keeps its cause: a full disk is told as such.
+  const int copy = CreateOwnFile(to);
+  int cause = copy < 0 ? errno : 0;
+  constexpr size_t kBlock = size_t{1} << 20;
+  std::string block(copy >= 0 ? kBlock : 0, '\0');
+  while (copy >= 0 && cause == 0) {
+    const ssize_t got = read(source, block.data(), block.size());
+    if (got == 0) break;
+    if (got < 0 ? errno != EINTR : !WriteAll(copy, std::string_view(block.data(), got))) {
+      cause = errno;
+    }
+  }
+  close(source);
+  if (copy >= 0 && close(copy) != 0 && cause == 0) cause = errno;
+  if (copy >= 0 && cause != 0) unlink(to.c_str());
+  errno = cause;
+  return cause == 0;
 }
 
 bool Touch(const std::string& path) {

@@ -94,7 +94,7 @@ FileWrite WriteOwnFile(const std::string& path, std::string_view content);
 [[nodiscard]] bool WriteWholeFile(const std::string& path, ByteView content);
 
 // Replaces `to` with a copy of the file `from`, writable even if that is not. Copying a file onto
-// itself succeeds and changes nothing.
+// itself succeeds and changes nothing. False, with `errno` set, when the copy fails.
 [[nodiscard]] bool CopyWholeFile(const std::string& from, const std::string& to);
 
 // Creates an empty file. False when something is there already, a link too, or it cannot be

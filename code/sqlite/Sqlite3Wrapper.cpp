@@ -1,6 +1,7 @@
 #include "sqlite/Sqlite3Wrapper.h"
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 
@@ -117,6 +118,14 @@ int SQLite3Wrapper::Checkpoint(SourceLocation where) {
   if (rc == SQLITE_OK && !IsInTransaction()) return kOk;
   return Fail(kErrorExecute, {"Sqlite error message:{%s} !!! Checkpoint of {%s} failed", where},
               IsInTransaction() ? "a transaction is open" : ErrorMessage(), path);
+}
+
+const char* SQLite3Wrapper::ErrorMessage() const {
+  if (!IsOpen()) return "database is not open";
+  constexpr int kPrimaryCode = 0xff;  // The bits of an extended code that SQLite's code keeps.
+  const bool disk_full = (sqlite3_extended_errcode(db) & kPrimaryCode) == SQLITE_IOERR &&
+                         sqlite3_system_errno(db) == ENOSPC;
+  return disk_full ? sqlite3_errstr(SQLITE_FULL) : sqlite3_errmsg(db);
 }
 
 int SQLite3Wrapper::CloseDB() {

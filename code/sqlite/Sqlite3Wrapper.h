@@ -121,9 +121,9 @@ class SQLite3Wrapper {
   bool IsOpen() const { return db != nullptr; }
   bool IsInTransaction() const { return IsOpen() && sqlite3_get_autocommit(db) == 0; }
   int ChangedRows() const { return sqlite3_changes(db); }  // By the last statement.
-  const char* ErrorMessage() const {
-    return IsOpen() ? sqlite3_errmsg(db) : "database is not open";
-  }
+  // SQLite's text of the last failure, but for a full disk, which SQLite may tell as an I/O error
+  // alone, as when it cannot make room for a log's index: that reads as the full disk it is.
+  const char* ErrorMessage() const;
 
   // Bare statements, for a caller that tests their `rc` and logs by itself.
   SQLite3Stmt GetDBStmt(const std::string& sql);

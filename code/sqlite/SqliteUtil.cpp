@@ -1,5 +1,10 @@
 #include "sqlite/SqliteUtil.h"
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
 #include "common/StringUtil.h"
 
 namespace quendal {
@@ -19,6 +24,23 @@ int ReadInt(sqlite3* db, SQLite3Stmt& query, SqlArguments arguments, unsigned lo
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return kErrorQuery;
   out = rc == SQLITE_ROW ? sqlite3_column_int64(query.stmt, 0) : 0;
   return kOk;
+}
+
+using ColumnsByTable = std::map<std::string, std::set<std::string>>;
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower;
+}
+
+// Notes each column that a statement being prepared reads, and allows it.
+int NoteRead(void* columns, int action, const char* table, const char* column, const char*,
+             const char*) {
+  if (action == SQLITE_READ && table != nullptr && column != nullptr && *column != '\0') {
+    (*static_cast<ColumnsByTable*>(columns))[table].insert(column);
+  }
+  return SQLITE_OK;
 }
 
 bool CountsAny(sqlite3* db, const char* sql, SqlArguments arguments, SourceLocation where) {
@@ -107,6 +129,37 @@ std::string ColumnOrStandIn(SQLite3Wrapper& db, LocatedText table, std::string_v
                             std::string_view stand_in, std::string_view qualifier) {
   if (CheckIsFieldExist(db.db, table, column)) return Concat(qualifier, column);
   return Concat(stand_in, " AS ", column);
+}
+
+int RequireColumnsOf(SQLite3Wrapper& db, SQLite3Wrapper& reference,
+                     std::span<const std::string_view> queries) {
+  ColumnsByTable read;
+  sqlite3_set_authorizer(reference.db, NoteRead, &read);
+  for (const std::string_view query : queries) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(reference.db, query.data(), static_cast<int>(query.size()), &statement,
+                       nullptr);
+    sqlite3_finalize(statement);
+  }
+  sqlite3_set_authorizer(reference.db, nullptr, nullptr);
+
+  std::string missing;
+  for (const auto& [table, columns] : read) {
+    std::set<std::string> present;
+    RETURN_IF_ERROR(
+        db.ForEachRow("SELECT name FROM pragma_table_info(?)", {table},
+                      [&](const ResultRow& row) { present.insert(Lower(row.at(0).Text())); }));
+    if (present.empty()) continue;
+    for (const std::string& column : columns) {
+      if (!present.contains(Lower(column)))
+        missing += Concat(missing.empty() ? "" : ", ", table, ".", column);
+    }
+  }
+  if (missing.empty()) return kOk;
+  return Fail(kErrorPrepare,
+              "{%s} lacks columns that the job reads, as a store of an older version of the app "
+              "does: {%s}",
+              db.path, missing);
 }
 
 }  // namespace quendal

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,12 @@ bool CheckIsFieldExist(sqlite3* db, LocatedText table, std::string_view column);
 // `qualifier` ("c."), or else `stand_in` under its name ("NULL AS ZCALLIDSTRING").
 std::string ColumnOrStandIn(SQLite3Wrapper& db, LocatedText table, std::string_view column,
                             std::string_view stand_in, std::string_view qualifier = {});
+
+// 0 when `db` has every column that `queries` read of its tables; else 1304, with one log line
+// that names every column missing, so that an older store is refused with all it lacks at once.
+// What a query reads is learnt by preparing it on `reference`, a database of the full layout; a
+// query that it cannot prepare, and a table that `db` lacks, is left to fail where it runs.
+[[nodiscard]] int RequireColumnsOf(SQLite3Wrapper& db, SQLite3Wrapper& reference,
+                                   std::span<const std::string_view> queries);
 
 }  // namespace quendal

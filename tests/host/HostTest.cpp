@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <json/json.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/JsonUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
 #include "samples/ICloudDownload.h"
@@ -78,7 +80,7 @@ TEST(Host, PrintsTheResultAndTheProgressApart) {
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out, Concat("file\t", domain, "\tMessage/x.jpg\t", in / "Media/x.jpg", "\n",
                             "folder\t", domain, "\tMessage\t\n"));
-  EXPECT_EQ(run.err, "0%\n5%\n6%\n10%\n100%\n");
+  EXPECT_EQ(run.err, "0%\n5%\n6%\n10%\n100%\nThe records name 1 file and 1 folder.\n");
 }
 
 TEST(Host, FillsTheRecordAndExplainsAFailureFromTheLogOfItsRun) {
@@ -313,6 +315,51 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        },
        {"quendal-host: error 1308: the output folder ",
         "/none does not exist; create it, or choose one that does\n"}},
+      {"an output folder that is a link to nothing",
+       [&](const test::TempFolder& folder) {
+         std::filesystem::create_symlink(folder / "gone", folder / "link");
+         return conversion(folder, folder / "link");
+       },
+       {"quendal-host: error 1300: ", "/link is a link that leads to ",
+        "/gone, where nothing is, so no folder can be created there; create the folder that it "
+        "leads to, or name another folder, and run the job again\n"}},
+      {"an output folder that is a link to nothing, to Android",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-android");
+         std::filesystem::create_symlink(folder / "gone", folder / "link");
+         return std::vector<std::string>{
+             "ios-to-android", "--in",        sample + "/in",           "--out",
+             folder / "link",  "--resources", samples::ResourceFolder()};
+       },
+       {"quendal-host: error 1308: ", "/link is a link that leads to ", "/gone, where nothing is"}},
+      {"a phone's store of an older app, to iOS",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-ios", [](const std::string& out) {
+           test::RunSql(
+               Concat(std::filesystem::path(out).parent_path().native(), "/phone/7c/",
+                      ios_whatsapp_filename),
+               "ALTER TABLE ZWAMESSAGE DROP ZSENTDATE; ALTER TABLE ZWAMESSAGE DROP ZFLAGS; "
+               "ALTER TABLE ZWACHATSESSION DROP ZARCHIVED; ALTER TABLE ZWAMEDIAITEM DROP ZTITLE");
+         });
+       },
+       {"quendal-host: error 1304: the database ",
+        " lacks columns that the job reads, as one of an older version of the app does "
+        "(ZWACHATSESSION.ZARCHIVED, ZWAMEDIAITEM.ZTITLE, ZWAMESSAGE.ZFLAGS, ZWAMESSAGE.ZSENTDATE), "
+        "and nothing was changed; update the app on that phone and open it once, make a new "
+        "backup or copy of its data, and run the job again\n"}},
+      {"a phone's store of an older app, to Android",
+       [&](const test::TempFolder& folder) {
+         return merge(folder, "merge-into-android", [](const std::string& out) {
+           test::RunSql(
+               std::filesystem::path(out).parent_path() / "phone/apps/com.whatsapp/db/msgstore.db",
+               "ALTER TABLE message DROP origin; ALTER TABLE chat DROP created_timestamp; "
+               "ALTER TABLE call_log DROP call_type");
+         });
+       },
+       {"quendal-host: error 1304: the database ",
+        "/phone/apps/com.whatsapp/db/msgstore.db lacks columns that the job reads, as one of an "
+        "older version of the app does (call_log.call_type, chat.created_timestamp, "
+        "message.origin), and nothing was changed"}},
       {"a single database without a folder for its copy",
        [](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "android-to-ios");
@@ -855,6 +902,53 @@ TEST(Host, SaysThatTheDiskIsFullAndWhatAMergeLeft) {
   }
 }
 
+// Where SQLite cannot make room even for the log of the store that a merge opens, or a copy of a
+// single database cannot be made, the disk is full all the same.
+TEST(Host, SaysThatTheDiskIsFullWhereTheFirstWriteFails) {
+  const test::TempFolder folder;
+  const std::string conversion = Sample(folder, "android-to-ios", 2000);
+  const std::string database = conversion + "/in/apps/com.whatsapp/db/msgstore.db";
+  const std::string merge = Sample(folder, "merge-into-ios", 3000);
+  constexpr uintmax_t kRoom = 64 * 1024;  // Less than the database to be copied.
+  ASSERT_GT(std::filesystem::file_size(database), kRoom);
+  {
+    const SmallDisk disk(folder / "small", kRoom);
+    if (!disk.mounted()) GTEST_SKIP() << "This system lets the tests mount no disk.";
+    const HostRun run = RunHost({"android-to-ios", "--in", database, "--temp",
+                                 folder / "small/temp", "--out", conversion + "/out"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(
+        Told(run.err),
+        Concat("quendal-host: error 1314: the disk that holds --temp is full, so the copy of ",
+               database,
+               " could not be made there, and nothing was written into --out; make room on "
+               "that disk or choose a --temp on another one, and run the job again\n  Copy {",
+               database, "} to {", folder / "small/temp/apps/com.whatsapp/db/msgstore.db",
+               "} failed: No space left on device\n"));
+    EXPECT_TRUE(std::filesystem::is_empty(conversion + "/out"));
+  }
+  {
+    uintmax_t size = 0;
+    constexpr uintmax_t kPage = 4096;  // What a small disk gives a file at the least.
+    for (const auto& entry : std::filesystem::directory_iterator(merge + "/out")) {
+      size += (entry.file_size() + kPage - 1) / kPage * kPage;
+    }
+    constexpr uintmax_t kTooLittle = 8 * 1024;  // Not even for the log's index.
+    const SmallDisk disk(folder / "tight", size + kTooLittle);
+    ASSERT_TRUE(disk.mounted());
+    std::filesystem::copy(merge + "/out", folder / "tight");
+    const std::string store = Concat(folder / "tight", "/", ios_whatsapp_filename);
+    const std::string before = test::ReadFile(store);
+    const HostRun run =
+        RunHost({"merge-into-ios", "--backup", merge + "/phone", "--out", folder / "tight"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(Told(run.err),
+                StartsWith("quendal-host: error 1304: the disk is full, and --out is as it was; "
+                           "make room on the disk, and run the merge again\n"));
+    EXPECT_TRUE(test::ReadFile(store) == before);
+  }
+}
+
 // A job refused at the door wrote nothing: emptying its folder would destroy the other run's
 // result.
 TEST(Host, SaysFirstThatAnotherJobHoldsTheFolder) {
@@ -922,6 +1016,69 @@ TEST(Host, TellsWhatASuccessLeftBehindAndKeepsNoLogUnasked) {
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_THAT(run.err, HasSubstr("\n100%\nNot carried over: files of videos: 2\n"));
   EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+}
+
+// A user sees that the years of history arrived: what the finished result holds, counted from it.
+TEST(Host, SaysWhatTheResultHolds) {
+  const test::TempFolder folder;
+  const std::string android = Sample(folder, "android-to-ios", 2000);
+  const std::string ios = Sample(folder, "ios-to-android", 2000);
+  const std::string source = android + "/in/apps/com.whatsapp/db/msgstore.db";
+  const auto in_backup = [&](const char* relative_path) {
+    const std::string id =
+        test::Select(ios + "/in/" + ios_manifest_filename,
+                     Concat("SELECT fileID FROM Files WHERE relativePath = '", relative_path, "'"))
+            .at(0);
+    return Concat(ios, "/in/", id.substr(0, 2), "/", id);
+  };
+  const std::string store = in_backup(kIosChatStorePath);
+  const auto files = [](const std::string& result, const char* list, const char* per_file) {
+    Json::Value parsed;
+    std::string error;
+    EXPECT_TRUE(JsonUtil::ParseJsonString(result, parsed, error)) << error;
+    const Json::Value& entries = *list == '\0' ? parsed : parsed[list];
+    return std::ranges::count_if(entries, [&](const Json::Value& entry) {
+      return *per_file == '\0' || entry[per_file].asInt() == 0;
+    });
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    std::function<std::string(const std::string& result)> says;
+  } cases[] = {
+      {{"android-to-ios", "--in", android + "/in", "--out", android + "/out"},
+       [&](const std::string& result) {
+         // The source's first message row is the app's placeholder.
+         return Concat("The result holds ",
+                       std::to_string(test::SelectInt(source, "SELECT count(*) FROM chat")),
+                       " chats, ",
+                       std::to_string(test::SelectInt(source, "SELECT count(*) FROM message") - 1),
+                       " messages and ",
+                       std::to_string(test::SelectInt(source, "SELECT count(*) FROM call_log")),
+                       " calls, and lists ", std::to_string(files(result, "", "ios_type")),
+                       " files to place.\n");
+       }},
+      {{"ios-to-android", "--in", ios + "/in", "--out", ios + "/out", "--resources",
+        samples::ResourceFolder()},
+       [&](const std::string& result) {
+         return Concat(
+             "The result holds ",
+             std::to_string(test::SelectInt(store, "SELECT count(*) FROM ZWACHATSESSION")),
+             " chats, ", std::to_string(test::SelectInt(store, "SELECT count(*) FROM ZWAMESSAGE")),
+             " messages and ",
+             // The calls of an iPhone are messages of its chats.
+             std::to_string(test::SelectInt(Concat(ios, "/out/", android_whatsapp_filename),
+                                            "SELECT count(*) FROM call_log")),
+             " calls, and lists ", std::to_string(files(result, "media_restore", "")),
+             " files to place.\n");
+       }},
+  };
+  for (const auto& [arguments, says] : cases) {
+    SCOPED_TRACE(arguments.front());
+    const HostRun run = RunHost(arguments);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_THAT(run.err, testing::EndsWith(says(run.out)));
+    EXPECT_THAT(says(run.out), Not(HasSubstr(" 0 files")));
+  }
 }
 
 TEST(Host, NamesTheBackupThatHasNoSmsDatabase) {
@@ -1022,6 +1179,38 @@ TEST(Host, TellsWhatStandsAtAJournalsName) {
   EXPECT_EQ(test::ReadFile(phone), kept);
 }
 
+// A pipe would keep the host waiting for ever, or give what its writer chose.
+TEST(Host, ReadsASelectionOnlyFromARegularFile) {
+  const test::TempFolder folder;
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<std::string> commands[] = {
+      {"ios-to-ios", "--in", "a", "--out", "b", "--temp", "c", "--selection", pipe},
+      {"restore-sms", "--in", "a", "--out", "b", "--temp", "c", "--ios-version", "17.2",
+       "--conversations", pipe},
+  };
+  for (const std::vector<std::string>& arguments : commands) {
+    SCOPED_TRACE(arguments.front());
+    test::HostProcess host(arguments);
+    const std::string refusal = pipe +
+                                " is no regular file, but a folder, a pipe or a device: "
+                                "name a regular file that holds the JSON text";
+    const bool refused = Await([&] { return Contains(host.ErrorsSoFar(), refusal); });
+    if (!refused) {
+      // A host that waits for a writer is given one, with a text.
+      const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) {
+        EXPECT_GT(write(writer, "{}", 2), 0);
+        close(writer);
+      }
+    }
+    const HostRun run = host.Finish();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(run.err, HasSubstr(refusal));
+  }
+}
+
 TEST(Host, CtrlCAsksTheJobToStopAndWaitsForIt) {
   const test::TempFolder folder;
   const std::string sample = Sample(folder, "android-to-ios", 200'000);
@@ -1042,6 +1231,45 @@ TEST(Host, CtrlCAsksTheJobToStopAndWaitsForIt) {
   EXPECT_THAT(test::ReadFile(log), HasSubstr("End StopRestoreData"));
   EXPECT_EQ(
       RunHost({"android-to-ios", "--in", sample + "/in", "--out", sample + "/out"}).exit_status, 0);
+}
+
+// The older converter writes its thumbnails at their names as it goes.
+TEST(Host, CtrlCOnTheOlderConverterSaysWhatOutHolds) {
+  const test::TempFolder folder;
+  const std::string sample = Sample(folder, "older-android-to-ios", 200'000);
+
+  test::HostProcess host(
+      {"older-android-to-ios", "--in", sample + "/in", "--out", sample + "/out"});
+  ASSERT_TRUE(Await([&] { return Contains(host.ErrorsSoFar(), "%"); }));
+  host.PressCtrlC();
+
+  const HostRun run = host.Finish();
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_THAT(run.err,
+              HasSubstr("\nquendal-host: error 1315: the job was stopped; --out holds its earlier "
+                        "result's databases as they were, if it had any, but the thumbnails in it "
+                        "may be this run's, and the next run into it replaces what this one "
+                        "left\n"));
+}
+
+// A job that has returned has nothing left to stop: Ctrl-C then must not seem to have stopped it.
+TEST(Host, CtrlCAfterTheJobHasEndedSaysSo) {
+  const test::TempFolder folder;
+  const std::string sample = Sample(folder, "android-to-ios", 5000);
+
+  // The result does not fit into the pipe, so the host waits to print it while it is not read.
+  test::HostProcess host({"android-to-ios", "--in", sample + "/in", "--out", sample + "/out"});
+  ASSERT_TRUE(host.ReadOutput());
+  host.PressCtrlC();
+  EXPECT_TRUE(Await([&] { return Contains(host.ErrorsSoFar(), "Ctrl-C again"); }));
+
+  const HostRun run = host.Finish();
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_THAT(run.err, HasSubstr("\nThe job has ended already, so there is nothing to stop: what "
+                                 "follows tells how it ended. Ctrl-C again ends the program.\n"));
+  EXPECT_THAT(run.err, Not(HasSubstr("Asking the job to stop")));
+  EXPECT_THAT(run.err, HasSubstr("\nThe result holds "));
+  EXPECT_THAT(run.out, HasSubstr("ios_device_path"));
 }
 
 // The pages of these jobs say that they cannot be stopped: Ctrl-C must not promise it.

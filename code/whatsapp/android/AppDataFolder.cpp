@@ -1,5 +1,7 @@
 #include "whatsapp/android/AppDataFolder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "common/FileUtil.h"
@@ -30,7 +32,8 @@ int BuildWhatsAppBackupFolderStructure(std::string_view folder, const std::strin
 
   const std::string copy = JoinPath(database_folder, android_whatsapp_filename);
   if (CopyDatabase(database, copy)) return kOk;
-  return Fail(kErrorException, "Copy {%s} to {%s} failed.", database, copy);
+  return Fail(kErrorException, "Copy {%s} to {%s} failed: %s", database, copy,
+              std::strerror(errno));
 }
 
 }  // namespace quendal

@@ -5,6 +5,7 @@
 
 #include "common/TimeUtil.h"
 #include "whatsapp/merge/android/MergeDataMangerToAndroid.h"
+#include "whatsapp/merge/android/PhoneQueries.h"
 #include "whatsapp/merge/android/StepLog.h"
 
 namespace quendal {
@@ -14,16 +15,6 @@ using namespace WhatsappStandardAndroid;
 
 constexpr char kTransferCallQuery[] =
     "SELECT _id, call_id, from_me, timestamp FROM call_log ORDER BY _id";
-
-constexpr char kBackupCallQuery[] =
-    "SELECT _id, jid_row_id, from_me, call_id, transaction_id, timestamp, video_call, duration, "
-    "call_result, is_dnd_mode_on, bytes_transferred, group_jid_row_id, is_joinable_group_call, "
-    "call_creator_device_jid_row_id, call_random_id, call_type, offer_silence_reason "
-    "FROM call_log ORDER BY _id";
-
-constexpr char kParticipantQuery[] =
-    "SELECT call_log_row_id, jid_row_id, call_result FROM call_log_participant_v2 "
-    "ORDER BY call_log_row_id, rowid";
 
 // A call is dropped when one of these names a jid that the backup does not have.
 constexpr Column kPartyColumns[] = {"jid_row_id", "call_creator_device_jid_row_id"};

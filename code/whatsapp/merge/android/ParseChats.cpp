@@ -4,6 +4,7 @@
 
 #include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
+#include "whatsapp/merge/android/PhoneQueries.h"
 #include "whatsapp/merge/android/StepLog.h"
 #include "whatsapp/model/ContactId.h"
 
@@ -12,14 +13,8 @@ namespace {
 
 using namespace WhatsappStandardAndroid;
 
-constexpr char kJidQuery[] = "SELECT _id,type,raw_string FROM jid ORDER BY _id";
-
 constexpr char kTransferChatQuery[] =
     "SELECT _id,subject,sort_timestamp,jid_row_id,last_message_row_id FROM chat";
-
-constexpr char kBackupChatQuery[] =
-    "SELECT c._id as old_id,j.raw_string,subject,created_timestamp,sort_timestamp "
-    "FROM chat c JOIN jid j ON c.jid_row_id = j._id WHERE hidden = 0 ORDER BY c._id";
 
 // Jids of these types always join the transfer, and only they can bring a new chat with them.
 constexpr int64_t kMergedJidTypes[] = {kJidTypeUser,  kJidTypeGroup,  kJidTypeBroadcast,

@@ -4,20 +4,12 @@
 
 #include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
+#include "whatsapp/merge/android/PhoneQueries.h"
 
 namespace quendal {
 namespace {
 
 using namespace WhatsappStandardAndroid;
-
-constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id, key_id FROM message";
-
-constexpr char kMessageQuery[] =
-    "SELECT m._id, from_me, key_id, sender_jid_row_id, status, broadcast, recipient_count, origin, "
-    "timestamp, message_type, text_data, starred, lookup_tables, "
-    "ifnull(action_type, 0) as action_type, j.raw_string AS sender "
-    "FROM message as m LEFT JOIN message_system as ms ON m._id = ms.message_row_id "
-    "LEFT JOIN jid j ON j._id = m.sender_jid_row_id WHERE m._id = ?";
 
 // The app's placeholder row has the chat -1.
 constexpr char kCountQuery[] =

@@ -12,6 +12,7 @@
 #include "whatsapp/android/MessageTable.h"
 #include "whatsapp/android/Preferences.h"
 #include "whatsapp/merge/android/MergeControlToAndroid.h"
+#include "whatsapp/merge/android/PhoneQueries.h"
 #include "whatsapp/model/ContactId.h"
 
 namespace quendal {
@@ -62,6 +63,7 @@ int MergeControlToAndroid::InitWork(std::string_view backup_folder, std::string_
   RETURN_IF_ERROR(RefuseAnotherAccount(backup_folder, account));
   RETURN_IF_ERROR(RefuseOtherConversion());
   RETURN_IF_ERROR(RefuseOlderLayout());
+  RETURN_IF_ERROR(RequireColumnsOf(backup_db_, transfer_db_, kPhoneQueries));
   RETURN_IF_ERROR(ReadContactIdentifiers());
   RETURN_IF_ERROR(ReadCounters());
   RETURN_IF_ERROR(ReadJidMap());

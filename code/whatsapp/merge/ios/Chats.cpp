@@ -5,6 +5,7 @@
 #include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
+#include "whatsapp/merge/ios/PhoneQueries.h"
 #include "whatsapp/merge/ios/StepLog.h"
 #include "whatsapp/model/WhatsappData.h"
 
@@ -15,9 +16,6 @@ using namespace WhatsappStandardIOS;
 
 constexpr char kTransferChats[] =
     "SELECT Z_PK, ZSESSIONTYPE, ZCONTACTJID, ZMESSAGECOUNTER "
-    "FROM ZWACHATSESSION WHERE ZCONTACTJID IS NOT NULL";
-constexpr char kBackupChats[] =
-    "SELECT Z_PK, ZARCHIVED, ZSESSIONTYPE, ZUNREADCOUNT, ZCONTACTJID, ZPARTNERNAME "
     "FROM ZWACHATSESSION WHERE ZCONTACTJID IS NOT NULL";
 
 // From either query: a column that it lacks reads as NULL.

@@ -8,6 +8,7 @@
 #include "whatsapp/merge/ios/MergeControlToIOS.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
+#include "whatsapp/merge/ios/PhoneQueries.h"
 
 namespace quendal {
 namespace {
@@ -16,11 +17,6 @@ using namespace WhatsappStandardIOS;
 using Members = std::vector<WAGroupMember>;
 using MembersByChat = std::unordered_map<int64_t, Members>;
 using InfosByChat = std::unordered_map<int64_t, WAGroupInfo>;
-
-constexpr char kGroupInfos[] =
-    "SELECT ZCHATSESSION, ZCREATORJID, ZSUBJECTOWNERJID FROM ZWAGROUPINFO";
-constexpr char kMembers[] =
-    "SELECT Z_PK, ZCHATSESSION, ZISACTIVE, ZISADMIN, ZCONTACTNAME, ZMEMBERJID FROM ZWAGROUPMEMBER";
 
 // Of a chat's rows the first counts.
 int ReadGroupInfos(SQLite3Wrapper& db, std::string_view what, InfosByChat& infos) {

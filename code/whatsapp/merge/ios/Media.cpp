@@ -8,16 +8,12 @@
 #include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
+#include "whatsapp/merge/ios/PhoneQueries.h"
 
 namespace quendal {
 namespace {
 
 using namespace WhatsappStandardIOS;
-
-constexpr char kMediaQuery[] =
-    "SELECT ZFILESIZE, ZMEDIAORIGIN, ZMOVIEDURATION, ZLATITUDE, ZLONGITUDE, ZMEDIALOCALPATH, "
-    "ZXMPPTHUMBPATH, ZMEDIAURL, ZVCARDNAME, ZVCARDSTRING, ZAUTHORNAME, ZTITLE, ZMEDIAKEY, "
-    "ZMETADATA FROM ZWAMEDIAITEM WHERE Z_PK = ?";
 
 // What precedes a ZMEDIALOCALPATH in Manifest.db.
 constexpr char kMessageFolder[] = "Message/";
@@ -76,7 +72,7 @@ void SetMedia(const WAMedia& media, Row& row) {
 
 int ParseMergeData::GetMedia() {
   if (chat_places_.empty()) return kOk;
-  PreparedQuery all(store_.backup, "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM");
+  PreparedQuery all(store_.backup, kMediaOwners);
   PreparedQuery one(store_.backup, kMediaQuery);
   RETURN_IF_ERROR(PrepareSearch(store_.backup, one, "Media"));
   RETURN_IF_ERROR(

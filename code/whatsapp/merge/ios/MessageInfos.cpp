@@ -3,14 +3,14 @@
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
+#include "whatsapp/merge/ios/PhoneQueries.h"
 
 namespace quendal {
 
 using namespace WhatsappStandardIOS;
 
 int ParseMergeData::GetWAMessageInfo() {
-  PreparedQuery query(store_.backup,
-                      "SELECT Z_PK,ZRECEIPTINFO FROM ZWAMESSAGEINFO WHERE ZMESSAGE = ?");
+  PreparedQuery query(store_.backup, kMessageInfos);
   for (const WAMessage& message : data_.messages_) {
     RETURN_IF_ERROR(query.ForEachRow({message.backup_key}, [&](const ResultRow& row) {
       data_.InsertWAMessageInfo({.key = store_.NextKey(kEntityMessageInfo),

@@ -10,17 +10,12 @@
 #include "whatsapp/ios/reader/IosKinds.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
+#include "whatsapp/merge/ios/PhoneQueries.h"
 
 namespace quendal {
 namespace {
 
 using namespace WhatsappStandardIOS;
-
-constexpr char kMessageQuery[] =
-    "SELECT m.Z_PK, ZFLAGS, ZGROUPEVENTTYPE, ZMESSAGETYPE, ZMESSAGESTATUS, ZPARENTMESSAGE, "
-    "ZSTARRED, ZISFROMME, ZSTANZAID, ZTEXT, ZTOJID, ZFROMJID, ZMEDIASECTIONID, ZMESSAGEDATE, "
-    "ZSENTDATE, g.ZMEMBERJID "
-    "FROM ZWAMESSAGE m LEFT JOIN ZWAGROUPMEMBER g ON m.ZGROUPMEMBER = g.Z_PK WHERE m.Z_PK = ?";
 
 // Without what has to be renumbered.
 WAMessage MessageOf(const ResultRow& row) {
@@ -105,8 +100,7 @@ int ParseMergeData::FindPlaces() {
       parent_keys_[parent] = kNoKey;
     }
   };
-  return store_.backup.ForEachRow(
-      "SELECT Z_PK, ZCHATSESSION, ZSORT, ZPARENTMESSAGE, ZSTANZAID FROM ZWAMESSAGE", note);
+  return store_.backup.ForEachRow(kMessagePlaces, note);
 }
 
 void ParseMergeData::TakePlacesOf(const WAChat& chat) {

@@ -3,6 +3,7 @@
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
+#include "whatsapp/merge/ios/PhoneQueries.h"
 
 namespace quendal {
 
@@ -25,8 +26,7 @@ int ParseMergeData::SearchBackupFileProture(const StringSet& jids) {
                                   .path = row["ZPATH"].Text(),
                                   .picture_id = row["ZPICTUREID"].Text()});
   };
-  return store_.backup.ForEachRow(
-      "SELECT ZREQUESTDATE,ZJID,ZPATH,ZPICTUREID FROM ZWAPROFILEPICTUREITEM", take);
+  return store_.backup.ForEachRow(WhatsappStandardIOS::kBackupProfilePictures, take);
 }
 
 int MergeDataManger::MergeProFilePicture() {

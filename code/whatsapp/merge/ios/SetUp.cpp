@@ -7,9 +7,11 @@
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "sqlite/DatabaseFile.h"
+#include "sqlite/SqliteUtil.h"
 #include "whatsapp/android/AppDataFolder.h"
 #include "whatsapp/ios/BackupStores.h"
 #include "whatsapp/merge/ios/MergeControlToIOS.h"
+#include "whatsapp/merge/ios/PhoneQueries.h"
 #include "whatsapp/merge/ios/StepLog.h"
 
 namespace quendal {
@@ -159,6 +161,7 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
           RefuseOlderLabelStore(TransferPath(out_folder, ios_whatsapp_business_label_db)));
     }
     RETURN_IF_ERROR(chat_store_.OpenTransfer(transfer));
+    RETURN_IF_ERROR(RequireColumnsOf(chat_store_.backup, chat_store_.transfer, kPhoneQueries));
     RETURN_IF_ERROR(chat_store_.ReadLastKeys());
     RETURN_IF_ERROR(LogIfFailed(
         chat_store_.backup.QueryInt("SELECT COUNT(*) FROM ZWAMESSAGE", {}, backup_message_count_),

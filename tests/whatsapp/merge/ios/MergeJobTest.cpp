@@ -190,7 +190,8 @@ TEST_F(IosMergeJob, AFailureInAnyStoreLeavesAllAsTheyWere) {
     std::string log_line;
   } cases[] = {
       {InBackup(kWhatsAppBusiness.chat_db), "ALTER TABLE ZWAMESSAGE DROP ZSORT", kErrorPrepare,
-       "Get Message failed."},
+       "lacks columns that the job reads, as a store of an older version of the app does: "
+       "{ZWAMESSAGE.ZSORT}"},
       {JoinPath(backup_, "Manifest.db"), "DROP TABLE Files", kErrorPrepare,
        "Manifest.db} is empty or damaged and lists no file: make a new backup"},
       {chats, refuse("UPDATE ON ZWAMESSAGE"), kErrorQuery, "Get Message failed."},
