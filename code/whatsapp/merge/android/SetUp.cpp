@@ -102,13 +102,12 @@ int MergeControlToAndroid::RefuseAnotherAccount(std::string_view backup_folder,
 
 // What an older converter or a conversion of the other app wrote would fail a step later, as if
 // it were damaged, and so would a file that holds no conversion at all. What a conversion left
-// when it was stopped or killed would look whole.
+// when it was stopped or killed would look whole; what no run could merge is told for what it is.
 int MergeControlToAndroid::RefuseOtherConversion() {
   bool has_current = false;
   RETURN_IF_ERROR(HasTable(transfer_db_, "message", has_current));
   bool has_older = false;
   if (!has_current) RETURN_IF_ERROR(HasTable(transfer_db_, "messages", has_older));
-  if (has_current || has_older) RETURN_IF_ERROR(RequireFinishedConversion());
   if (has_older) {
     return Fail(kErrorPrepare,
                 "{%s} has no table \"message\": it is in the older layout that an older converter "
@@ -123,7 +122,7 @@ int MergeControlToAndroid::RefuseOtherConversion() {
   }
   bool has_labels = is_personal_;
   if (!is_personal_) RETURN_IF_ERROR(HasTable(transfer_db_, "labeled_jid", has_labels));
-  if (has_labels) return kOk;
+  if (has_labels) return RequireFinishedConversion();
   return Fail(kErrorPrepare,
               "{%s} has no table \"labeled_jid\": it is a conversion of WhatsApp, not of WhatsApp "
               "Business. Merge without --business, or convert the Business history with it.",
