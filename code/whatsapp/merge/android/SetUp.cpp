@@ -58,8 +58,8 @@ int HasTable(SQLite3Wrapper& db, std::string_view name, bool& has_table) {
 int MergeControlToAndroid::InitWork(std::string_view backup_folder, std::string_view out_folder,
                                     std::string_view account) {
   own_jid_ = Concat(account, "@", kJidServerUser);
-  RETURN_IF_ERROR(OpenDatabases(backup_folder, out_folder));
   RETURN_IF_ERROR(RefuseAnotherAccount(backup_folder, account));
+  RETURN_IF_ERROR(OpenDatabases(backup_folder, out_folder));
   RETURN_IF_ERROR(RefuseOtherConversion());
   RETURN_IF_ERROR(RefuseOlderLayout());
   RETURN_IF_ERROR(ReadContactIdentifiers());

@@ -246,6 +246,9 @@ TEST_F(AndroidMergeTest, RefusesAnAccountThatIsNotThePhonesOwnNumber) {
       const std::string file = folder_ / "phone/apps/com.whatsapp/sp/com.whatsapp_preferences.xml";
       PutFile(file, content);
       const std::string before = ReadFile(transfer_);
+      // Refused, the merge leaves even what it would clear before it opens the store.
+      const std::string link = transfer_ + "-journal";
+      if (code != QN_OK) std::filesystem::create_symlink(file, link);
       const CapturedLog log;
       EXPECT_EQ(RunJob(MergeJob()).code, code);
       if (code == QN_OK) continue;
@@ -253,6 +256,7 @@ TEST_F(AndroidMergeTest, RefusesAnAccountThatIsNotThePhonesOwnNumber) {
                   HasSubstr("/phone} holds the account 15550100099, not 15550100000: give the "
                             "phone's own number as the account"));
       EXPECT_TRUE(ReadFile(transfer_) == before);
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
     }
   }
 
