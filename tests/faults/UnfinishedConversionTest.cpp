@@ -218,8 +218,8 @@ struct AndroidConversion {
 };
 
 constexpr char kUnmarked[] =
-    "} bears no mark of a finished conversion: the conversion into that folder did not finish, or "
-    "an earlier version made it. Convert again, then merge.";
+    "} bears no mark of a finished conversion: the conversion into that folder did not finish, an "
+    "earlier version made it, or it is no conversion. Convert again, then merge.";
 // A conversion by the older converter cannot be merged, however whole: converting again with it
 // would not help.
 constexpr char kOlderLayout[] =

@@ -136,7 +136,8 @@ int MergeControlToAndroid::RequireFinishedConversion() {
   if (has_mark) return kOk;
   return Fail(kErrorOpenDatabase,
               "{%s} bears no mark of a finished conversion: the conversion into that folder did "
-              "not finish, or an earlier version made it. Convert again, then merge.",
+              "not finish, an earlier version made it, or it is no conversion. Convert again, "
+              "then merge.",
               transfer_db_.path);
 }
 

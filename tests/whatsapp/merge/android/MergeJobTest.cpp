@@ -198,6 +198,17 @@ TEST_F(AndroidMergeTest, RefusesMissingDatabasesAndThePhonesOwnAsTheTarget) {
     EXPECT_THAT(log.text(), HasSubstr("File(" + missing + ") not found."));
     EXPECT_FALSE(std::filesystem::exists(missing));
   }
+
+  // A copy of a phone's own database, given where a conversion belongs, bears no conversion's mark.
+  Write();
+  std::filesystem::copy_file(phone_, transfer_, std::filesystem::copy_options::overwrite_existing);
+  const std::string before = ReadFile(transfer_);
+  const CapturedLog log;
+  EXPECT_EQ(RunJob(MergeJob()).code, QN_ERROR_OPEN_DATABASE);
+  EXPECT_THAT(log.text(), HasSubstr("} bears no mark of a finished conversion: the conversion into "
+                                    "that folder did not finish, an earlier version made it, or "
+                                    "it is no conversion."));
+  EXPECT_TRUE(ReadFile(transfer_) == before);
 }
 
 // Any other form names nobody on the phone: the owner's own rows would be merged as a stranger's.
