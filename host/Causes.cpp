@@ -74,8 +74,8 @@ constexpr Cause kCauses[] = {
      "a folder stands at %s, where the job writes a file, and nothing was changed",
      "move that folder away, and run the job again"},
     {kAnyFailure, "{%s} bears no mark of a finished conversion%s",
-     "%s is what a conversion left that did not finish, or what an earlier version made, which "
-     "the merge cannot tell apart, and nothing was changed",
+     "%s is what a conversion left that did not finish, what an earlier version made or no "
+     "conversion at all, which the merge cannot tell apart, and nothing was changed",
      "empty the folder, convert into it again, then merge"},
     {kAnyFailure, "%s: the conversion into that folder did not finish%s",
      "the conversion into --out did not finish, so there is nothing to merge into",

@@ -212,8 +212,19 @@ std::string ContentOf(const std::string& path) {
 struct AndroidConversion {
   const char* name;
   bool is_business;
-  int finished_code;  // What the merge gives a finished one.
+  int refusal;          // What the merge gives one without the mark,
+  const char* because;  // and what its log says of it.
+  int finished_code;    // What the merge gives a finished one.
 };
+
+constexpr char kUnmarked[] =
+    "} bears no mark of a finished conversion: the conversion into that folder did not finish, an "
+    "earlier version made it, or it is no conversion. Convert again, then merge.";
+// A conversion by the older converter cannot be merged, however whole: converting again with it
+// would not help.
+constexpr char kOlderLayout[] =
+    "} has no table \"message\": it is in the older layout that an older converter writes. "
+    "Convert with ios-to-android, then merge.";
 
 void PrintTo(const AndroidConversion& conversion, std::ostream* out) { *out << conversion.name; }
 
@@ -221,18 +232,16 @@ class MarklessConversionTest : public testing::TestWithParam<AndroidConversion> 
  protected:
   const AndroidConversion& conversion() const { return GetParam(); }
 
-  // Merges the phone into what the conversion left, and says whether that was refused as
-  // unfinished, with nothing changed.
+  // Merges the phone into what the conversion left, and says whether that was refused for what it
+  // is, with nothing changed.
   void ExpectRefused() const {
     whatsapp::WriteAndroidAppData(Phone(conversion().is_business), phone_);
     const auto before = Snapshot(prepared_.folder());
     const CapturedLog log;
     const JobRun merge = RunJob(Merge());
-    EXPECT_EQ(merge.code, QN_ERROR_OPEN_DATABASE);
+    EXPECT_EQ(merge.code, conversion().refusal);
     EXPECT_FALSE(merge.text);
-    EXPECT_THAT(log.text(), HasSubstr("} bears no mark of a finished conversion: the conversion "
-                                      "into that folder did not finish, or an earlier version "
-                                      "made it. Convert again, then merge."));
+    EXPECT_THAT(log.text(), HasSubstr(conversion().because));
     EXPECT_EQ(Snapshot(prepared_.folder()), before);
     fs::remove_all(phone_);
   }
@@ -277,11 +286,14 @@ TEST_P(MarklessConversionTest, IsRefusedByTheMergeWhileAFinishedOneIsMerged) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryConversionIntoAndroid, MarklessConversionTest,
-    testing::Values(AndroidConversion{"ios-to-android", false, QN_OK},
-                    AndroidConversion{"ios-to-android-business", true, QN_OK},
-                    // Its older layout is refused too, but for what it is.
-                    AndroidConversion{"older-ios-to-android", false, QN_ERROR_PREPARE},
-                    AndroidConversion{"older-ios-to-android-business", true, QN_ERROR_PREPARE}),
+    testing::Values(AndroidConversion{"ios-to-android", false, QN_ERROR_OPEN_DATABASE, kUnmarked,
+                                      QN_OK},
+                    AndroidConversion{"ios-to-android-business", true, QN_ERROR_OPEN_DATABASE,
+                                      kUnmarked, QN_OK},
+                    AndroidConversion{"older-ios-to-android", false, QN_ERROR_PREPARE, kOlderLayout,
+                                      QN_ERROR_PREPARE},
+                    AndroidConversion{"older-ios-to-android-business", true, QN_ERROR_PREPARE,
+                                      kOlderLayout, QN_ERROR_PREPARE}),
     [](const testing::TestParamInfo<AndroidConversion>& info) {
       return TestNameOf({info.param.name, info.index});
     });

@@ -492,9 +492,9 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
          });
        },
        {"quendal-host: error 1300: ",
-        "/out/msgstore.db is what a conversion left that did not finish, or what an earlier "
-        "version made, which the merge cannot tell apart, and nothing was changed; empty the "
-        "folder, convert into it again, then merge\n"}},
+        "/out/msgstore.db is what a conversion left that did not finish, what an earlier version "
+        "made or no conversion at all, which the merge cannot tell apart, and nothing was "
+        "changed; empty the folder, convert into it again, then merge\n"}},
       {"an account with a plus, merging into Android",
        [&](const test::TempFolder& folder) {
          std::vector<std::string> arguments =

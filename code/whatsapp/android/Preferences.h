@@ -15,8 +15,8 @@ inline constexpr char kWhatsAppPreferencesFile[] =
 std::string_view Preference(std::string_view xml, std::string_view name);
 
 // The number that the app of `app_data_folder` was registered with, its country code first, as
-// digits alone. Empty where the preferences are missing, no regular file, cannot be read, or lack
-// either part of it.
+// digits alone. Empty where the preferences are missing, no regular file, cannot be read, lack
+// either part of it, or hold one that is not digits alone.
 std::string OwnNumberIn(std::string_view app_data_folder);
 
 }  // namespace quendal

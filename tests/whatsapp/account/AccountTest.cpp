@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/BytePacking.h"
+#include "common/Bytes.h"
 #include "common/FileUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
@@ -26,6 +28,31 @@ std::string Binary(const PlistValue& jid) {
   Bytes bytes;
   Plist::writePlistBinary(bytes, PlistDictionary{{"LastOwnJabberID", jid}});
   return std::string(AsChars(bytes));
+}
+
+// The preferences as a writer may lay them out by hand: `jid` in the one-byte form, its count in
+// eight bytes.
+std::string Handmade(std::string_view jid, uint64_t count) {
+  constexpr std::string_view kKey = "LastOwnJabberID";
+  Bytes list = ToBytes("bplist00");
+  Bytes offsets;
+  const auto add = [&](const std::string& object) {
+    AppendBigEndian(list.size(), 1, offsets);
+    CombineByte(AsBytes(object), list);
+  };
+  add("\xD1\x01\x02");
+  add(Concat("\x5F\x10", std::string(1, static_cast<char>(kKey.size())), kKey));
+  Bytes jid_object = ToBytes("\x5F\x13");
+  AppendBigEndian(count, sizeof(uint64_t), jid_object);
+  add(Concat(AsChars(jid_object), jid));
+  const size_t table_start = list.size();
+  CombineByte(offsets, list);
+  // Unused bytes, the widths of an offset and a reference, the objects, the top one, the table.
+  AppendBigEndian(0x0101, sizeof(uint64_t), list);
+  for (const uint64_t field : {uint64_t{3}, uint64_t{0}, uint64_t{table_start}}) {
+    AppendBigEndian(field, sizeof(uint64_t), list);
+  }
+  return std::string(AsChars(list));
 }
 
 class AccountTest : public testing::Test {
@@ -71,6 +98,14 @@ TEST_F(AccountTest, ComparesTheUserPartWithTheAndroidAccount) {
        QN_OK},
       {Binary(u"1555" + std::u16string(1, 0xDC00) + u"0100@s.whatsapp.net"), kNumber,
        QN_ERROR_ACCOUNT},
+      // A stray byte of a one-byte text reads as U+FFFD too, and a count too wide for the file
+      // is no count that its low bits give.
+      {Handmade(kJid, 23), kNumber, QN_OK},
+      {Handmade("1555\xE9"
+                "100@s.whatsapp.net",
+                23),
+       "1555\uFFFD100", QN_OK},
+      {Handmade(kJid, (uint64_t{1} << 32) + 23), kNumber, QN_ERROR_ACCOUNT},
       {"<plist><array/></plist>", kNumber, QN_ERROR_ACCOUNT},
       {"<plist><dict/></plist>", "", QN_ERROR_ARGUMENT},
   };

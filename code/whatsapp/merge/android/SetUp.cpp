@@ -59,8 +59,8 @@ int HasTable(SQLite3Wrapper& db, std::string_view name, bool& has_table) {
 int MergeControlToAndroid::InitWork(std::string_view backup_folder, std::string_view out_folder,
                                     std::string_view account) {
   own_jid_ = Concat(account, "@", kJidServerUser);
-  RETURN_IF_ERROR(OpenDatabases(backup_folder, out_folder));
   RETURN_IF_ERROR(RefuseAnotherAccount(backup_folder, account));
+  RETURN_IF_ERROR(OpenDatabases(backup_folder, out_folder));
   RETURN_IF_ERROR(RefuseOtherConversion());
   RETURN_IF_ERROR(RefuseOlderLayout());
   RETURN_IF_ERROR(RequireColumnsOf(backup_db_, transfer_db_, kPhoneQueries));
@@ -104,13 +104,12 @@ int MergeControlToAndroid::RefuseAnotherAccount(std::string_view backup_folder,
 
 // What an older converter or a conversion of the other app wrote would fail a step later, as if
 // it were damaged, and so would a file that holds no conversion at all. What a conversion left
-// when it was stopped or killed would look whole.
+// when it was stopped or killed would look whole; what no run could merge is told for what it is.
 int MergeControlToAndroid::RefuseOtherConversion() {
   bool has_current = false;
   RETURN_IF_ERROR(HasTable(transfer_db_, "message", has_current));
   bool has_older = false;
   if (!has_current) RETURN_IF_ERROR(HasTable(transfer_db_, "messages", has_older));
-  if (has_current || has_older) RETURN_IF_ERROR(RequireFinishedConversion());
   if (has_older) {
     return Fail(kErrorPrepare,
                 "{%s} has no table \"message\": it is in the older layout that an older converter "
@@ -125,7 +124,7 @@ int MergeControlToAndroid::RefuseOtherConversion() {
   }
   bool has_labels = is_personal_;
   if (!is_personal_) RETURN_IF_ERROR(HasTable(transfer_db_, "labeled_jid", has_labels));
-  if (has_labels) return kOk;
+  if (has_labels) return RequireFinishedConversion();
   return Fail(kErrorPrepare,
               "{%s} has no table \"labeled_jid\": it is a conversion of WhatsApp, not of WhatsApp "
               "Business. Merge without --business, or convert the Business history with it.",
@@ -139,7 +138,8 @@ int MergeControlToAndroid::RequireFinishedConversion() {
   if (has_mark) return kOk;
   return Fail(kErrorOpenDatabase,
               "{%s} bears no mark of a finished conversion: the conversion into that folder did "
-              "not finish, or an earlier version made it. Convert again, then merge.",
+              "not finish, an earlier version made it, or it is no conversion. Convert again, "
+              "then merge.",
               transfer_db_.path);
 }
 

@@ -198,6 +198,17 @@ TEST_F(AndroidMergeTest, RefusesMissingDatabasesAndThePhonesOwnAsTheTarget) {
     EXPECT_THAT(log.text(), HasSubstr("File(" + missing + ") not found."));
     EXPECT_FALSE(std::filesystem::exists(missing));
   }
+
+  // A copy of a phone's own database, given where a conversion belongs, bears no conversion's mark.
+  Write();
+  std::filesystem::copy_file(phone_, transfer_, std::filesystem::copy_options::overwrite_existing);
+  const std::string before = ReadFile(transfer_);
+  const CapturedLog log;
+  EXPECT_EQ(RunJob(MergeJob()).code, QN_ERROR_OPEN_DATABASE);
+  EXPECT_THAT(log.text(), HasSubstr("} bears no mark of a finished conversion: the conversion into "
+                                    "that folder did not finish, an earlier version made it, or "
+                                    "it is no conversion."));
+  EXPECT_TRUE(ReadFile(transfer_) == before);
 }
 
 // Any other form names nobody on the phone: the owner's own rows would be merged as a stranger's.
@@ -246,6 +257,9 @@ TEST_F(AndroidMergeTest, RefusesAnAccountThatIsNotThePhonesOwnNumber) {
       const std::string file = folder_ / "phone/apps/com.whatsapp/sp/com.whatsapp_preferences.xml";
       PutFile(file, content);
       const std::string before = ReadFile(transfer_);
+      // Refused, the merge leaves even what it would clear before it opens the store.
+      const std::string link = transfer_ + "-journal";
+      if (code != QN_OK) std::filesystem::create_symlink(file, link);
       const CapturedLog log;
       EXPECT_EQ(RunJob(MergeJob()).code, code);
       if (code == QN_OK) continue;
@@ -253,6 +267,7 @@ TEST_F(AndroidMergeTest, RefusesAnAccountThatIsNotThePhonesOwnNumber) {
                   HasSubstr("/phone} holds the account 15550100099, not 15550100000: give the "
                             "phone's own number as the account"));
       EXPECT_TRUE(ReadFile(transfer_) == before);
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
     }
   }
 

@@ -110,6 +110,7 @@ TEST_F(OlderToAndroid, ReportsItsProgressAndCreatesTheLayout) {
       Rows("SELECT type, count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite%' GROUP BY 1"),
       ElementsAre("index|10", "table|16"));
   EXPECT_THAT(Rows("SELECT _id, key_id FROM messages"), ElementsAre("1|-1", "2|a", "3|c"));
+  EXPECT_THAT(Rows("SELECT key, value FROM props"), ElementsAre("conversion_finished|1"));
 }
 
 TEST_F(OlderToAndroid, BadArgumentsGiveTheirCodeAndALogLine) {
