@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/QnLogSDK.h"
+
 namespace quendal {
 namespace {
 
@@ -22,10 +24,11 @@ std::string s_log_folder;
 void KeepLogFolder(std::string folder) { s_log_folder = std::move(folder); }
 
 bool LogLiesIn(const ReadFolders& read) {
-  if (s_log_folder.empty()) return false;
-  return std::ranges::any_of(read, [](const char* source) {
+  const bool lies_in = !s_log_folder.empty() && std::ranges::any_of(read, [](const char* source) {
     return !IsMissing(source) && !ReadFolderHolding(s_log_folder, source).empty();
   });
+  if (!lies_in) AllowLogFile();
+  return lies_in;
 }
 
 RunningJob::RunningJob(FolderLocks folders) : folders_(std::move(folders)) {

@@ -57,7 +57,8 @@ using ReadFolders = std::array<const char*, 2>;
 void KeepLogFolder(std::string folder);
 
 // Whether the log lies in a read folder (ReadFolderHolding). Each line that the job logged would
-// land in what it only reads, so it returns 1303 without one.
+// land in what it only reads, so it returns 1303 without one, and the log file stays uncreated.
+// Otherwise the job's first line creates it (AllowLogFile).
 bool LogLiesIn(const ReadFolders& read);
 
 // The things in which the long jobs differ.

@@ -134,8 +134,11 @@ typedef struct QnRestoreParams {
 extern int32_t progress_control;
 
 /* Starts the log, "TarnwickData.log" in the existing `log_folder`. Jobs run without a log too.
- * Nothing is read from `config_folder`, but once one that is not empty has been given, later calls
- * change nothing. Does nothing when either is NULL. */
+ * The file is not created here but at the first line of the first job that finds `log_folder`
+ * outside every folder that it reads; the lines logged before, the first 4 KiB of them, are held
+ * until then and written first. A job whose log lies in a folder that it only reads returns
+ * QN_ERROR_ARGUMENT and creates nothing. Nothing is read from `config_folder`, but once one that is
+ * not empty has been given, later calls change nothing. Does nothing when either is NULL. */
 void InitRestoreData(const char* log_folder, const char* config_folder);
 
 /* Asks the running long job to stop, and waits until it has returned, with QN_ERROR_STOPPED unless

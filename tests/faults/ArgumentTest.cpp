@@ -142,35 +142,51 @@ INSTANTIATE_TEST_SUITE_P(EveryJob, WritingIntoASourceTest, testing::ValuesIn(Sce
 
 class LogInASourceTest : public testing::TestWithParam<std::string> {};
 
+// The log can be started once in a process: each run forks a child that starts it in `folder`,
+// runs the job, and exits with whether `holds` of its log.
+bool HoldsAfterARun(const Job& job, const std::string& folder, const auto& holds) {
+  const pid_t child = fork();
+  if (child == 0) {
+    InitRestoreData(folder.c_str(), folder.c_str());
+    const bool created_at_once = fs::exists(folder + "/TarnwickData.log");
+    const JobRun run = RunJob(job);
+    _exit(!created_at_once && holds(run, folder + "/TarnwickData.log") ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A host that keeps its log beside the phone's files starts it there, before the library knows of
-// a job. The job is refused, and adds not a line to it.
-TEST_P(LogInASourceTest, IsRefusedWithoutALineThere) {
+// a job. The job is refused, and creates no log there.
+TEST_P(LogInASourceTest, IsRefusedWithoutALogThere) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
   const Job job = prepared.scenario().job(prepared.folder());
   for (const std::string& source : prepared.scenario().sources) {
     SCOPED_TRACE(source);
     prepared.Reset();
-    const std::string folder = prepared.folder() + "/" + source;
-    const std::string log = folder + "/TarnwickData.log";
     const auto files = prepared.Files();
-    auto sources = prepared.Sources();
-    // The log can be started once in a process.
-    const pid_t child = fork();
-    if (child == 0) {
-      InitRestoreData(folder.c_str(), prepared.folder().c_str());
-      std::error_code error;
-      const uintmax_t started = fs::file_size(log, error);
-      const JobRun run = RunJob(job);
-      const bool refused = run.code == kErrorArgument && !run.text;
-      _exit(!error && refused && fs::file_size(log) == started ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused, without a line";
+    const auto sources = prepared.Sources();
+    EXPECT_TRUE(HoldsAfterARun(job, prepared.folder() + "/" + source,
+                               [](const JobRun& run, const std::string& log) {
+                                 return run.code == kErrorArgument && !run.text && !fs::exists(log);
+                               }));
     EXPECT_EQ(prepared.Files(), files);
-    fs::remove(log);
     EXPECT_EQ(prepared.Sources(), sources);
   }
+}
+
+// Elsewhere the job's first line creates the log, after the lines logged before it.
+TEST_P(LogInASourceTest, ElsewhereBeginsWithTheVersionThenTheJob) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  const TempFolder logs;
+  EXPECT_TRUE(HoldsAfterARun(
+      prepared.scenario().job(prepared.folder()), logs.path(),
+      [](const JobRun&, const std::string& log) {
+        const std::string text = ReadFile(log);
+        const size_t first_end = text.find('\n') + 1;
+        return text.substr(0, first_end).ends_with("] [1] tarnwick sdk: 4, 0, 503-b-4887bc4\n") &&
+               text.size() > first_end;
+      }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryJob, LogInASourceTest, testing::ValuesIn(ScenarioNames()),

@@ -29,13 +29,15 @@ static void* Find(const char* name) {
   return symbol;
 }
 
-static int LogHolds(const char* text) {
-  char log[4096] = {0};
+/* Where `text` first stands in the log, or NULL. */
+static const char* InLog(const char* text) {
+  static char log[4096];
   FILE* file = fopen(kLogFile, "r");
-  if (file == NULL) return 0;
-  CHECK(fread(log, 1, sizeof log - 1, file) > 0);
+  if (file == NULL) return NULL;
+  const size_t length = fread(log, 1, sizeof log - 1, file);
   fclose(file);
-  return strstr(log, text) != NULL;
+  log[length] = '\0';
+  return strstr(log, text);
 }
 
 static void OnProgress(int kind, const char* json, int len) {
@@ -89,11 +91,10 @@ static void TestTheLogStartsOnce(void) {
 
   init(NULL, "config");
   init(".", NULL);
-  CHECK(!LogHolds("tarnwick sdk"));
   init(".", "config");
-  CHECK(LogHolds("tarnwick sdk: 4, 0, 503-b-4887bc4"));
   init("elsewhere", "other");
-  CHECK(LogHolds("already initlized!"));
+  /* The job's first line creates the file, once the job knows that it reads nothing there. */
+  CHECK(InLog("") == NULL);
 }
 
 static void TestAJob(void) {
@@ -107,7 +108,12 @@ static void TestAJob(void) {
   params.icloud_callback = OnRecords;
   CHECK(restore(&params) == QN_ERROR_NOT_FOUND);
   CHECK(reports == 1);
-  CHECK(LogHolds("End RestoreWhatsApp, return 1308"));
+  const char* started = InLog("tarnwick sdk: 4, 0, 503-b-4887bc4");
+  CHECK(started != NULL && strchr(InLog(""), '\n') > started); /* on the first line */
+  CHECK(InLog("already initlized!") > started);
+  /* Once: the calls with NULL started nothing. */
+  CHECK(strstr(InLog("already initlized!") + 1, "already initlized!") == NULL);
+  CHECK(InLog("End RestoreWhatsApp, return 1308") > InLog("already initlized!"));
 }
 
 int main(int argc, char** argv) {

@@ -54,7 +54,10 @@ std::map<std::string, std::pair<size_t, int64_t>> Stamps(const std::string& fold
   return stamps;
 }
 
-CapturedLog::CapturedLog() { InitLogEx("", kLogTag, (folder_ / "log").c_str()); }
+CapturedLog::CapturedLog() {
+  InitLogEx("", kLogTag, (folder_ / "log").c_str());
+  AllowLogFile();
+}
 
 CapturedLog::~CapturedLog() { InitLogEx("", kLogTag, nullptr); }
 
