@@ -1,5 +1,7 @@
 #include "line/jobs/LineIOS2IOSRecover.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <system_error>
 #include <tuple>
@@ -69,7 +71,8 @@ struct Backup {
 
 class Transfer {
  public:
-  Transfer(const std::string& in, const std::string& out, const std::string& temp) : temp_(temp) {
+  Transfer(const std::string& in, const std::string& out, const std::string& temp)
+      : in_(in), temp_(temp) {
     GetRealBackupFolderAndBackupType(in, out, ios_manifest_filename, source_.folder,
                                      destination_.folder, source_.type, destination_.type);
   }
@@ -140,8 +143,11 @@ class Transfer {
     // Found before anything is written, since a log that is listed but missing fails the job.
     RETURN_IF_ERROR(
         FindListedWal(source_.manifest, GetFileName(store), source_.folder, found_store.log));
+    Paths selected;
     RETURN_IF_ERROR(
-        RestoreLineChat(nullptr, nullptr, Member(account, "line_chat_sessions"), transfer_files_));
+        RestoreLineChat(nullptr, nullptr, Member(account, "line_chat_sessions"), selected));
+    LeaveOutFilesElsewhere(in_, selected, omissions_);
+    std::ranges::move(selected, std::back_inserter(transfer_files_));
     transfer_files_.push_back(store);
     return kOk;
   }
@@ -204,6 +210,7 @@ class Transfer {
     return Concat(temp_, kPathSeparator, kPathSeparator, file_id);
   }
 
+  const std::string in_;
   const std::string temp_;
   Backup source_;
   Backup destination_;
