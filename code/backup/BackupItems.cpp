@@ -34,6 +34,20 @@ std::vector<std::string> PushMediaFileToOutPutFolder(std::vector<std::string> pa
   return paths;
 }
 
+void LeaveOutFilesElsewhere(const std::string& folder, std::vector<std::string>& paths,
+                            LeftOut& left_out) {
+  // The files of a backup lie in a few hundred folders, and each folder is looked at once.
+  std::unordered_map<std::string, bool> folder_lies_within;
+  const auto lies_elsewhere = [&](const std::string& path) {
+    if (FileIdOf(path).empty()) return false;
+    if (IsLink(path)) return !LiesWithin(path, folder);
+    const auto [found, is_new] = folder_lies_within.try_emplace(GetParentPath(path));
+    if (is_new) found->second = LiesWithin(found->first, folder);
+    return !found->second;
+  };
+  left_out.Add("selected files outside the backup", std::erase_if(paths, lies_elsewhere));
+}
+
 int GetMediaManifestInfo(SQLite3Wrapper& manifest, const std::vector<std::string>& paths,
                          std::vector<ManifestInfo>& items) {
   // One pass over the table for all the files is linear whatever indexes it has.
