@@ -505,6 +505,63 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
         "stands at ",
         "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
         "there (of a phone, make a new backup), and run the job again\n"}},
+      {"a pipe at the name of Manifest.db in line-ios-to-ios",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-ios-to-ios");
+         std::filesystem::remove(sample + "/in/Manifest.db");
+         mkfifo((sample + "/in/Manifest.db").c_str(), 0600);
+         return std::vector<std::string>{
+             "line-ios-to-ios", "--in",          sample + "/in",
+             "--out",           sample + "/out", "--temp",
+             sample + "/temp",  "--selection",   sample + "/selection.json"};
+       },
+       {"quendal-host: error 1300: something other than a file (a folder, a pipe or a device) "
+        "stands at ",
+        "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
+        "there (of a phone, make a new backup), and run the job again\n"}},
+      {"a folder at the name of Manifest.db in line-ios-to-android",
+       [&](const test::TempFolder& folder) {
+         return line_ios(folder, [](const std::string& preferences) {
+           const std::string manifest =
+               Concat(std::filesystem::path(preferences).parent_path().parent_path().native(), "/",
+                      ios_manifest_filename);
+           std::filesystem::remove(manifest);
+           std::filesystem::create_directory(manifest);
+         });
+       },
+       {"quendal-host: error 1308: something other than a file (a folder, a pipe or a device) "
+        "stands at ",
+        "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
+        "there (of a phone, make a new backup), and run the job again\n"}},
+      {"a folder at the name of Manifest.db in match-account",
+       [](const test::TempFolder& folder) {
+         const std::string backup = BackupWithAccount(folder, "15550100@s.whatsapp.net");
+         std::filesystem::remove(backup + "/Manifest.db");
+         std::filesystem::create_directory(backup + "/Manifest.db");
+         return std::vector<std::string>{"match-account", "--backup", backup, "--account",
+                                         "15550100"};
+       },
+       {"quendal-host: error 1308: something other than a file (a folder, a pipe or a device) "
+        "stands at ",
+        "/backup/Manifest.db, where the job reads a database, and it was not opened; put the "
+        "database there (of a phone, make a new backup), and run the job again\n"}},
+      {"an attachment list written over itself",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-update-attachments");
+         const std::string map = sample + "/old/Android_iOS_AttachmentMap.json";
+         return std::vector<std::string>{"line-update-attachments",
+                                         "--in",
+                                         map,
+                                         "--out",
+                                         map,
+                                         "--old-db",
+                                         sample + "/old/naver_line",
+                                         "--new-db",
+                                         sample + "/new/naver_line"};
+       },
+       {"quendal-host: error 1303: the output file ",
+        "/old/Android_iOS_AttachmentMap.json, which the job reads, and nothing was changed; give "
+        "--out a file of its own, and run the job again\n"}},
       {"a damaged SMS database",
        [](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "restore-sms");

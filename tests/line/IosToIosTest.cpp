@@ -237,9 +237,16 @@ TEST_F(LineIosToIos, BadInputGivesItsCodeAndNoResult) {
                                                "} is empty or damaged and lists no file: make a "
                                                "new backup of the phone"));
   }
+  // Without an index, its open says what stands at its name, and creates nothing.
   std::filesystem::remove(destination_.manifest_path());
-  EXPECT_EQ(Transfer("{}").code, kErrorPrepare);
-  EXPECT_FALSE(CheckIsFileExist(destination_.manifest_path()));
+  for (const bool is_folder : {false, true}) {
+    if (is_folder) std::filesystem::create_directory(destination_.manifest_path());
+    const CapturedLog log;
+    EXPECT_EQ(Transfer("{}").code, kErrorOpenDatabase);
+    EXPECT_THAT(log.text(), testing::HasSubstr(is_folder ? "} is no regular file: a folder"
+                                                         : "unable to open database file"));
+    EXPECT_EQ(IsFolder(destination_.manifest_path()), is_folder);
+  }
 }
 
 TEST_F(LineIosToIos, AMissingSelectionIsNamed) {

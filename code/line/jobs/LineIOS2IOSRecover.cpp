@@ -75,14 +75,15 @@ class Transfer {
       : in_(in), temp_(temp) {
     GetRealBackupFolderAndBackupType(in, out, ios_manifest_filename, source_.folder,
                                      destination_.folder, source_.type, destination_.type);
+    // A backup without an index is its folder as given, where opening the index tells what is
+    // there instead.
+    if (source_.type == kIosBackupNotFound) source_.folder = in;
+    if (destination_.type == kIosBackupNotFound) destination_.folder = out;
   }
 
   int Run(const std::string& selection, char*& result, int& result_len) {
-    // Without both indexes none is opened, and it is the listing of the files that fails.
-    if (source_.type != kIosBackupNotFound && destination_.type != kIosBackupNotFound) {
-      RETURN_IF_ERROR(ListAccounts());
-      RETURN_IF_ERROR(Select(selection));
-    }
+    RETURN_IF_ERROR(ListAccounts());
+    RETURN_IF_ERROR(Select(selection));
     RETURN_IF_ERROR(ListFiles());
     CountMissingFiles();
     const int code = ListCompanions();
