@@ -153,6 +153,16 @@ std::string BackupWithAccount(const test::TempFolder& folder, std::string_view j
   return backup;
 }
 
+// What the host says of something other than a file where a job reads a database: `name` ends its
+// path.
+std::vector<std::string> NoFileAt(int code, const std::string& name) {
+  return {Concat("quendal-host: error ", std::to_string(code),
+                 ": something other than a file (a folder, a pipe or a device) stands at "),
+          name +
+              ", where the job reads a database, and it was not opened; put the database there (of "
+              "a phone, make a new backup), and run the job again\n"};
+}
+
 // Each end that a user meets, and what the host must say of it: what happened, from the cause in
 // the log, and what to do. Never the phrase of the code where the log says more, and never the
 // steps that passed a refusal up, as if they had failed.
@@ -501,10 +511,7 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
              "ios-to-android", "--in",        sample + "/in",           "--out",
              sample + "/out",  "--resources", samples::ResourceFolder()};
        },
-       {"quendal-host: error 1300: something other than a file (a folder, a pipe or a device) "
-        "stands at ",
-        "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
-        "there (of a phone, make a new backup), and run the job again\n"}},
+       NoFileAt(1300, "/in/Manifest.db")},
       {"a pipe at the name of Manifest.db in line-ios-to-ios",
        [](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "line-ios-to-ios");
@@ -515,10 +522,7 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
              "--out",           sample + "/out", "--temp",
              sample + "/temp",  "--selection",   sample + "/selection.json"};
        },
-       {"quendal-host: error 1300: something other than a file (a folder, a pipe or a device) "
-        "stands at ",
-        "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
-        "there (of a phone, make a new backup), and run the job again\n"}},
+       NoFileAt(1300, "/in/Manifest.db")},
       {"a folder at the name of Manifest.db in line-ios-to-android",
        [&](const test::TempFolder& folder) {
          return line_ios(folder, [](const std::string& preferences) {
@@ -529,10 +533,7 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
            std::filesystem::create_directory(manifest);
          });
        },
-       {"quendal-host: error 1308: something other than a file (a folder, a pipe or a device) "
-        "stands at ",
-        "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
-        "there (of a phone, make a new backup), and run the job again\n"}},
+       NoFileAt(1308, "/in/Manifest.db")},
       {"a folder at the name of Manifest.db in match-account",
        [](const test::TempFolder& folder) {
          const std::string backup = BackupWithAccount(folder, "15550100@s.whatsapp.net");
@@ -541,10 +542,7 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
          return std::vector<std::string>{"match-account", "--backup", backup, "--account",
                                          "15550100"};
        },
-       {"quendal-host: error 1308: something other than a file (a folder, a pipe or a device) "
-        "stands at ",
-        "/backup/Manifest.db, where the job reads a database, and it was not opened; put the "
-        "database there (of a phone, make a new backup), and run the job again\n"}},
+       NoFileAt(1308, "/backup/Manifest.db")},
       {"an attachment list written over itself",
        [](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "line-update-attachments");

@@ -144,18 +144,18 @@ class Transfer {
     // Found before anything is written, since a log that is listed but missing fails the job.
     RETURN_IF_ERROR(
         FindListedWal(source_.manifest, GetFileName(store), source_.folder, found_store.log));
-    Paths selected;
+    const size_t selected = transfer_files_.size();
     RETURN_IF_ERROR(
-        RestoreLineChat(nullptr, nullptr, Member(account, "line_chat_sessions"), selected));
-    LeaveOutFilesElsewhere(in_, selected, omissions_);
-    std::ranges::move(selected, std::back_inserter(transfer_files_));
+        RestoreLineChat(nullptr, nullptr, Member(account, "line_chat_sessions"), transfer_files_));
+    std::ranges::move(BackupFilesAmong(in_, transfer_files_, omissions_, selected),
+                      std::back_inserter(listed_files_));
     transfer_files_.push_back(store);
+    listed_files_.push_back(store);
     return kOk;
   }
 
   int ListFiles() {
-    const int code = GetMediaManifestInfo(source_.manifest,
-                                          PushMediaFileToOutPutFolder(transfer_files_), items_);
+    const int code = GetMediaManifestInfo(source_.manifest, listed_files_, items_);
     if (code != kOk) Log(kLogError, "Fail to get manifest info\n");
     return code;
   }
@@ -216,7 +216,8 @@ class Transfer {
   Backup source_;
   Backup destination_;
   std::vector<SourceStore> source_stores_;
-  Paths transfer_files_;
+  Paths transfer_files_;  // What the selection names of the backup, and the stores.
+  Paths listed_files_;    // Those of them that are regular files.
   std::vector<ManifestInfo> items_;
   LeftOut omissions_;
 };

@@ -100,14 +100,13 @@ int ListItems(const std::string& in_folder, const std::string& folder, IosBackup
   }
   std::vector<std::string> selected;
   RETURN_IF_ERROR(SelectedFiles(selection, progress, selected));
-  LeftOut left_out;
-  LeaveOutFilesElsewhere(in_folder, selected, left_out);
   // The host would fail on a file that is not there, and the contact database may not be.
+  LeftOut left_out;
+  std::vector<std::string> files = BackupFilesAmong(in_folder, selected, left_out);
   std::vector<std::string> databases;
   for (const Store& store : kStores) {
     databases.push_back(GetBackupFilePath(folder, store.file_id, layout));
   }
-  std::vector<std::string> files = PushMediaFileToOutPutFolder(selected);
   std::ranges::move(PushMediaFileToOutPutFolder(databases), std::back_inserter(files));
   RETURN_IF_ERROR(GetMediaManifestInfo(manifest, files, items));
   LogWhatIsLeftOut(folder, layout, selected, items, left_out);
