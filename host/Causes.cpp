@@ -57,6 +57,9 @@ constexpr Cause kCauses[] = {
 
     {kAnyFailure, "Folder {%s} lies in {%s}, which the job only reads%s",
      "the folder %s lies in %s, which the job only reads, and nothing was changed", kOutside},
+    {kAnyFailure, "Output json {%s} is the input file {%s}, which it would replace",
+     "the output file %s is %s, which the job reads, and nothing was changed",
+     "give --out a file of its own, and run the job again"},
     {kAnyFailure, "Dst Database {%s} cannot be created: something else is there",
      "something other than a file stands at %s, where the job writes a database",
      "move it away, and run the job again"},
@@ -95,6 +98,10 @@ constexpr Cause kCauses[] = {
      "run's, and %s",
      "see that the folder can be written and that no folder stands at a database's name, and run "
      "the job again"},
+    {kAnyFailure, "The earlier result in {%s} is as it was: %s",
+     "%s holds the earlier result as it was: %s",
+     "see that the folder can be written and that no folder stands at a file's name, and run the "
+     "job again"},
     {kAnyFailure, "Dst Database {%s} cannot be moved to {%s}: %s",
      "the finished database %s could not take its name %s (%s), so --out holds no result",
      "see that the folder can be written and that nothing stands at that name, and run the job "

@@ -1,5 +1,10 @@
 #include "backup/BackupItems.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +26,22 @@ std::string_view FileIdOf(std::string_view path) {
   return Contains(path, kPathSeparator) ? GetFileName(path) : std::string_view();
 }
 
+// Whether `folder`, the folder of a file, lies in `within`; `real_within` is the real path of
+// `within`. A folder of a backup holds thousands of files, and one real path decides for all.
+bool FolderLiesWithin(const std::string& folder, const std::string& within,
+                      const std::string& real_within) {
+  char real[PATH_MAX];
+  if (!real_within.empty() && realpath(folder.c_str(), real) != nullptr) {
+    const std::string_view path(real);
+    if (path == real_within || (path.starts_with(real_within) &&
+                                (real_within.ends_with('/') || path[real_within.size()] == '/'))) {
+      return true;
+    }
+  }
+  // Another name of the same folder, such as one in other case, is known by its identity.
+  return LiesWithin(folder, within);
+}
+
 bool IsInEveryBackup(const ManifestInfo& item) {
   return item.domain == kHomeDomain && (item.device_path.empty() || item.device_path == "Library");
 }
@@ -32,6 +53,42 @@ std::vector<std::string> PushMediaFileToOutPutFolder(std::vector<std::string> pa
     return FileIdOf(path).empty() || !IsRegularFile(path);
   });
   return paths;
+}
+
+std::vector<std::string> BackupFilesAmong(const std::string& folder,
+                                          std::vector<std::string>& paths, LeftOut& left_out,
+                                          size_t first) {
+  char real[PATH_MAX];
+  const std::string real_folder = realpath(folder.c_str(), real) != nullptr ? real : "";
+  StringMap<bool> folder_lies_within;
+  std::vector<std::string> files;
+  // One call tells of each file whether it is a regular one, and whether it is a link, which alone
+  // can lead elsewhere from a folder of the backup.
+  const auto lies_elsewhere = [&](const std::string& path) {
+    if (FileIdOf(path).empty()) return false;
+    struct stat status;
+    const bool exists = lstat(path.c_str(), &status) == 0;
+    if (exists && S_ISLNK(status.st_mode)) {
+      if (!LiesWithin(path, folder)) return true;
+      if (IsRegularFile(path)) files.push_back(path);
+      return false;
+    }
+    // The folder of "/a" is "/".
+    const std::string_view parent =
+        std::string_view(path).substr(0, std::max<size_t>(path.rfind(kPathSeparator), 1));
+    auto found = folder_lies_within.find(parent);
+    if (found == folder_lies_within.end()) {
+      const std::string name(parent);
+      found = folder_lies_within.emplace(name, FolderLiesWithin(name, folder, real_folder)).first;
+    }
+    if (!found->second) return true;
+    if (exists && S_ISREG(status.st_mode)) files.push_back(path);
+    return false;
+  };
+  const auto kept = std::remove_if(paths.begin() + first, paths.end(), lies_elsewhere);
+  left_out.Add("selected files outside the backup", paths.end() - kept);
+  paths.erase(kept, paths.end());
+  return files;
 }
 
 int GetMediaManifestInfo(SQLite3Wrapper& manifest, const std::vector<std::string>& paths,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/StringUtil.h"
+#include "job/LeftOut.h"
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal {
@@ -28,6 +29,14 @@ struct ManifestInfo {
 // Those of `paths` that end in a name after a "/" and are regular files, in order: the host would
 // wait forever to copy a pipe. Nothing is copied.
 std::vector<std::string> PushMediaFileToOutPutFolder(std::vector<std::string> paths);
+
+// What PushMediaFileToOutPutFolder gives of `paths` from the one at `first` on, but for the files
+// that do not lie in `folder`, by whatever name they are given: from the start, through "..", or
+// through a symbolic link. A file elsewhere is none of the backup's, though its name be an id that
+// the backup lists: each is taken out of `paths` too, and counted in `left_out`.
+std::vector<std::string> BackupFilesAmong(const std::string& folder,
+                                          std::vector<std::string>& paths, LeftOut& left_out,
+                                          size_t first = 0);
 
 // Appends the items of backup files, given by their paths on the computer, each after the folders
 // above it and none twice. A file that `manifest` does not list is passed over. Returns 0, 1304 or

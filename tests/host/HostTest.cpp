@@ -155,6 +155,16 @@ std::string BackupWithAccount(const test::TempFolder& folder, std::string_view j
   return backup;
 }
 
+// What the host says of something other than a file where a job reads a database: `name` ends its
+// path.
+std::vector<std::string> NoFileAt(int code, const std::string& name) {
+  return {Concat("quendal-host: error ", std::to_string(code),
+                 ": something other than a file (a folder, a pipe or a device) stands at "),
+          name +
+              ", where the job reads a database, and it was not opened; put the database there (of "
+              "a phone, make a new backup), and run the job again\n"};
+}
+
 // Each end that a user meets, and what the host must say of it: what happened, from the cause in
 // the log, and what to do. Never the phrase of the code where the log says more, and never the
 // steps that passed a refusal up, as if they had failed.
@@ -608,10 +618,55 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
              "ios-to-android", "--in",        sample + "/in",           "--out",
              sample + "/out",  "--resources", samples::ResourceFolder()};
        },
-       {"quendal-host: error 1300: something other than a file (a folder, a pipe or a device) "
-        "stands at ",
-        "/in/Manifest.db, where the job reads a database, and it was not opened; put the database "
-        "there (of a phone, make a new backup), and run the job again\n"}},
+       NoFileAt(1300, "/in/Manifest.db")},
+      {"a pipe at the name of Manifest.db in line-ios-to-ios",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-ios-to-ios");
+         std::filesystem::remove(sample + "/in/Manifest.db");
+         mkfifo((sample + "/in/Manifest.db").c_str(), 0600);
+         return std::vector<std::string>{
+             "line-ios-to-ios", "--in",          sample + "/in",
+             "--out",           sample + "/out", "--temp",
+             sample + "/temp",  "--selection",   sample + "/selection.json"};
+       },
+       NoFileAt(1300, "/in/Manifest.db")},
+      {"a folder at the name of Manifest.db in line-ios-to-android",
+       [&](const test::TempFolder& folder) {
+         return line_ios(folder, [](const std::string& preferences) {
+           const std::string manifest =
+               Concat(std::filesystem::path(preferences).parent_path().parent_path().native(), "/",
+                      ios_manifest_filename);
+           std::filesystem::remove(manifest);
+           std::filesystem::create_directory(manifest);
+         });
+       },
+       NoFileAt(1308, "/in/Manifest.db")},
+      {"a folder at the name of Manifest.db in match-account",
+       [](const test::TempFolder& folder) {
+         const std::string backup = BackupWithAccount(folder, "15550100@s.whatsapp.net");
+         std::filesystem::remove(backup + "/Manifest.db");
+         std::filesystem::create_directory(backup + "/Manifest.db");
+         return std::vector<std::string>{"match-account", "--backup", backup, "--account",
+                                         "15550100"};
+       },
+       NoFileAt(1308, "/backup/Manifest.db")},
+      {"an attachment list written over itself",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "line-update-attachments");
+         const std::string map = sample + "/old/Android_iOS_AttachmentMap.json";
+         return std::vector<std::string>{"line-update-attachments",
+                                         "--in",
+                                         map,
+                                         "--out",
+                                         map,
+                                         "--old-db",
+                                         sample + "/old/naver_line",
+                                         "--new-db",
+                                         sample + "/new/naver_line"};
+       },
+       {"quendal-host: error 1303: the output file ",
+        "/old/Android_iOS_AttachmentMap.json, which the job reads, and nothing was changed; give "
+        "--out a file of its own, and run the job again\n"}},
       {"a damaged SMS database",
        [&](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "restore-sms");

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <map>
 
+#include "common/FileUtil.h"
 #include "common/JsonUtil.h"
 #include "common/StringUtil.h"
 #include "line/android/reader/AndroidLineDataParser.h"
 #include "line/ios/writer/IosLineDataConverter.h"
 #include "samples/line/AndroidFolder.h"
 #include "tests/line/AndroidToIosFixture.h"
+#include "tests/line/FinishedFiles.h"
 #include "tests/support/StoreChecks.h"
 
 namespace quendal::test {
@@ -209,14 +211,16 @@ TEST_F(LineAndroidToIos, FindsTheAccountByTheBestClue) {
   }
 }
 
+// Each failure leaves the earlier result as it was.
 TEST_F(LineAndroidToIos, SaysWhatIsWrongWithItsInput) {
+  ASSERT_EQ(RunJob(job_).code, kOk);
+  const auto earlier = FinishedFiles(out_);
   const auto expect_failure = [&](int code, const char* line) {
     const CapturedLog log;
     EXPECT_EQ(RunJob(job_).code, code) << line;
     EXPECT_THAT(log.text(), HasSubstr(line));
-    EXPECT_FALSE(fs::exists(map_));
+    EXPECT_EQ(FinishedFiles(out_), earlier) << line;
   };
-  ASSERT_EQ(RunJob(job_).code, kOk);
 
   Given("INSERT INTO chat_history (id) VALUES (1); ALTER TABLE chat_history DROP COLUMN parameter");
   expect_failure(kErrorPrepare, "no such column: parameter");
@@ -240,11 +244,13 @@ TEST_F(LineAndroidToIos, FailsWhenAnyOutputCannotBeCompleted) {
     std::function<void()> sabotage;
     int code;
   } cases[] = {
-      {kReportOfGroups, [&] { RunSql(group_store_, "INSERT INTO Z_METADATA VALUES (1, '', '')"); },
+      {kReportOfGroups,
+       [&] { RunSql(UnfinishedPath(group_store_), "INSERT INTO Z_METADATA VALUES (1, '', '')"); },
        kErrorWrite},
-      {kReportOfGroups, [&] { RunSql(store_, "DROP TABLE Z_1MEMBERS"); }, kErrorWrite},
-      {kReportOfKeys, [&] { hold_log_of(store_); }, kErrorExecute},
-      {kReportOfKeys, [&] { hold_log_of(group_store_); }, kErrorExecute},
+      {kReportOfGroups, [&] { RunSql(UnfinishedPath(store_), "DROP TABLE Z_1MEMBERS"); },
+       kErrorWrite},
+      {kReportOfKeys, [&] { hold_log_of(UnfinishedPath(store_)); }, kErrorExecute},
+      {kReportOfKeys, [&] { hold_log_of(UnfinishedPath(group_store_)); }, kErrorExecute},
       {kReportOfKeys, [&] { fs::create_directory(out_ + "/shm-empty"); }, kErrorCreateWal},
       {kReportOfKeys, [&] { fs::create_directory(map_); }, kErrorWriteJson},
   };
@@ -261,19 +267,19 @@ TEST_F(LineAndroidToIos, FailsWhenAnyOutputCannotBeCompleted) {
   }
 }
 
-// A rerun leaves the earlier result as it was until it removes the map, first.
-TEST_F(LineAndroidToIos, StopsAtAnyReportWithoutAMapAlsoOverAnEarlierResult) {
+// A stopped first run leaves nothing under a name of the result, and a stopped rerun the earlier
+// result as it was.
+TEST_F(LineAndroidToIos, StopsAtAnyReportWithNoResultOrTheEarlierOneAsItWas) {
   for (const bool over_earlier : {false, true}) {
     for (size_t report = 1; report <= kReportOfKeys; ++report) {
-      std::map<std::string, size_t> earlier;
+      fs::remove_all(out_);
+      fs::create_directory(out_);
       if (over_earlier) {
         ASSERT_EQ(RunJob(job_).code, kOk);
-        earlier = Snapshot(out_);
       }
+      const auto earlier = Snapshot(out_);
       EXPECT_EQ(RunJobAndStopAt(job_, report).code, kErrorStopped) << report;
-      if (fs::exists(map_)) {
-        EXPECT_EQ(Snapshot(out_), earlier) << report;
-      }
+      EXPECT_EQ(FinishedFiles(out_), earlier) << report;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "common/StringUtil.h"
 #include "line/model/LinePaths.h"
 #include "samples/line/AndroidFolder.h"
+#include "tests/line/FinishedFiles.h"
 #include "tests/line/IosToAndroidFixture.h"
 #include "tests/line/NewestGroup.h"
 
@@ -209,27 +210,26 @@ TEST_F(LineIosToAndroid, ReportsEachMessageTwiceAndReplacesAnEarlierRun) {
   EXPECT_EQ(Snapshot(out_).size(), 2);
 }
 
-TEST_F(LineIosToAndroid, AStopAmongTheMessagesFinishesThemButLeavesNoMap) {
+TEST_F(LineIosToAndroid, AStopAmongTheMessagesFinishesThemButNamesNothing) {
   Given("INSERT INTO ZMESSAGE (ZCHAT) VALUES (1), (1)");
   PutFile(map_, "of an earlier run");
   const JobRun run = RunJobAndStopAt(job_, /*report=*/13);
   EXPECT_EQ(run.code, kErrorStopped);
   EXPECT_EQ(run.Progress().back(), 90);
-  EXPECT_THAT(InAndroid("SELECT count(*) FROM chat_history"), ElementsAre("2"));
-  EXPECT_FALSE(fs::exists(map_));
+  EXPECT_THAT(Select(UnfinishedPath(database_), "SELECT count(*) FROM chat_history"),
+              ElementsAre("2"));
+  EXPECT_FALSE(fs::exists(database_));
+  EXPECT_EQ(ReadFile(map_), "of an earlier run");
 }
 
-// A rerun leaves the earlier result as it was until it removes the map, first.
-TEST_F(LineIosToAndroid, ARerunStoppedAtAnyReportLeavesTheEarlierResultOrNoMap) {
+TEST_F(LineIosToAndroid, ARerunStoppedAtAnyReportLeavesTheEarlierResultAsItWas) {
   Given("INSERT INTO ZMESSAGE (ZCHAT) VALUES (1), (1)");
   const size_t reports = RunJob(job_).reports.size();
   for (size_t report = 1; report < reports; ++report) {
     ASSERT_EQ(RunJob(job_).code, kOk);
     const auto earlier = Snapshot(out_);
     EXPECT_EQ(RunJobAndStopAt(job_, report).code, kErrorStopped) << report;
-    if (fs::exists(map_)) {
-      EXPECT_EQ(Snapshot(out_), earlier) << report;
-    }
+    EXPECT_EQ(FinishedFiles(out_), earlier) << report;
   }
 }
 

@@ -111,6 +111,33 @@ TEST_F(LineIosToIos, ListsWhatBothBackupsHoldAndALogForEachSourceStore) {
   EXPECT_EQ(Snapshot(source_.top_folder()), before);
 }
 
+// A file elsewhere is none of the old phone's, though its name be an id that the backup lists: it
+// is left out, whatever name the selection gives it, and counted.
+TEST_F(LineIosToIos, ListsNoFileFromOutsideTheOldBackup) {
+  const std::string picture = source_.AddFile("App", "Pictures/1.jpg");
+  const std::string id(GetFileName(picture));
+  const std::string elsewhere = folder_ / "other-backup";
+  PutFile(elsewhere + "/" + id, "not the phone's");
+  const std::string linked = source_.folder() + "/linked";
+  std::filesystem::create_directory_symlink(elsewhere, linked);
+  const std::string outside[] = {elsewhere + "/" + id,
+                                 GetParentPath(picture) + "/../../../other-backup/" + id,
+                                 linked + "/" + id};
+  const auto message = [](const std::string& path) {
+    return Concat(R"({"backup_media": ")", path, R"("})");
+  };
+  for (const std::string& path : outside) {
+    SCOPED_TRACE(path);
+    const CapturedLog log;
+    // The first path of a file id is the one listed.
+    const JobRun run = Transfer(Selection({Account('a', message(path) + "," + message(picture))}));
+    ASSERT_EQ(run.code, kOk);
+    EXPECT_THAT(FilesOf(run), testing::Contains("Pictures/1.jpg < " + picture));
+    EXPECT_THAT(run.text.value_or(""), testing::Not(testing::HasSubstr("other-backup")));
+    EXPECT_THAT(log.text(), testing::HasSubstr("selected files outside the backup: 1"));
+  }
+}
+
 // A flat backup keeps its files in its folder itself, and the temporary folder its stand-ins.
 TEST_F(LineIosToIos, AFlatBackupGetsItsEmptyLogsWithoutASubfolder) {
   IosBackup source(folder_ / "flat-in", IosBackup::kFlat);
@@ -210,9 +237,16 @@ TEST_F(LineIosToIos, BadInputGivesItsCodeAndNoResult) {
                                                "} is empty or damaged and lists no file: make a "
                                                "new backup of the phone"));
   }
+  // Without an index, its open says what stands at its name, and creates nothing.
   std::filesystem::remove(destination_.manifest_path());
-  EXPECT_EQ(Transfer("{}").code, kErrorPrepare);
-  EXPECT_FALSE(CheckIsFileExist(destination_.manifest_path()));
+  for (const bool is_folder : {false, true}) {
+    if (is_folder) std::filesystem::create_directory(destination_.manifest_path());
+    const CapturedLog log;
+    EXPECT_EQ(Transfer("{}").code, kErrorOpenDatabase);
+    EXPECT_THAT(log.text(), testing::HasSubstr(is_folder ? "} is no regular file: a folder"
+                                                         : "unable to open database file"));
+    EXPECT_EQ(IsFolder(destination_.manifest_path()), is_folder);
+  }
 }
 
 TEST_F(LineIosToIos, AMissingSelectionIsNamed) {

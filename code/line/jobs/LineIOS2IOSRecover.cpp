@@ -1,5 +1,7 @@
 #include "line/jobs/LineIOS2IOSRecover.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <system_error>
 #include <tuple>
@@ -69,17 +71,19 @@ struct Backup {
 
 class Transfer {
  public:
-  Transfer(const std::string& in, const std::string& out, const std::string& temp) : temp_(temp) {
+  Transfer(const std::string& in, const std::string& out, const std::string& temp)
+      : in_(in), temp_(temp) {
     GetRealBackupFolderAndBackupType(in, out, ios_manifest_filename, source_.folder,
                                      destination_.folder, source_.type, destination_.type);
+    // A backup without an index is its folder as given, where opening the index tells what is
+    // there instead.
+    if (source_.type == kIosBackupNotFound) source_.folder = in;
+    if (destination_.type == kIosBackupNotFound) destination_.folder = out;
   }
 
   int Run(const std::string& selection, char*& result, int& result_len) {
-    // Without both indexes none is opened, and it is the listing of the files that fails.
-    if (source_.type != kIosBackupNotFound && destination_.type != kIosBackupNotFound) {
-      RETURN_IF_ERROR(ListAccounts());
-      RETURN_IF_ERROR(Select(selection));
-    }
+    RETURN_IF_ERROR(ListAccounts());
+    RETURN_IF_ERROR(Select(selection));
     RETURN_IF_ERROR(ListFiles());
     CountMissingFiles();
     const int code = ListCompanions();
@@ -140,15 +144,18 @@ class Transfer {
     // Found before anything is written, since a log that is listed but missing fails the job.
     RETURN_IF_ERROR(
         FindListedWal(source_.manifest, GetFileName(store), source_.folder, found_store.log));
+    const size_t selected = transfer_files_.size();
     RETURN_IF_ERROR(
         RestoreLineChat(nullptr, nullptr, Member(account, "line_chat_sessions"), transfer_files_));
+    std::ranges::move(BackupFilesAmong(in_, transfer_files_, omissions_, selected),
+                      std::back_inserter(listed_files_));
     transfer_files_.push_back(store);
+    listed_files_.push_back(store);
     return kOk;
   }
 
   int ListFiles() {
-    const int code = GetMediaManifestInfo(source_.manifest,
-                                          PushMediaFileToOutPutFolder(transfer_files_), items_);
+    const int code = GetMediaManifestInfo(source_.manifest, listed_files_, items_);
     if (code != kOk) Log(kLogError, "Fail to get manifest info\n");
     return code;
   }
@@ -204,11 +211,13 @@ class Transfer {
     return Concat(temp_, kPathSeparator, kPathSeparator, file_id);
   }
 
+  const std::string in_;
   const std::string temp_;
   Backup source_;
   Backup destination_;
   std::vector<SourceStore> source_stores_;
-  Paths transfer_files_;
+  Paths transfer_files_;  // What the selection names of the backup, and the stores.
+  Paths listed_files_;    // Those of them that are regular files.
   std::vector<ManifestInfo> items_;
   LeftOut omissions_;
 };

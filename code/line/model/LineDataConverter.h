@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "job/StepRunner.h"
 #include "line/model/LineData.h"
@@ -57,29 +58,41 @@ class LineDataConverter {
   [[nodiscard]] int CheckInited(const SQLite3Wrapper& msg_db,
                                 SourceLocation where = SourceLocation::current()) const;
 
-  // Makes room for a new result in the output folder. The map marks a finished one, so it goes
-  // first, and then `databases` with their journals; `files`, the others that the job writes, are
-  // overwritten in their turn. 1303, with nothing removed, when a folder stands at any of those
-  // names or at the map's unfinished one; 1317 when the map stays.
-  [[nodiscard]] int ReplaceEarlierResult(std::span<const std::string> databases,
-                                         std::span<const std::string> files = {}) const;
+  // A result is `databases`, the files that it lists, and the map, which marks it finished. A new
+  // one is written beside the earlier one, which stays as it is until the new one is whole: each of
+  // `databases` at its UnfinishedPath, the map last.
+  //
+  // StartResult makes room for it: it gives an earlier result that a killed run left aside its
+  // names again, and clears what earlier runs left unfinished. 1303, with nothing changed, when a
+  // folder stands at a name that the job writes; 1300 when what an earlier run left cannot be put
+  // back or removed. `files`, the others that the job writes, are overwritten in their turn.
+  [[nodiscard]] int StartResult(std::span<const std::string> databases,
+                                std::span<const std::string> files = {}) const;
 
-  // Each removes a file, never a folder, and only warns when it cannot: creating the file anew then
-  // decides. A database takes its journals with it, so that the new one never meets them.
-  static void RemoveOldFile(const std::string& path);
-  static void RemoveOldDatabase(const std::string& path);
-
-  // Creates the map from what `write` puts into the stream, under another name until all of it has
-  // reached the file, and the map and `databases`, which it marks as finished, the disk. The code
-  // of `write` when that fails, else 1317 unless all of it reached the file; either leaves no map.
-  [[nodiscard]] int WriteAttachmentMap(const std::function<int(std::ostream&)>& write,
-                                       std::span<const std::string> databases) const;
+  // Writes the map from what `write` puts into the stream, and once `databases` are closed and all
+  // of it has reached the file, gives each database that was written its name and the map its own,
+  // last; one that was not written is no part of the result. Meanwhile the earlier result stands
+  // aside under its names with ".earlier" appended, and it comes back when the new one cannot take
+  // its place; the log then says which of the two holds. The code of `write` when that fails; 1317
+  // when the map cannot be written, or the code of the database that cannot take its name. A
+  // failure leaves no map of this run.
+  [[nodiscard]] int FinishResult(const std::function<int(std::ostream&)>& write,
+                                 std::span<const std::string> databases) const;
 
   LineData& data_;
   const RestoreProgressManager& progress_;
   bool inited_ = false;
   const std::string out_dir_;
   const std::string attachment_json_path_;
+
+ private:
+  int WriteUnfinishedMap(const std::function<int(std::ostream&)>& write) const;
+  int NameResult(std::span<const std::string> databases, bool has_earlier) const;
+  bool PutBackEarlier(std::span<const std::string> databases) const;
+  std::vector<std::string> AsideNames(std::span<const std::string> databases) const;
+  // Log what stands of the earlier result after a run that could not finish, and return `code`.
+  int KeptEarlier(int code) const;
+  int SetAsideEarlier(int code) const;
 };
 
 }  // namespace quendal

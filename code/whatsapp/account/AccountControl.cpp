@@ -25,9 +25,12 @@ int AccountControl::CheckAccount() {
 int AccountControl::SearchAccountPlist(std::string& file_id) const {
   const LogScope scope;
   const std::string manifest_path = JoinPath(backup_dir, ios_manifest_filename);
-  RETURN_IF_ERROR(RequireFile(manifest_path));
+  if (!CheckIsFileExist(manifest_path)) return RequireFile(manifest_path);
+  // Something other than a file is refused in the words of every open, and counts as missing.
   SQLite3Wrapper manifest;
-  RETURN_IF_ERROR(OpenManifest(manifest, manifest_path));
+  if (const int code = OpenManifest(manifest, manifest_path); code != kOk) {
+    return IsRegularFile(manifest_path) ? code : kErrorNotFound;
+  }
 
   std::string path;
   RETURN_IF_ERROR(GetBackupFilePath(manifest, GetSharedPlistName(), backup_dir, /*prefix=*/"",

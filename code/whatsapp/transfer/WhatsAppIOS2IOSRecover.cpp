@@ -72,11 +72,10 @@ int SelectedFiles(const std::string& selection, const RestoreProgressManager& pr
 
 void LogWhatIsLeftOut(const std::string& folder, IosBackupFolderType layout,
                       const std::vector<std::string>& selected,
-                      const std::vector<ManifestInfo>& items) {
+                      const std::vector<ManifestInfo>& items, LeftOut& left_out) {
   std::unordered_set<std::string_view> ids;
   for (const ManifestInfo& item : items) ids.insert(GetFileName(item.local_path));
 
-  LeftOut left_out;
   for (const std::string& path : selected) {
     if (path.empty() || !ids.insert(GetFileName(path)).second) continue;
     left_out.Add(IsRegularFile(path) ? "files that Manifest.db does not list" : "missing files");
@@ -89,8 +88,10 @@ void LogWhatIsLeftOut(const std::string& folder, IosBackupFolderType layout,
   left_out.LogSummary();
 }
 
-int ListItems(const std::string& folder, IosBackupFolderType layout, const std::string& selection,
-              const RestoreProgressManager& progress, std::vector<ManifestInfo>& items) {
+// `folder` holds the files of the backup in `in_folder`, and may be its "Snapshot".
+int ListItems(const std::string& in_folder, const std::string& folder, IosBackupFolderType layout,
+              const std::string& selection, const RestoreProgressManager& progress,
+              std::vector<ManifestInfo>& items) {
   const std::string manifest_path = JoinPath(folder, ios_manifest_filename);
   SQLite3Wrapper manifest;
   if (const int code = OpenManifest(manifest, manifest_path); code != kOk) {
@@ -100,14 +101,15 @@ int ListItems(const std::string& folder, IosBackupFolderType layout, const std::
   std::vector<std::string> selected;
   RETURN_IF_ERROR(SelectedFiles(selection, progress, selected));
   // The host would fail on a file that is not there, and the contact database may not be.
+  LeftOut left_out;
+  std::vector<std::string> files = BackupFilesAmong(in_folder, selected, left_out);
   std::vector<std::string> databases;
   for (const Store& store : kStores) {
     databases.push_back(GetBackupFilePath(folder, store.file_id, layout));
   }
-  std::vector<std::string> files = PushMediaFileToOutPutFolder(selected);
   std::ranges::move(PushMediaFileToOutPutFolder(databases), std::back_inserter(files));
   RETURN_IF_ERROR(GetMediaManifestInfo(manifest, files, items));
-  LogWhatIsLeftOut(folder, layout, selected, items);
+  LogWhatIsLeftOut(folder, layout, selected, items, left_out);
   return kOk;
 }
 
@@ -161,7 +163,7 @@ int Transfer(const std::string& in_folder, const std::string& out_folder,
   }
 
   std::vector<ManifestInfo> items;
-  RETURN_IF_ERROR(ListItems(source, source_layout, selection, progress, items));
+  RETURN_IF_ERROR(ListItems(in_folder, source, source_layout, selection, progress, items));
   std::vector<const Store*> empty_wals;
   for (const Store& store : kStores) {
     std::string wal;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string_view>
 
 #include "backup/BackupLayout.h"
@@ -22,6 +23,7 @@ namespace {
 using samples::IosBackup;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 // "$" stands for the folder of the source's files, which are named after their device paths.
 constexpr char kSelection[] = R"({"whatsapp_chatsessions": [
@@ -187,6 +189,42 @@ TEST_F(IosToIosTest, SaysWhatIsWrong) {
   expect("{}", kErrorOpenDatabase, "Fail to open " + in_ + "/Manifest.db");
   Remove(out_);
   expect("{}", kErrorNotFound, "{" + out_ + "} has no WhatsApp chat database");
+}
+
+// A file elsewhere is none of the old phone's, though its name be an id that the backup lists: it
+// is left out by whatever name the selection gives it, and counted, and the host says so. A file of
+// the backup by another name is the file.
+TEST_F(IosToIosTest, ListsNoFileFromOutsideTheOldBackup) {
+  Build(IosBackup::kFlat, IosBackup::kTwoLevel);
+  const std::string elsewhere = folder_ / "other-backup";
+  for (const char* name : {"ann", "bob", "photo", "thumb"}) {
+    PutFile(elsewhere + "/" + name, "not the phone's");
+  }
+  std::filesystem::create_directory_symlink(elsewhere, in_ + "/linked");
+  std::filesystem::create_directory(in_ + "/links");
+  std::filesystem::create_symlink(elsewhere + "/bob", in_ + "/links/bob");
+  const std::string outside[] = {elsewhere + "/photo", in_ + "/media/../../other-backup/thumb",
+                                 in_ + "/linked/ann", in_ + "/links/bob"};
+  Lines messages;
+  const auto select = [&](const std::string& path) {
+    messages.push_back(R"({"ZMEDIAITEM": 1, "media_backup": ")" + path + R"("})");
+  };
+  // The first path of a file id is the one listed.
+  for (const std::string& path : outside) select(path);
+  for (const char* name : {"photo", "thumb", "ann", "bob"}) select(in_ + "/media/" + name);
+  select(in_ + "/media/../media/unselected");
+  PutFile(folder_ / "selection.json",
+          R"({"whatsapp_chatsessions": [{"messages": [)" + StrUtil::Join(messages, ",") + "]}]}");
+
+  const HostRun run = RunHost({"ios-to-ios", "--in", in_, "--out", out_, "--temp", temp_,
+                               "--selection", folder_ / "selection.json"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  for (const char* name : {"photo", "thumb", "ann", "bob"}) {
+    EXPECT_THAT(run.out, HasSubstr(Concat("\"", in_, "/media/", name, "\"")));
+  }
+  EXPECT_THAT(run.out, HasSubstr(in_ + "/media/../media/unselected"));
+  for (const std::string& path : outside) EXPECT_THAT(run.out, Not(HasSubstr(path)));
+  EXPECT_THAT(run.err, HasSubstr("Not carried over: selected files outside the backup: 4\n"));
 }
 
 TEST_F(IosToIosTest, RunsFromTheHostProgram) {

@@ -36,9 +36,10 @@ AndroidLineDaraConverter::AndroidLineDaraConverter(LineData& data, std::string_v
 int AndroidLineDaraConverter::Init() {
   inited_ = false;
   msg_db_.CloseDB();
-  RETURN_IF_ERROR(ReplaceEarlierResult({{msg_db_path_}}));
+  RETURN_IF_ERROR(StartResult({{msg_db_path_}}));
 
-  RETURN_IF_ERROR(msg_db_.OpenTarget(msg_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
+  RETURN_IF_ERROR(
+      msg_db_.OpenTarget(UnfinishedPath(msg_db_path_), SQLite3Wrapper::kCreate, /*role=*/""));
   RETURN_IF_ERROR(LogIfFailed(_CreateDatabase(), "Create database {%s} failed", msg_db_path_));
   RETURN_IF_ERROR(OpenManifest(manifest_db_, manifest_path_, /*role=*/""));
   inited_ = true;
@@ -66,8 +67,8 @@ int AndroidLineDaraConverter::Convert() {
 }
 
 int AndroidLineDaraConverter::_ConvertAttachmentPath() {
-  return WriteAttachmentMap([&](std::ostream& map) { return _ListAttachments(map); },
-                            {{msg_db_path_}});
+  msg_db_.CloseDB();
+  return FinishResult([&](std::ostream& map) { return _ListAttachments(map); }, {{msg_db_path_}});
 }
 
 int AndroidLineDaraConverter::_ListAttachments(std::ostream& map) {

@@ -49,11 +49,14 @@ int IosLineDataParser::Parse() {
 
 int IosLineDataParser::_GetLineDbPath(StoreFiles& line_db, StoreFiles& group_db) {
   const std::string manifest_path = JoinPath(in_dir_, ios_manifest_filename);
-  if (!IsRegularFile(manifest_path)) {
+  if (!CheckIsFileExist(manifest_path)) {
     return Fail(kErrorNotFound, "File {%s} not exist.", manifest_path);
   }
+  // Something other than a file is refused in the words of every open, and counts as missing.
   SQLite3Wrapper manifest;
-  RETURN_IF_ERROR(OpenManifest(manifest, manifest_path, /*role=*/""));
+  if (const int code = OpenManifest(manifest, manifest_path, /*role=*/""); code != kOk) {
+    return IsRegularFile(manifest_path) ? code : kErrorNotFound;
+  }
 
   std::string preferences_path;
   RETURN_IF_ERROR(GetBackupFilePath(manifest, kIosLinePreferencesPath, in_dir_, /*prefix=*/"",

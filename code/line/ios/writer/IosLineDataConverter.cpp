@@ -1,5 +1,7 @@
 #include "line/ios/writer/IosLineDataConverter.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -22,6 +24,14 @@ std::string EmptyCompanionPath(std::string_view out_dir, std::string_view compan
   return JoinPath(out_dir, Concat(companion, "-empty"));
 }
 
+// Whether the empty file that an earlier result lists stands there already. Written anew, it would
+// be missing for a moment.
+bool IsEmptyFileOfItsOwn(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 &&
+         status.st_nlink == 1;
+}
+
 // An unfinished store is of no use, so only Complete waits for the disk. A cache of 16 MiB keeps at
 // hand the end of each chat's part of the index.
 int SetUp(SQLite3Wrapper& store, std::span<const std::string_view> schema) {
@@ -29,7 +39,7 @@ int SetUp(SQLite3Wrapper& store, std::span<const std::string_view> schema) {
   return store.ExecuteAll(schema);
 }
 
-// Closed, it leaves no journal beside it once the map says that it is finished.
+// Closed, it leaves no journal beside it, and can take its name.
 int Complete(SQLite3Wrapper& store) {
   RETURN_IF_ERROR(store.Execute("PRAGMA synchronous = NORMAL"));
   RETURN_IF_ERROR(store.Checkpoint());
@@ -53,16 +63,19 @@ int IosLineDataConverter::Init() {
   for (const std::string_view companion : kCompanions) {
     empty_files.push_back(EmptyCompanionPath(out_dir_, companion));
   }
-  RETURN_IF_ERROR(ReplaceEarlierResult(data_.use_unified_group
-                                           ? std::vector{msg_db_path_, group_db_path_}
-                                           : std::vector{msg_db_path_},
-                                       empty_files));
-  RETURN_IF_ERROR(OpenStore(msg_db_, msg_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
+  RETURN_IF_ERROR(StartResult(Stores(), empty_files));
+  RETURN_IF_ERROR(
+      OpenStore(msg_db_, UnfinishedPath(msg_db_path_), SQLite3Wrapper::kCreate, /*role=*/""));
   RETURN_IF_ERROR(LogIfFailed(_CreateDatabase(), "Create ios database failed!"));
   msg_primary_keys_ = InitialPrimaryKeys(line::kMessageStoreEntities);
   attachment_infos_.clear();
   inited_ = true;
   return kOk;
+}
+
+// Both, whether or not this result has a group store, so that an earlier one never stays beside it.
+std::vector<std::string> IosLineDataConverter::Stores() const {
+  return {msg_db_path_, group_db_path_};
 }
 
 int IosLineDataConverter::_CreateDatabase() {
@@ -74,9 +87,9 @@ int IosLineDataConverter::_CreateDatabase() {
 
 int IosLineDataConverter::_InitGroupDb() {
   group_db_.CloseDB();
-  RemoveOldDatabase(group_db_path_);
   group_primary_keys_ = InitialPrimaryKeys(line::kGroupStoreEntities);
-  RETURN_IF_ERROR(OpenStore(group_db_, group_db_path_, SQLite3Wrapper::kCreate, /*role=*/""));
+  RETURN_IF_ERROR(
+      OpenStore(group_db_, UnfinishedPath(group_db_path_), SQLite3Wrapper::kCreate, /*role=*/""));
   return SetUp(group_db_, line::GroupStoreSchema());
 }
 
@@ -115,15 +128,12 @@ int IosLineDataConverter::_Checkpoint() {
 
 int IosLineDataConverter::_ConvertAttachmentPath() {
   RETURN_IF_ERROR(_GenLineDatabaseIosFileInfo());
-  const std::vector<std::string> stores = data_.use_unified_group
-                                              ? std::vector{msg_db_path_, group_db_path_}
-                                              : std::vector{msg_db_path_};
-  return WriteAttachmentMap(
+  return FinishResult(
       [&](std::ostream& out) {
         line::WriteBackupFileMap(attachment_infos_, out);
         return kOk;
       },
-      stores);
+      Stores());
 }
 
 // Each store goes with empty companions, lest it meet the log that the phone's old store left.
@@ -141,7 +151,9 @@ int IosLineDataConverter::_GenLineDatabaseIosFileInfo() {
   };
 
   for (const std::string_view companion : kCompanions) {
-    if (WriteWholeFile(empty_file(companion), "")) continue;
+    if (IsEmptyFileOfItsOwn(empty_file(companion)) || WriteWholeFile(empty_file(companion), "")) {
+      continue;
+    }
     return Fail(kErrorCreateWal, "Touch empty %s file {%s} failed! Error message: {%s}", companion,
                 empty_file(companion), std::generic_category().message(errno));
   }

@@ -29,6 +29,7 @@ class IosLineDataConverter final : public LineDataConverter {
 
  private:
   // IosLineDataConverter.cpp
+  std::vector<std::string> Stores() const;
   int _CreateDatabase();
   int _InitGroupDb();
   int _Checkpoint();
