@@ -22,13 +22,6 @@ bool IsSameKind(int64_t type, int64_t action, int64_t other_type, int64_t other_
          MediaTypeOfAndroidType(type) == MediaTypeOfAndroidType(other_type);
 }
 
-// A conversion stores a text that is not valid UTF-8 in its repaired form.
-bool IsSameText(std::string_view held, std::string_view text) {
-  if (held == text) return true;
-  if (IsValidUtf8(held) && IsValidUtf8(text)) return false;
-  return ValidUtf8(held) == ValidUtf8(text);
-}
-
 // The app keeps a caption as the message's text, the conversion in `media_caption` alone.
 bool HasText(const ResultRow& held, std::string_view text) {
   const std::string_view own = held["text_data"].TextView();
@@ -37,6 +30,12 @@ bool HasText(const ResultRow& held, std::string_view text) {
 }
 
 }  // namespace
+
+bool IsSameText(std::string_view held, std::string_view text) {
+  if (held == text) return true;
+  if (IsValidUtf8(held) && IsValidUtf8(text)) return false;
+  return ValidUtf8(held) == ValidUtf8(text);
+}
 
 // A hash that two keys share counts as a repeat, which asks no more than that the rest agree.
 bool ChatKeys::IsUnique(std::string_view key_id) {
@@ -49,17 +48,14 @@ bool ChatKeys::IsUnique(std::string_view key_id) {
 
 HeldMessages::HeldMessages(AndroidData& data)
     : data_(data),
-      all_(data.transfer_db_, "SELECT _id, chat_row_id, key_id, timestamp FROM message"),
+      all_(data.transfer_db_, "SELECT _id, chat_row_id, key_id, timestamp, sort_id FROM message"),
       one_(data.transfer_db_,
-           "SELECT m.chat_row_id, key_id, from_me, sender_jid_row_id, message_type, text_data, "
-           "m.timestamp, "
-           "file_path, media_caption, ifnull(action_type, 0) AS action_type, "
-           "j.raw_string AS sender FROM message m "
+           "SELECT m.chat_row_id, key_id, sort_id, from_me, sender_jid_row_id, status, starred, "
+           "message_type, text_data, m.timestamp, media_caption, "
+           "ifnull(action_type, 0) AS action_type, j.raw_string AS sender FROM message m "
            "LEFT JOIN message_media mm ON mm.message_row_id = m._id "
            "LEFT JOIN message_system ms ON ms.message_row_id = m._id "
-           "LEFT JOIN jid j ON j._id = m.sender_jid_row_id WHERE m._id = ?"),
-      backup_file_(data.backup_db_,
-                   "SELECT file_path FROM message_media WHERE message_row_id = ?") {}
+           "LEFT JOIN jid j ON j._id = m.sender_jid_row_id WHERE m._id = ?") {}
 
 // The same message, if the key is the app's: a conversion writes every event as the owner's, and
 // may lose who acted.
@@ -73,9 +69,12 @@ bool HeldMessages::IsSameMessage(const ResultRow& held, int64_t held_action,
 }
 
 int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin) {
-  RETURN_IF_ERROR(by_key_.BuildOnce(all_, [](const ResultRow& row) {
-    return TwinKey(row["chat_row_id"].Int(), row["key_id"].TextView(),
-                   SecondOf(row["timestamp"].Int()));
+  RETURN_IF_ERROR(by_key_.BuildOnce(all_, [&](const ResultRow& row) {
+    const int64_t chat = row["chat_row_id"].Int();
+    const int64_t timestamp = row["timestamp"].Int();
+    Newest& newest = newest_[chat];
+    newest = std::max(newest, {timestamp, row["sort_id"].Int(), row["_id"].Int()});
+    return TwinKey(chat, row["key_id"].TextView(), SecondOf(timestamp));
   }));
 
   twin.row_id = kNoId;
@@ -95,14 +94,16 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
                                        message.message_type, message.action_type) &&
                             (message.IsEvent() || HasText(held, message.text_data)) &&
                             SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
-      candidates_.push_back({.held = {.row_id = entry.row_id,
-                                      .from_me = held["from_me"].Int() == 1,
-                                      .sender_jid_row_id = held["sender_jid_row_id"].Int(),
-                                      .message_type = held["message_type"].Int(),
-                                      .action_type = held_action,
-                                      .has_text = !held["text_data"].TextView().empty(),
-                                      .file_path = held["file_path"].Text()},
-                             .is_alike = is_alike});
+      const std::string_view text = held["text_data"].TextView();
+      candidates_.push_back(
+          {.held = {.row_id = entry.row_id,
+                    .sort_id = held["sort_id"].Int(),
+                    .sender_jid_row_id = held["sender_jid_row_id"].Int(),
+                    .message_type = held["message_type"].Int(),
+                    .status = held["status"].Int(),
+                    .starred = held["starred"].Int(),
+                    .text = std::string(text.empty() ? held["media_caption"].TextView() : text)},
+           .is_alike = is_alike});
     }));
   }
 
@@ -113,13 +114,12 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
   if (twin_of_phone == candidates_.end()) return kOk;
   twin = std::move(twin_of_phone->held);
   taken_.insert(twin.row_id);
-  return FindPhoneFile(message, twin.phone_file_path);
+  return kOk;
 }
 
-int HeldMessages::FindPhoneFile(const WAMessage& message, std::string& file_path) {
-  if (!message.kinds[kKindMedia]) return kOk;
-  return backup_file_.FirstRow({message.old_id},
-                               [&](const ResultRow& row) { file_path = row.at(0).Text(); });
+Newest HeldMessages::NewestOf(int64_t chat) const {
+  const auto found = newest_.find(chat);
+  return found != newest_.end() ? found->second : Newest{};
 }
 
 }  // namespace quendal::WhatsappStandardAndroid

@@ -6,7 +6,6 @@ namespace quendal::test {
 namespace {
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 const std::string kAddMessages =
     "INSERT INTO message (_id, chat_row_id, from_me, key_id, message_type, text_data, timestamp) ";
@@ -52,7 +51,8 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
               ElementsAre("11", "12", "13", "14", "15", "16", "18"));
   // The phone's file wins, whether the held twin names none or one that the conversion placed.
   EXPECT_THAT(Merged("SELECT file_path FROM message_media"), ElementsAre("a", "b"));
-  EXPECT_THAT(Merged("SELECT * FROM message_thumbnail"), IsEmpty());
+  // A held twin takes the phone's side rows, its thumbnail among them.
+  EXPECT_THAT(Merged("SELECT * FROM message_thumbnail"), ElementsAre("1|x'01'", "4|x'02'"));
   // The star of a message that is not copied goes to its twin.
   EXPECT_THAT(Merged("SELECT key_id FROM message WHERE starred = 1"), ElementsAre("T1", "GONE"));
 }
@@ -74,7 +74,8 @@ TEST_F(AndroidMergeTest, TakesAKeyHeldOnceOnEachSideForOneMessageWhateverElseDif
               ElementsAre("PHONE TWICE|Hullo", "PHONE TWICE|Hey", "HELD TWICE|Hullo"));
 }
 
-// The phone's file is where its row says; a converted one may never have been placed.
+// The phone's file is where its row says; a converted one may never have been placed. The rest of
+// the phone's media row comes along.
 TEST_F(AndroidMergeTest, GivesAHeldTwinThePhonesFile) {
   Write();
   RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000),
@@ -89,7 +90,7 @@ TEST_F(AndroidMergeTest, GivesAHeldTwinThePhonesFile) {
 
   EXPECT_THAT(Merged("SELECT key_id, file_path, hex(media_key) FROM message "
                      "LEFT JOIN message_media ON message_row_id = _id WHERE _id > 2 ORDER BY _id"),
-              ElementsAre("PICTURE|a|", "NO ROW|b|0B", "PICTURE|NULL|"));
+              ElementsAre("PICTURE|a|0A", "NO ROW|b|0B", "PICTURE|NULL|"));
 }
 
 TEST_F(AndroidMergeTest, TakesAConvertedCaptionForTheTextOfItsMessage) {
@@ -137,7 +138,7 @@ TEST_F(AndroidMergeTest, GivesAHeldEventThePhonesMembersWhereItKnowsEachOfThem) 
   const Event events[] = {
       {"REPLACED", 12, {Id(kCy)}},
       {"UNKNOWN", 12, {"99", Id(kCy)}},
-      {"UNREAD", 16, {Id(kCy)}},
+      {"UNREAD", 11, {Id(kCy)}},
   };
   Write();
   int row_id = 10;
@@ -208,11 +209,12 @@ TEST_F(AndroidMergeTest, TakesASenderForOnePersonByLinkedIdAndByNumber) {
 
   Merge();
 
+  // A held twin names its sender as the phone does.
   EXPECT_THAT(
       Merged("SELECT key_id, text_data, timestamp, " + Jid("sender_jid_row_id") +
              " FROM message WHERE chat_row_id = 1 ORDER BY sort_id"),
-      ElementsAre("G1|Hi|1600000000000|" + ada_lid, "G2|Hello|1600000001000|" + bo,
-                  "G3|Mine|1600000002000|NULL", "E1|NULL|5000|" + ada_lid, "E2|NULL|5000|" + bo,
+      ElementsAre("G1|Hi|1600000000000|" + ada, "G2|Hello|1600000001000|" + bo_lid,
+                  "G3|Mine|1600000002000|NULL", "E1|NULL|5000|" + ada, "E2|NULL|5000|" + bo_lid,
                   "G4|New|1600000003000|" + ada, "E1|NULL|5000|" + bo_lid));
 }
 
@@ -249,7 +251,7 @@ TEST_F(AndroidMergeTest, CopiesTheKnownTypesEachWithItsOwnSideTables) {
   EXPECT_EQ(keys_with("message_ephemeral_setting"), "a56 36");
   EXPECT_EQ(keys_with("message_view_once_media"), "42 43");
   EXPECT_EQ(keys_with("message_system_chat_participant"),
-            "a2 a3 a9 a12 a13 a14 a15 a20 a79 a81 a90 a106 a124 a127 a144");
+            "a2 a3 a4 a5 a9 a12 a13 a14 a15 a16 a20 a79 a81 a90 a106 a124 a127 a144");
 }
 
 TEST_F(AndroidMergeTest, CopiesEveryColumnOfASideRow) {
