@@ -236,7 +236,7 @@ int SideTableCopier::ReplaceRowsOf(const WAMessage& message, Keep keep) {
     Row& row = phone_rows_[count];
     row.Clear();
     fill(source, row);
-    row.SortedPositions().empty() ? is_whole = false : ++count;
+    row.empty() ? is_whole = false : ++count;
     return kOk;
   }));
   // A list of the message's kind is the phone's even where it is empty. A single row that the phone
