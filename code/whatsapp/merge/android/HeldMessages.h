@@ -71,11 +71,15 @@ class HeldMessages {
     bool is_alike;  // Of the same kind, text and second as well.
   };
 
-  bool IsSameMessage(const ResultRow& held, int64_t held_action, const WAMessage& message) const;
+  int IsSameMessage(const ResultRow& held, int64_t held_action, const WAMessage& message,
+                    bool& is_same);
+  int TextOf(const ResultRow& held, std::string_view phone_text, std::string& text);
 
   const AndroidData& data_;
   PreparedQuery all_;
   PreparedQuery one_;
+  PreparedQuery caption_;
+  PreparedQuery sender_;
   RowIndex by_key_;
   std::unordered_map<int64_t, Newest> newest_;  // By chat.
   std::vector<Candidate> candidates_;           // Of the message in hand.

@@ -221,9 +221,10 @@ bool IsSame(const Value& one, const Value& other) {
 
 // Whether a held row holds each value of the phone's.
 bool Holds(const ResultRow& held, const Row& row) {
-  return std::ranges::all_of(row.SortedPositions(), [&](int at) {
-    return IsSame(held[Column(row.name(at))], row.at(at));
-  });
+  for (int at = 0; at < row.width(); ++at) {
+    if (row.IsSet(at) && !IsSame(held[Column(row.name(at))], row.at(at))) return false;
+  }
+  return true;
 }
 
 }  // namespace
