@@ -10,6 +10,9 @@
 namespace quendal::WhatsappStandardAndroid {
 namespace {
 
+// Only a system message has an action.
+constexpr int64_t kTypeSystem = 7;
+
 // iOS and Android do not agree on a message's milliseconds.
 int64_t SecondOf(int64_t timestamp) { return timestamp / kMillisecondsPerSecond; }
 
@@ -45,9 +48,8 @@ HeldMessages::HeldMessages(AndroidData& data)
       one_(data.transfer_db_,
            "SELECT m._id, m.chat_row_id, key_id, sort_id, from_me, sender_jid_row_id, status, "
            "starred, "
-           "message_type, text_data, m.timestamp, ifnull(action_type, 0) AS action_type "
-           "FROM message m LEFT JOIN message_system ms ON ms.message_row_id = m._id "
-           "WHERE m._id = ?"),
+           "message_type, text_data, timestamp FROM message m WHERE _id = ?"),
+      action_(data.transfer_db_, "SELECT action_type FROM message_system WHERE message_row_id = ?"),
       caption_(data.transfer_db_,
                "SELECT media_caption FROM message_media WHERE message_row_id = ?"),
       sender_(data.transfer_db_, "SELECT raw_string FROM jid WHERE _id = ?") {}
@@ -98,8 +100,11 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
         return kOk;
       }
       ++held_of_key;
-      const int64_t held_action = held["action_type"].Int();
       if (taken_.contains(entry.row_id)) return kOk;
+      int64_t held_action = kActionNone;
+      if (held["message_type"].Int() == kTypeSystem) {
+        RETURN_IF_ERROR(action_.QueryInt({entry.row_id}, held_action));
+      }
       bool is_same = false;
       RETURN_IF_ERROR(IsSameMessage(held, held_action, message, is_same));
       if (!is_same) return kOk;

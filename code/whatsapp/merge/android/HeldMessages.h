@@ -78,6 +78,7 @@ class HeldMessages {
   const AndroidData& data_;
   PreparedQuery all_;
   PreparedQuery one_;
+  PreparedQuery action_;
   PreparedQuery caption_;
   PreparedQuery sender_;
   RowIndex by_key_;
