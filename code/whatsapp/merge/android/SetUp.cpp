@@ -17,6 +17,9 @@ namespace {
 
 using namespace WhatsappStandardAndroid;
 
+// A twin is read and rewritten where it lies, all over a store larger than the default cache.
+constexpr char kLargeCache[] = "PRAGMA cache_size = -65536";
+
 struct Counter {
   int64_t AndroidData::*last;
   const char* sql;
@@ -83,7 +86,8 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
   if (IsSameFile(backup, transfer)) {
     return Fail(kErrorArgument, "File(%s) is the phone's own database.", transfer);
   }
-  return transfer_db_.OpenTarget(transfer, SQLite3Wrapper::kFail);
+  RETURN_IF_ERROR(transfer_db_.OpenTarget(transfer, SQLite3Wrapper::kFail));
+  return transfer_db_.Execute(kLargeCache);
 }
 
 // What an older converter or a conversion of the other app wrote would fail a step later, as if
