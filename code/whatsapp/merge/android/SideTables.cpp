@@ -219,10 +219,16 @@ bool IsSame(const Value& one, const Value& other) {
   return one.content() == other.content();
 }
 
-// Whether a held row holds each value of the phone's.
-bool Holds(const ResultRow& held, const Row& row) {
+// Whether a held row holds each value of the phone's. `positions` keeps, for each column of `row`,
+// where `held` has it: a row keeps its columns' places from one filling to the next, and so does
+// a query.
+bool Holds(const ResultRow& held, const Row& row, std::vector<int>& positions) {
   for (int at = 0; at < row.width(); ++at) {
-    if (row.IsSet(at) && !IsSame(held[Column(row.name(at))], row.at(at))) return false;
+    if (at == std::ssize(positions)) positions.push_back(held.PositionOf(Column(row.name(at))));
+    if (!row.IsSet(at)) continue;
+    const int position = positions[at];
+    const Value value = position != ColumnPositions::kAbsent ? held.at(position) : Value();
+    if (!IsSame(value, row.at(at))) return false;
   }
   return true;
 }
@@ -233,7 +239,10 @@ int SideTableCopier::ReplaceRowsOf(const WAMessage& message, Keep keep) {
   size_t count = 0;
   bool is_whole = true;
   RETURN_IF_ERROR(ForEachCopy(message, [&](const ResultRow& source, auto& fill) {
-    if (count == phone_rows_.size()) phone_rows_.emplace_back();
+    if (count == phone_rows_.size()) {
+      phone_rows_.emplace_back();
+      held_positions_.emplace_back();
+    }
     Row& row = phone_rows_[count];
     row.Clear();
     fill(source, row);
@@ -253,7 +262,7 @@ int SideTableCopier::ReplaceRowsOf(const WAMessage& message, Keep keep) {
   RETURN_IF_ERROR(ForEachHeldRow(message.new_id, [&](const ResultRow& held) {
     if (keep != nullptr) keep(held, phone_rows.front());
     for (size_t i = 0; i < count; ++i) {
-      if (!is_held[i] && Holds(held, phone_rows[i])) {
+      if (!is_held[i] && Holds(held, phone_rows[i], held_positions_[i])) {
         is_held[i] = true;
         return;
       }

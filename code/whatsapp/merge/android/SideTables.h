@@ -58,6 +58,7 @@ class SideTableCopier {
   PreparedQuery delete_held_row_;
   RowIndex held_by_message_;
   std::vector<Row> phone_rows_;
+  std::vector<std::vector<int>> held_positions_;  // Of each phone row's columns, in a held row.
   std::vector<int64_t> held_row_ids_;
 };
 

@@ -114,6 +114,13 @@ TwinRow::TwinRow(AndroidData& data)
   for (const TwinTable& table : kSideTables) {
     side_tables_.push_back(SideTableCopier::Of(data, table.name));
   }
+  // A copy sets the same columns in the same order each time, so each keeps its place in `copy_`.
+  FillMessage(WAMessage{}, copy_);
+  for (const TwinColumn& column : kMessageColumns) {
+    int position = 0;
+    while (copy_.name(position) != column.name.name()) ++position;
+    positions_.push_back(position);
+  }
 }
 
 int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, bool& is_changed) {
@@ -128,12 +135,13 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
   FillMessage(phone, copy_);
 
   values_.clear();
-  for (const TwinColumn& column : kMessageColumns) {
-    switch (column.side) {
+  for (size_t i = 0; i < std::size(kMessageColumns); ++i) {
+    const Value copied = copy_.at(positions_[i]);
+    switch (kMessageColumns[i].side) {
       case Side::kHeld:
         continue;
       case Side::kPhone:
-        values_.push_back(copy_[column.name]);
+        values_.push_back(copied);
         break;
       case Side::kFurtherOn:
         values_.push_back(ProgressOf(held.status) > ProgressOf(phone.status) ? held.status
@@ -148,7 +156,7 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
           data_.left_out_.Add("texts that differ on the phone, kept as converted");
           values_.push_back(held.text);
         } else {
-          values_.push_back(copy_[column.name]);
+          values_.push_back(copied);
         }
         break;
     }

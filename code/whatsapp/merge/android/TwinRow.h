@@ -28,8 +28,9 @@ class TwinRow {
   AndroidData& data_;
   PreparedQuery update_message_;
   std::vector<SideTableCopier> side_tables_;
-  Row copy_;                   // The message row that a copy would write.
-  std::vector<Value> values_;  // For `update_message_`.
+  Row copy_;                    // The message row that a copy would write.
+  std::vector<int> positions_;  // Of each of its columns in `copy_`.
+  std::vector<Value> values_;   // For `update_message_`.
 };
 
 }  // namespace quendal::WhatsappStandardAndroid
