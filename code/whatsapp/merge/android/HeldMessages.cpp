@@ -46,9 +46,8 @@ HeldMessages::HeldMessages(AndroidData& data)
     : data_(data),
       all_(data.transfer_db_, "SELECT _id, chat_row_id, key_id, timestamp, sort_id FROM message"),
       one_(data.transfer_db_,
-           "SELECT m._id, m.chat_row_id, key_id, sort_id, from_me, sender_jid_row_id, status, "
-           "starred, "
-           "message_type, text_data, timestamp FROM message m WHERE _id = ?"),
+           "SELECT chat_row_id, key_id, sort_id, from_me, sender_jid_row_id, status, starred, "
+           "message_type, text_data, timestamp FROM message WHERE _id = ?"),
       action_(data.transfer_db_, "SELECT action_type FROM message_system WHERE message_row_id = ?"),
       caption_(data.transfer_db_,
                "SELECT media_caption FROM message_media WHERE message_row_id = ?"),
@@ -73,11 +72,11 @@ int HeldMessages::IsSameMessage(const ResultRow& held, int64_t held_action,
 
 // The app keeps a caption as the message's text, the conversion in `media_caption` alone, which is
 // looked up only where it may count.
-int HeldMessages::TextOf(const ResultRow& held, std::string_view phone_text, std::string& text) {
+int HeldMessages::TextOf(int64_t row_id, const ResultRow& held, std::string_view phone_text,
+                         std::string& text) {
   text = held["text_data"].TextView();
   if (!text.empty() || phone_text.empty()) return kOk;
-  return caption_.FirstRow({held.at(0).Int()},
-                           [&](const ResultRow& row) { text = row.at(0).TextView(); });
+  return caption_.FirstRow({row_id}, [&](const ResultRow& row) { text = row.at(0).TextView(); });
 }
 
 int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin) {
@@ -114,7 +113,7 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
                          .message_type = held["message_type"].Int(),
                          .status = held["status"].Int(),
                          .starred = held["starred"].Int()};
-      RETURN_IF_ERROR(TextOf(held, message.text_data, candidate.text));
+      RETURN_IF_ERROR(TextOf(entry.row_id, held, message.text_data, candidate.text));
       const bool is_alike = IsSameKind(candidate.message_type, held_action, message.message_type,
                                        message.action_type) &&
                             (message.IsEvent() || IsSameText(candidate.text, message.text_data)) &&

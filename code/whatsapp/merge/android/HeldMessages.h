@@ -73,7 +73,7 @@ class HeldMessages {
 
   int IsSameMessage(const ResultRow& held, int64_t held_action, const WAMessage& message,
                     bool& is_same);
-  int TextOf(const ResultRow& held, std::string_view phone_text, std::string& text);
+  int TextOf(int64_t row_id, const ResultRow& held, std::string_view phone_text, std::string& text);
 
   const AndroidData& data_;
   PreparedQuery all_;
