@@ -14,6 +14,10 @@ int PreparedQuery::QueryInt(SqlArguments arguments, int64_t& out) {
 }
 
 int PreparedQuery::Execute(SqlArguments arguments, int failure) {
+  return Execute(std::span(arguments.begin(), arguments.size()), failure);
+}
+
+int PreparedQuery::Execute(std::span<const Value> arguments, int failure) {
   RETURN_IF_ERROR(Start(arguments));
   const ResetOnExit reset{statement_};
   while (Step() == SQLITE_ROW) continue;
@@ -39,7 +43,7 @@ bool PreparedQuery::IsTolerated(int rc) const {
          (tables_ == kOptionalColumns && message.starts_with("no such column:"));
 }
 
-int PreparedQuery::Start(SqlArguments arguments) {
+int PreparedQuery::Start(std::span<const Value> arguments) {
   RETURN_IF_ERROR(Prepare());
   int position = 0;
   for (const Value& argument : arguments) {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 
 #include "common/CallForCode.h"
 #include "common/Log.h"
@@ -53,6 +54,8 @@ class PreparedQuery {
 
   // Runs a statement that changes the database. `failure` is the code when that fails.
   [[nodiscard]] int Execute(SqlArguments arguments, int failure = kErrorExecute);
+  // The same, for values whose number the program decides.
+  [[nodiscard]] int Execute(std::span<const Value> arguments, int failure = kErrorExecute);
 
  private:
   // Ends a run however it is left, so that no statement keeps a lock or a commit waiting.
@@ -72,7 +75,10 @@ class PreparedQuery {
   }
 
   int Prepare();
-  int Start(SqlArguments arguments);
+  int Start(SqlArguments arguments) {
+    return Start(std::span(arguments.begin(), arguments.size()));
+  }
+  int Start(std::span<const Value> arguments);
   int Step();
   int FailQuery() const;
 

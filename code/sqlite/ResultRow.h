@@ -32,6 +32,9 @@ class ResultRow {
   Value at(int position) const { return Value::OfColumn(stmt_, position); }
 
   bool Has(Column column) const { return positions_.Find(column) != ColumnPositions::kAbsent; }
+  // Where `at` finds the column, the same for every row; ColumnPositions::kAbsent where it has
+  // none.
+  int PositionOf(Column column) const { return positions_.Find(column); }
   const std::vector<std::string>& names() const { return names_; }
   sqlite3_stmt* statement() const { return stmt_; }
 

@@ -43,6 +43,11 @@ class Row {
     return cell.value.IsBlob() ? AsBytes(cell.content) : cell.value;
   }
 
+  // Whether no column is set, and whether the one at `position` (below `width()`) is.
+  bool empty() const { return shape_.find(kSet) == std::string::npos; }
+  int width() const { return static_cast<int>(shape_.size()); }
+  bool IsSet(int position) const { return shape_[position] == kSet; }
+
   // Equal for two fillings of this row exactly when they set the same columns.
   const std::string& shape() const { return shape_; }
 

@@ -10,6 +10,9 @@
 namespace quendal::WhatsappStandardAndroid {
 namespace {
 
+// Only a system message has an action.
+constexpr int64_t kTypeSystem = 7;
+
 // iOS and Android do not agree on a message's milliseconds.
 int64_t SecondOf(int64_t timestamp) { return timestamp / kMillisecondsPerSecond; }
 
@@ -22,21 +25,13 @@ bool IsSameKind(int64_t type, int64_t action, int64_t other_type, int64_t other_
          MediaTypeOfAndroidType(type) == MediaTypeOfAndroidType(other_type);
 }
 
-// A conversion stores a text that is not valid UTF-8 in its repaired form.
+}  // namespace
+
 bool IsSameText(std::string_view held, std::string_view text) {
   if (held == text) return true;
   if (IsValidUtf8(held) && IsValidUtf8(text)) return false;
   return ValidUtf8(held) == ValidUtf8(text);
 }
-
-// The app keeps a caption as the message's text, the conversion in `media_caption` alone.
-bool HasText(const ResultRow& held, std::string_view text) {
-  const std::string_view own = held["text_data"].TextView();
-  return IsSameText(own, text) ||
-         (own.empty() && IsSameText(held["media_caption"].TextView(), text));
-}
-
-}  // namespace
 
 // A hash that two keys share counts as a repeat, which asks no more than that the rest agree.
 bool ChatKeys::IsUnique(std::string_view key_id) {
@@ -49,33 +44,48 @@ bool ChatKeys::IsUnique(std::string_view key_id) {
 
 HeldMessages::HeldMessages(AndroidData& data)
     : data_(data),
-      all_(data.transfer_db_, "SELECT _id, chat_row_id, key_id, timestamp FROM message"),
+      all_(data.transfer_db_, "SELECT _id, chat_row_id, key_id, timestamp, sort_id FROM message"),
       one_(data.transfer_db_,
-           "SELECT m.chat_row_id, key_id, from_me, sender_jid_row_id, message_type, text_data, "
-           "m.timestamp, "
-           "file_path, media_caption, ifnull(action_type, 0) AS action_type, "
-           "j.raw_string AS sender FROM message m "
-           "LEFT JOIN message_media mm ON mm.message_row_id = m._id "
-           "LEFT JOIN message_system ms ON ms.message_row_id = m._id "
-           "LEFT JOIN jid j ON j._id = m.sender_jid_row_id WHERE m._id = ?"),
-      backup_file_(data.backup_db_,
-                   "SELECT file_path FROM message_media WHERE message_row_id = ?") {}
+           "SELECT chat_row_id, key_id, sort_id, from_me, sender_jid_row_id, status, starred, "
+           "message_type, text_data, timestamp FROM message WHERE _id = ?"),
+      action_(data.transfer_db_, "SELECT action_type FROM message_system WHERE message_row_id = ?"),
+      caption_(data.transfer_db_,
+               "SELECT media_caption FROM message_media WHERE message_row_id = ?"),
+      sender_(data.transfer_db_, "SELECT raw_string FROM jid WHERE _id = ?") {}
 
 // The same message, if the key is the app's: a conversion writes every event as the owner's, and
 // may lose who acted.
-bool HeldMessages::IsSameMessage(const ResultRow& held, int64_t held_action,
-                                 const WAMessage& message) const {
+int HeldMessages::IsSameMessage(const ResultRow& held, int64_t held_action,
+                                const WAMessage& message, bool& is_same) {
   const bool is_event = message.IsEvent() || held_action != kActionNone;
-  if (!is_event) return (held["from_me"].Int() == 1) == message.from_me;
-  const std::string_view sender = held["sender"].TextView();
-  return sender.empty() || message.sender_jid.empty() ||
-         data_.PersonOf(sender) == data_.PersonOf(message.sender_jid);
+  if (!is_event) {
+    is_same = (held["from_me"].Int() == 1) == message.from_me;
+    return kOk;
+  }
+  is_same = true;
+  if (message.sender_jid.empty()) return kOk;
+  return sender_.FirstRow({held["sender_jid_row_id"].Int()}, [&](const ResultRow& row) {
+    const std::string_view sender = row.at(0).TextView();
+    is_same = sender.empty() || data_.PersonOf(sender) == data_.PersonOf(message.sender_jid);
+  });
+}
+
+// The app keeps a caption as the message's text, the conversion in `media_caption` alone, which is
+// looked up only where it may count.
+int HeldMessages::TextOf(int64_t row_id, const ResultRow& held, std::string_view phone_text,
+                         std::string& text) {
+  text = held["text_data"].TextView();
+  if (!text.empty() || phone_text.empty()) return kOk;
+  return caption_.FirstRow({row_id}, [&](const ResultRow& row) { text = row.at(0).TextView(); });
 }
 
 int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin) {
-  RETURN_IF_ERROR(by_key_.BuildOnce(all_, [](const ResultRow& row) {
-    return TwinKey(row["chat_row_id"].Int(), row["key_id"].TextView(),
-                   SecondOf(row["timestamp"].Int()));
+  RETURN_IF_ERROR(by_key_.BuildOnce(all_, [&](const ResultRow& row) {
+    const int64_t chat = row["chat_row_id"].Int();
+    const int64_t timestamp = row["timestamp"].Int();
+    Newest& newest = newest_[chat];
+    newest = std::max(newest, {timestamp, row["sort_id"].Int(), row["_id"].Int()});
+    return TwinKey(chat, row["key_id"].TextView(), SecondOf(timestamp));
   }));
 
   twin.row_id = kNoId;
@@ -86,23 +96,30 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
     RETURN_IF_ERROR(one_.FirstRow({entry.row_id}, [&](const ResultRow& held) {
       if (held["chat_row_id"].Int() != message.chat_row_id ||
           held["key_id"].TextView() != message.key_id) {
-        return;
+        return kOk;
       }
       ++held_of_key;
-      const int64_t held_action = held["action_type"].Int();
-      if (taken_.contains(entry.row_id) || !IsSameMessage(held, held_action, message)) return;
-      const bool is_alike = IsSameKind(held["message_type"].Int(), held_action,
-                                       message.message_type, message.action_type) &&
-                            (message.IsEvent() || HasText(held, message.text_data)) &&
+      if (taken_.contains(entry.row_id)) return kOk;
+      int64_t held_action = kActionNone;
+      if (held["message_type"].Int() == kTypeSystem) {
+        RETURN_IF_ERROR(action_.QueryInt({entry.row_id}, held_action));
+      }
+      bool is_same = false;
+      RETURN_IF_ERROR(IsSameMessage(held, held_action, message, is_same));
+      if (!is_same) return kOk;
+      HeldTwin candidate{.row_id = entry.row_id,
+                         .sort_id = held["sort_id"].Int(),
+                         .sender_jid_row_id = held["sender_jid_row_id"].Int(),
+                         .message_type = held["message_type"].Int(),
+                         .status = held["status"].Int(),
+                         .starred = held["starred"].Int()};
+      RETURN_IF_ERROR(TextOf(entry.row_id, held, message.text_data, candidate.text));
+      const bool is_alike = IsSameKind(candidate.message_type, held_action, message.message_type,
+                                       message.action_type) &&
+                            (message.IsEvent() || IsSameText(candidate.text, message.text_data)) &&
                             SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
-      candidates_.push_back({.held = {.row_id = entry.row_id,
-                                      .from_me = held["from_me"].Int() == 1,
-                                      .sender_jid_row_id = held["sender_jid_row_id"].Int(),
-                                      .message_type = held["message_type"].Int(),
-                                      .action_type = held_action,
-                                      .has_text = !held["text_data"].TextView().empty(),
-                                      .file_path = held["file_path"].Text()},
-                             .is_alike = is_alike});
+      candidates_.push_back({.held = std::move(candidate), .is_alike = is_alike});
+      return kOk;
     }));
   }
 
@@ -113,13 +130,12 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
   if (twin_of_phone == candidates_.end()) return kOk;
   twin = std::move(twin_of_phone->held);
   taken_.insert(twin.row_id);
-  return FindPhoneFile(message, twin.phone_file_path);
+  return kOk;
 }
 
-int HeldMessages::FindPhoneFile(const WAMessage& message, std::string& file_path) {
-  if (!message.kinds[kKindMedia]) return kOk;
-  return backup_file_.FirstRow({message.old_id},
-                               [&](const ResultRow& row) { file_path = row.at(0).Text(); });
+Newest HeldMessages::NewestOf(int64_t chat) const {
+  const auto found = newest_.find(chat);
+  return found != newest_.end() ? found->second : Newest{};
 }
 
 }  // namespace quendal::WhatsappStandardAndroid

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,16 +33,18 @@ class ChatKeys {
   bool is_sorted_ = false;
 };
 
-// What a held message holds of what its twin on the phone may hold too.
+// Whether two texts are one, where a conversion stored one in its repaired form.
+bool IsSameText(std::string_view held, std::string_view text);
+
+// What the row that stays may keep of a held message.
 struct HeldTwin {
   int64_t row_id = kNoId;
-  bool from_me = false;
+  int64_t sort_id = 0;
   int64_t sender_jid_row_id = kNoId;
   int64_t message_type = 0;
-  int64_t action_type = kActionNone;
-  bool has_text = false;  // In `text_data`.
-  std::string file_path;
-  std::string phone_file_path;  // Of the phone's message, if it is a medium.
+  int64_t status = 0;
+  int64_t starred = 0;
+  std::string text;  // In `text_data`, or else a converted caption.
 };
 
 // The messages that the transfer held before the merge. They are noted at the first question, which
@@ -55,8 +59,11 @@ class HeldMessages {
   // what a conversion rewrites (an event's text or direction, broken bytes, a lost actor) does not.
   // Only where the key is empty, or not the only one of its chat on either side (`phone_keys` for
   // the phone's), must the kind, the text and the second agree too. What the twin lacks of the
-  // phone's copy, its file among it, the merge gives it. Its row id is kNoId when there is none.
+  // Its row id is kNoId when there is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin);
+
+  // The newest message that the transfer held in a chat, once a twin was looked for.
+  Newest NewestOf(int64_t chat) const;
 
  private:
   struct Candidate {
@@ -64,16 +71,19 @@ class HeldMessages {
     bool is_alike;  // Of the same kind, text and second as well.
   };
 
-  bool IsSameMessage(const ResultRow& held, int64_t held_action, const WAMessage& message) const;
-  // The file that a copy of a medium would bring along; empty for any other message.
-  int FindPhoneFile(const WAMessage& message, std::string& file_path);
+  int IsSameMessage(const ResultRow& held, int64_t held_action, const WAMessage& message,
+                    bool& is_same);
+  int TextOf(int64_t row_id, const ResultRow& held, std::string_view phone_text, std::string& text);
 
   const AndroidData& data_;
   PreparedQuery all_;
   PreparedQuery one_;
-  PreparedQuery backup_file_;
+  PreparedQuery action_;
+  PreparedQuery caption_;
+  PreparedQuery sender_;
   RowIndex by_key_;
-  std::vector<Candidate> candidates_;  // Of the message in hand.
+  std::unordered_map<int64_t, Newest> newest_;  // By chat.
+  std::vector<Candidate> candidates_;           // Of the message in hand.
   std::unordered_set<int64_t> taken_;  // Each held message stands for one of the phone's at most.
 };
 

@@ -7,7 +7,9 @@ namespace {
 
 using namespace WhatsappStandardAndroid;
 
-void FillMessage(const WAMessage& message, Row& row) {
+}  // namespace
+
+void WhatsappStandardAndroid::FillMessage(const WAMessage& message, Row& row) {
   row.Set("_id", message.new_id);
   row.Set("chat_row_id", message.chat_row_id);
   row.Set("from_me", message.from_me);
@@ -30,8 +32,6 @@ void FillMessage(const WAMessage& message, Row& row) {
   row.Set("view_mode", 0);
   row.Set("sort_id", message.sort_id);
 }
-
-}  // namespace
 
 MergeDataMangerToAndroid::MergeDataMangerToAndroid(AndroidData& data)
     : data_(data),

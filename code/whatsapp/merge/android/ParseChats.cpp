@@ -14,7 +14,7 @@ namespace {
 using namespace WhatsappStandardAndroid;
 
 constexpr char kTransferChatQuery[] =
-    "SELECT _id,subject,sort_timestamp,jid_row_id,last_message_row_id FROM chat";
+    "SELECT _id,subject,sort_timestamp,jid_row_id,last_message_row_id,hidden FROM chat";
 
 // Jids of these types always join the transfer, and only they can bring a new chat with them.
 constexpr int64_t kMergedJidTypes[] = {kJidTypeUser,  kJidTypeGroup,  kJidTypeBroadcast,
@@ -40,9 +40,11 @@ void SetJid(WAChat& chat, const WAMemberInfo& jid) {
   chat.is_group = jid.type == kJidTypeGroup;
 }
 
+// The chat is hidden where each of the phone's chats for it is.
 void Absorb(WAChat& chat, const WAChat& of_backup) {
   chat.old_ids.push_back(of_backup.old_ids.front());
   chat.sort_timestamp = std::max(chat.sort_timestamp, of_backup.sort_timestamp);
+  chat.is_hidden_on_phone = chat.is_hidden_on_phone.value_or(true) && of_backup.is_hidden;
 }
 
 }  // namespace
@@ -87,6 +89,7 @@ int ParseMergeDataToAndroid::SearchTransferChat() {
     WAChat chat{.new_id = row["_id"].Int(),
                 .last_message_row_id = row["last_message_row_id"].Int(),
                 .sort_timestamp = row["sort_timestamp"].Int(),
+                .is_hidden = row["hidden"].Int() != 0,
                 .subject = row["subject"].Text(),
                 .jid = jid->raw_string};
     SetJid(chat, *jid);
@@ -105,14 +108,18 @@ void ParseMergeDataToAndroid::MatchOrAppendChat(const ResultRow& row) {
               .sort_timestamp = row["sort_timestamp"].Int(),
               .created_timestamp = row["created_timestamp"].Int(),
               .is_new = true,
+              .is_hidden = row["hidden"].Int() != 0,
               .subject = row["subject"].Text(),
               .jid = row["raw_string"].Text()};
   const auto& identifiers = data_.contact_identifier_to_chat_jid_;
   const auto link = identifiers.find(chat.jid);
   const std::string_view mapped = link != identifiers.end() ? link->second : chat.jid;
 
+  if (chat.is_hidden) hidden_chats_.insert(chat.old_ids.front());
   if (WAChat* same = data_.FindChat(chat.jid)) return Absorb(*same, chat);
   if (WAChat* same = data_.FindChat(mapped)) return Absorb(*same, chat);
+  // A hidden chat that only the phone has stays behind, and its messages count as left out.
+  if (chat.is_hidden) return;
 
   chat.new_id = ++data_.last_chat_id_;
   const WAMemberInfo* jid = JidForNewChat(data_, chat.jid);

@@ -4,19 +4,19 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Bytes.h"
 #include "whatsapp/merge/android/HeldMessages.h"
-#include "whatsapp/merge/android/HeldTwins.h"
+#include "whatsapp/merge/android/TwinRow.h"
 #include "whatsapp/merge/android/WhatsappStandardData.h"
 
 namespace quendal {
 
 // The reading side of the merge into Android: matches the backup's rows with the transfer's, and
 // gives a new id to each that the transfer lacks. It writes to neither database, but for what a
-// message that the transfer holds already takes from the phone's copy: its star, and what a round
-// trip through the other platform took from it.
+// message that the transfer holds already takes from its twin on the phone (TwinRow.h).
 class ParseMergeDataToAndroid {
  public:
   using WAChat = WhatsappStandardAndroid::WAChat;
@@ -32,7 +32,7 @@ class ParseMergeDataToAndroid {
   [[nodiscard]] int GetChat();
   [[nodiscard]] int GetGroupMember();
 
-  // Loads the messages to be copied into a chat, and makes the last of them the chat's last.
+  // Loads the messages to be copied into a chat, and notes its newest message.
   [[nodiscard]] int GetMsg(WAChat& chat);
 
   // After the last chat: counts as left out the backup's messages that lie in none of the chats.
@@ -78,17 +78,19 @@ class ParseMergeDataToAndroid {
   int GetMsgOfMessage(WAChat& chat);
   int FindPlaces();
   int TakeMessage(const ResultRow& row, WAChat& chat);
-  int AmendTwin(WAMessage message, int64_t old_sender, WhatsappStandardAndroid::HeldTwin& held);
-  int StarTwin(int64_t twin);
+  int TakeTwin(WAMessage message, int64_t old_sender, const WhatsappStandardAndroid::HeldTwin& held,
+               bool is_of_copied_type, WAChat& chat);
 
   WhatsappStandardAndroid::AndroidData& data_;
   PreparedQuery message_query_;
   WhatsappStandardAndroid::HeldMessages held_;
-  WhatsappStandardAndroid::HeldTwins held_twins_;
+  WhatsappStandardAndroid::TwinRow twin_row_;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By old id of the chat.
   bool has_places_ = false;
   WhatsappStandardAndroid::ChatKeys chat_keys_;
   int64_t messages_read_ = 0;
+  std::unordered_set<int64_t> hidden_chats_;  // Old ids of the backup's.
+  int64_t messages_read_of_hidden_chats_ = 0;
 };
 
 }  // namespace quendal

@@ -50,8 +50,8 @@ constexpr CopiedType kCopiedTypes[] = {
 
 // Values of a system message's `action_type`.
 constexpr int64_t kActionEphemeralSetting = 56;
-constexpr int64_t kActionsWithParticipants[] = {2,  3,  9,  12,  13,  14,  15, 20,
-                                                79, 81, 90, 106, 124, 127, 144};
+constexpr int64_t kActionsWithParticipants[] = {2,  3,  4,  5,  9,  12,  13,  14,  15,
+                                                16, 20, 79, 81, 90, 106, 124, 127, 144};
 
 // The value of `lookup_tables` that makes the app look for a quote.
 constexpr int64_t kLookUpQuote = 2;
@@ -84,7 +84,7 @@ WAMessage MessageOf(const ResultRow& row) {
 }  // namespace
 
 ParseMergeDataToAndroid::ParseMergeDataToAndroid(AndroidData& data)
-    : data_(data), message_query_(data.backup_db_, kMessageQuery), held_(data), held_twins_(data) {}
+    : data_(data), message_query_(data.backup_db_, kMessageQuery), held_(data), twin_row_(data) {}
 
 int ParseMergeDataToAndroid::GetMsg(WAChat& chat) {
   if (chat.old_ids.empty()) return kOk;
@@ -96,6 +96,9 @@ int ParseMergeDataToAndroid::GetMsgOfMessage(WAChat& chat) {
   std::vector<Place> places;
   for (const int64_t old_id : chat.old_ids) {
     places.insert(places.end(), places_[old_id].begin(), places_[old_id].end());
+    if (hidden_chats_.contains(old_id)) {
+      messages_read_of_hidden_chats_ += std::ssize(places_[old_id]);
+    }
   }
   std::ranges::sort(places);
 
@@ -106,6 +109,9 @@ int ParseMergeDataToAndroid::GetMsgOfMessage(WAChat& chat) {
   for (const Place& place : places) chat_keys_.Add(place.key_hash);
   const auto take = [&](const ResultRow& row) { return TakeMessage(row, chat); };
   for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, take));
+  if (chat.has_changes && !chat.is_new) {
+    chat.newest = std::max(chat.newest, held_.NewestOf(chat.new_id));
+  }
   return kOk;
 }
 
@@ -129,8 +135,8 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
   HeldTwin twin;
   RETURN_IF_ERROR(held_.FindTwin(message, chat_keys_, twin));
   if (twin.row_id != kNoId) {
-    if (message.starred != 0) RETURN_IF_ERROR(StarTwin(twin.row_id));
-    return AmendTwin(std::move(message), row["sender_jid_row_id"].Int(), twin);
+    return TakeTwin(std::move(message), row["sender_jid_row_id"].Int(), twin, is_of_copied_type,
+                    chat);
   }
 
   const auto leave_out = [&](std::string_view what) {
@@ -145,63 +151,46 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
     message.sender_jid_row_id = data_.CarryJid(sender);
     if (message.sender_jid_row_id == kNoId) return leave_out("messages of an unknown sender");
   }
-  chat.has_copies = true;
-  chat.last_message_row_id = message.new_id;
-  chat.sort_timestamp = message.timestamp;
+  chat.has_changes = true;
+  chat.newest = std::max(chat.newest, {message.timestamp, message.sort_id, message.new_id});
   data_.InsertWAMessage(std::move(message));
   return kOk;
 }
 
-// The phone's copy is the original: the held one takes what a round trip through the other platform
-// took from it. An event comes back as the owner's, without whom it names, or in another form; a
-// medium names the file that the conversion placed, if it could, where the phone holds its own. Of
-// two texts the held one stays, as it may be an edit.
-int ParseMergeDataToAndroid::AmendTwin(WAMessage message, int64_t old_sender, HeldTwin& held) {
-  const bool is_event = message.IsEvent();
-  TwinAmendment amendment;
-  int64_t sender = held.sender_jid_row_id;
-  if (old_sender != kNoId && sender == kNoId) {
-    if (const int64_t carried = data_.CarryJid(old_sender); carried != kNoId) sender = carried;
+// The held row takes the phone's values. A type that the merge does not copy lives in side tables
+// that the transfer lacks, so the held row stays as it is, with its star; where a conversion made
+// it another type, such as a text, the phone's kind stays behind.
+int ParseMergeDataToAndroid::TakeTwin(WAMessage message, int64_t old_sender, const HeldTwin& held,
+                                      bool is_of_copied_type, WAChat& chat) {
+  if (!is_of_copied_type) {
+    if (held.message_type != message.message_type) {
+      data_.left_out_.Add("messages of an unsupported type, kept as converted");
+    }
+    if (message.starred == 0) return kOk;
+    return data_.transfer_db_.Execute(
+        "UPDATE message SET starred = 1 WHERE _id = ? AND ifnull(starred, 0) = 0", {held.row_id},
+        kErrorQuery);
   }
-  const bool is_from_me = is_event ? message.from_me : held.from_me;
-  const int64_t type = is_event ? message.message_type : held.message_type;
-  if (held.has_text || message.text_data.empty()) message.text_data.clear();
-  amendment.row = sender != held.sender_jid_row_id || is_from_me != held.from_me ||
-                  type != held.message_type || !message.text_data.empty();
-  amendment.action = is_event && message.action_type != held.action_type;
-  // The phone's members are known where its form names them, and where its form replaces the
-  // held one, whose members go with it.
-  amendment.members = is_event && (message.kinds[kKindSystemParticipants] || amendment.action);
-  const bool is_medium_too = !held.file_path.empty() || held.message_type == message.message_type;
-  if (held.phone_file_path != held.file_path && is_medium_too) {
-    amendment.file_path = std::move(held.phone_file_path);
-  }
-  if (!amendment.row && !amendment.action && !amendment.members && amendment.file_path.empty()) {
-    return kOk;
-  }
-
-  message.new_id = held.row_id;
-  message.sender_jid_row_id = sender;
-  message.from_me = is_from_me;
-  message.message_type = type;
-  amendment.phone = std::move(message);
-  return held_twins_.Amend(amendment);
-}
-
-// A star does not make a message another one, but it is the user's and must not stay behind.
-int ParseMergeDataToAndroid::StarTwin(int64_t twin) {
-  return data_.transfer_db_.Execute(
-      "UPDATE message SET starred = 1 WHERE _id = ? AND ifnull(starred, 0) = 0", {twin},
-      kErrorQuery);
+  const Newest was = held_.NewestOf(chat.new_id);
+  const Newest now{message.timestamp, held.sort_id, held.row_id};
+  bool is_changed = false;
+  RETURN_IF_ERROR(twin_row_.Take(std::move(message), old_sender, held, is_changed));
+  if (!is_changed) return kOk;
+  chat.has_changes = true;
+  if (was.row_id == held.row_id && now < was) chat.is_newest_unknown = true;
+  chat.newest = std::max(chat.newest, now);
+  return kOk;
 }
 
 int ParseMergeDataToAndroid::CountMessagesOfOtherChats() {
   PreparedQuery counts(data_.backup_db_, kCountQuery, PreparedQuery::kOptional);
   return counts.FirstRow({}, [&](const ResultRow& row) {
     const int64_t of_hidden_chats = row["of_hidden_chats"].Int();
-    data_.left_out_.Add("messages of hidden chats", of_hidden_chats);
-    data_.left_out_.Add("messages of status, channel or unknown chats",
-                        row["total"].Int() - of_hidden_chats - messages_read_);
+    data_.left_out_.Add("messages of hidden chats",
+                        of_hidden_chats - messages_read_of_hidden_chats_);
+    data_.left_out_.Add(
+        "messages of status, channel or unknown chats",
+        row["total"].Int() - of_hidden_chats - (messages_read_ - messages_read_of_hidden_chats_));
   });
 }
 

@@ -9,8 +9,8 @@ namespace quendal::WhatsappStandardAndroid {
 
 inline constexpr char kJidQuery[] = "SELECT _id,type,raw_string FROM jid ORDER BY _id";
 inline constexpr char kBackupChatQuery[] =
-    "SELECT c._id as old_id,j.raw_string,subject,created_timestamp,sort_timestamp "
-    "FROM chat c JOIN jid j ON c.jid_row_id = j._id WHERE hidden = 0 ORDER BY c._id";
+    "SELECT c._id as old_id,j.raw_string,subject,created_timestamp,sort_timestamp,hidden "
+    "FROM chat c JOIN jid j ON c.jid_row_id = j._id ORDER BY c._id";
 inline constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id, key_id FROM message";
 inline constexpr char kMessageQuery[] =
     "SELECT m._id, from_me, key_id, sender_jid_row_id, status, broadcast, recipient_count, origin, "

@@ -20,6 +20,9 @@ namespace {
 
 using namespace WhatsappStandardAndroid;
 
+// A twin is read and rewritten where it lies, all over a store larger than the default cache.
+constexpr char kLargeCache[] = "PRAGMA cache_size = -65536";
+
 struct Counter {
   int64_t AndroidData::*last;
   const char* sql;
@@ -88,7 +91,8 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
   if (IsSameFile(backup, transfer)) {
     return Fail(kErrorArgument, "File(%s) is the phone's own database.", transfer);
   }
-  return transfer_db_.OpenTarget(transfer, SQLite3Wrapper::kFail);
+  RETURN_IF_ERROR(transfer_db_.OpenTarget(transfer, SQLite3Wrapper::kFail));
+  return transfer_db_.Execute(kLargeCache);
 }
 
 // The owner's messages are told apart by the account: another one would make them a stranger's.

@@ -1,6 +1,7 @@
 #include "whatsapp/merge/android/SideTables.h"
 
 #include <algorithm>
+#include <span>
 
 #include "whatsapp/merge/Search.h"
 
@@ -157,7 +158,12 @@ SideTableCopier::SideTableCopier(AndroidData& data, const SideTable& table)
                 PreparedQuery::kOptional),
       one_row_(data.backup_db_,
                Concat("SELECT ", table.columns, " FROM ", table.name, " WHERE rowid = ?")),
-      writer_(data.transfer_db_, table.name, table.options) {}
+      writer_(data.transfer_db_, table.name, table.options),
+      held_rows_(data.transfer_db_,
+                 Concat("SELECT rowid, * FROM ", table.name, " WHERE message_row_id = ?")),
+      held_row_(data.transfer_db_, Concat("SELECT rowid, * FROM ", table.name, " WHERE rowid = ?")),
+      all_held_rows_(data.transfer_db_, Concat("SELECT rowid, message_row_id FROM ", table.name)),
+      delete_held_row_(data.transfer_db_, Concat("DELETE FROM ", table.name, " WHERE rowid = ?")) {}
 
 int SideTableCopier::CopyRowsOfMessages() {
   for (const WAMessage& message : data_.messages_) {
@@ -193,15 +199,86 @@ int SideTableCopier::CopyRowsOf(const WAMessage& message) {
   });
 }
 
-int SideTableCopier::ValuesOf(const WAMessage& message, Column column,
-                              std::vector<int64_t>& values) {
-  Row row;
-  return ForEachCopy(message, [&](const ResultRow& source, auto& fill) {
+// A table of one row a message finds it by its key; the transfer has no index for the others.
+int SideTableCopier::ForEachHeldRow(int64_t message_id, auto&& visit) {
+  if (table_.rows == SideTable::kFirstRow) return held_rows_.ForEachRow({message_id}, visit);
+  RETURN_IF_ERROR(held_by_message_.BuildOnce(
+      all_held_rows_, [](const ResultRow& row) { return row["message_row_id"].Int(); }));
+  for (const RowIndex::Entry& entry : held_by_message_.Find(message_id)) {
+    RETURN_IF_ERROR(held_row_.FirstRow({entry.row_id}, visit));
+  }
+  return kOk;
+}
+
+namespace {
+
+bool IsSame(const Value& one, const Value& other) {
+  if (one.type() != other.type()) return false;
+  if (one.IsInt()) return one.Int() == other.Int();
+  if (one.IsReal()) return one.Real() == other.Real();
+  return one.content() == other.content();
+}
+
+// Whether a held row holds each value of the phone's. `positions` keeps, for each column of `row`,
+// where `held` has it: a row keeps its columns' places from one filling to the next, and so does
+// a query.
+bool Holds(const ResultRow& held, const Row& row, std::vector<int>& positions) {
+  for (int at = 0; at < row.width(); ++at) {
+    if (at == std::ssize(positions)) positions.push_back(held.PositionOf(Column(row.name(at))));
+    if (!row.IsSet(at)) continue;
+    const int position = positions[at];
+    const Value value = position != ColumnPositions::kAbsent ? held.at(position) : Value();
+    if (!IsSame(value, row.at(at))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int SideTableCopier::ReplaceRowsOf(const WAMessage& message, Keep keep) {
+  size_t count = 0;
+  bool is_whole = true;
+  RETURN_IF_ERROR(ForEachCopy(message, [&](const ResultRow& source, auto& fill) {
+    if (count == phone_rows_.size()) {
+      phone_rows_.emplace_back();
+      held_positions_.emplace_back();
+    }
+    Row& row = phone_rows_[count];
     row.Clear();
     fill(source, row);
-    values.push_back(row.Has(column) ? row[column].Int() : kNoId);
+    row.empty() ? is_whole = false : ++count;
     return kOk;
-  });
+  }));
+  // A list of the message's kind is the phone's even where it is empty. A single row that the phone
+  // lacks is no value of its own: a conversion may have made it.
+  if (count == 0 && (table_.rows == SideTable::kFirstRow || !message.kinds[table_.kind])) {
+    return kOk;
+  }
+  const std::span phone_rows(phone_rows_.data(), count);
+
+  // Each phone row that a held one holds already, and the held rows that hold none.
+  std::vector<bool> is_held(count, false);
+  held_row_ids_.clear();
+  RETURN_IF_ERROR(ForEachHeldRow(message.new_id, [&](const ResultRow& held) {
+    if (keep != nullptr) keep(held, phone_rows.front());
+    for (size_t i = 0; i < count; ++i) {
+      if (!is_held[i] && Holds(held, phone_rows[i], held_positions_[i])) {
+        is_held[i] = true;
+        return;
+      }
+    }
+    held_row_ids_.push_back(held.at(0).Int());
+  }));
+  if (is_whole) {
+    for (const int64_t row_id : held_row_ids_) {
+      RETURN_IF_ERROR(delete_held_row_.Execute({row_id}, kErrorQuery));
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (is_held[i]) continue;
+    RETURN_IF_ERROR(writer_.Insert([&](Row& row) { row = phone_rows[i]; }));
+  }
+  return kOk;
 }
 
 }  // namespace quendal::WhatsappStandardAndroid

@@ -29,13 +29,21 @@ class SideTableCopier {
   // table's kind or the table serves any kind.
   [[nodiscard]] int CopyRowsOf(const WAMessage& message);
 
-  // The values of `column` in the rows that CopyRowsOf would write, in their order, and kNoId for
-  // each row that it would drop.
-  [[nodiscard]] int ValuesOf(const WAMessage& message, Column column, std::vector<int64_t>& values);
+  // Amends the copy of a phone's row with what the row that stays keeps of the held one.
+  using Keep = void (*)(const ResultRow& held, Row& row);
+
+  // Makes the rows of `message.new_id`, which the transfer held, those that CopyRowsOf would write
+  // for the phone's `message`: where the backup has any, and for a table of several rows (members,
+  // cards) of the message's kind, also none. `keep` may amend a single row. Where it would drop one
+  // of several (a member whose contact id the phone lacks), which may be one of the held rows, the
+  // held rows stay and the phone's others join them. Changes nothing where they are alike.
+  [[nodiscard]] int ReplaceRowsOf(const WAMessage& message, Keep keep = nullptr);
 
  private:
   // Visits each row as it is to be written.
   int ForEachCopy(const WAMessage& message, auto&& visit);
+  // Visits the transfer's rows of a message.
+  int ForEachHeldRow(int64_t message_id, auto&& visit);
 
   AndroidData& data_;
   const SideTable& table_;
@@ -43,6 +51,15 @@ class SideTableCopier {
   PreparedQuery one_row_;
   RowIndex by_message_;
   TableWriter writer_;
+  // Of the transfer, for a held twin.
+  PreparedQuery held_rows_;
+  PreparedQuery held_row_;
+  PreparedQuery all_held_rows_;
+  PreparedQuery delete_held_row_;
+  RowIndex held_by_message_;
+  std::vector<Row> phone_rows_;
+  std::vector<std::vector<int>> held_positions_;  // Of each phone row's columns, in a held row.
+  std::vector<int64_t> held_row_ids_;
 };
 
 }  // namespace quendal::WhatsappStandardAndroid

@@ -16,6 +16,7 @@
 
 #include "common/StringUtil.h"
 #include "job/LeftOut.h"
+#include "sqlite/Row.h"
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal::WhatsappStandardAndroid {
@@ -32,6 +33,15 @@ struct WAMemberInfo {
   std::string raw_string;
 };
 
+// Where a message stands among those of its chat, by time and then by place.
+struct Newest {
+  int64_t timestamp = INT64_MIN;
+  int64_t sort_id = 0;
+  int64_t row_id = kNoId;
+
+  auto operator<=>(const Newest&) const = default;
+};
+
 // A row of `chat`.
 struct WAChat {
   int64_t new_id = kNoId;
@@ -42,7 +52,11 @@ struct WAChat {
   int64_t created_timestamp = 0;
   bool is_group = false;
   bool is_new = false;
-  bool has_copies = false;  // A message of the backup is copied into it.
+  bool is_hidden = false;                  // As the transfer holds it.
+  std::optional<bool> is_hidden_on_phone;  // Where the backup has the chat too.
+  bool has_changes = false;  // A message of the backup is copied into it, or a held one changed.
+  Newest newest;             // Of the messages that the merge writes or changes.
+  bool is_newest_unknown = false;  // A held message that was its newest changed its time.
   std::string subject;
   std::string jid;
 };
@@ -102,6 +116,9 @@ struct WAMessage {
   std::string sender_jid;              // The text of the phone's sender, to tell events apart.
   std::bitset<kKindQuoted + 1> kinds;  // By MsgType.
 };
+
+// The `message` row that a copy of `message` writes.
+void FillMessage(const WAMessage& message, Row& row);
 
 // What becomes of a row of the backup's `call_log`.
 struct WACallLog {

@@ -69,18 +69,25 @@ TEST_F(AndroidMergeTest, ReportsItsStepsIgnoresAStopRequestAndLeavesOneFile) {
 
 TEST_F(AndroidMergeTest, CountsWhatItLeavesBehindInOneWarning) {
   Write();
-  RunSql(transfer_, R"(INSERT INTO message (chat_row_id, from_me, key_id, message_type)
-      VALUES (1, 0, 'converted event', 92))");
+  RunSql(transfer_, R"(INSERT INTO message (chat_row_id, from_me, key_id, message_type, text_data)
+      VALUES (1, 0, 'converted event', 92, NULL), (1, 0, 'poll', 0, 'Lunch?'))");
   const CapturedLog log;
   ASSERT_EQ(RunJob(MergeJob()).code, QN_OK);
   EXPECT_THAT(log.text(), testing::Not(HasSubstr("Not carried over")));
 
+  // Cy's chat is the transfer's too after the first run, and so is carried, hidden as on the phone.
   RunSql(phone_, R"(UPDATE chat SET hidden = 1 WHERE _id = 1;
+      INSERT INTO jid (_id, user, server, type, raw_string)
+          VALUES (9, '15550000009', 's.whatsapp.net', 0, '15550000009@s.whatsapp.net');
+      INSERT INTO chat (_id, jid_row_id, hidden) VALUES (5, 9, 1);
       INSERT INTO message (chat_row_id, from_me, key_id, message_type, sender_jid_row_id) VALUES
           (3, 0, 'converted event', 92, 0), (3, 0, 'event', 92, 0), (3, 0, 'poll', 66, 0),
-          (3, 0, 'no action', 7, 0), (3, 0, 'stranger', 0, 99), (1, 0, 'hidden', 0, 0),
+          (3, 0, 'no action', 7, 0), (3, 0, 'stranger', 0, 99), (5, 0, 'hidden', 0, 0),
+          (1, 0, 'hidden but both hold it', 0, 0),
           (77, 0, 'no chat', 0, 0), (3, 0, 'reply', 0, 0);
       INSERT INTO message_quoted VALUES (last_insert_rowid(), 3, 3, 0, 99, 'Q', 5, 0, 0, '', '', 0);
+      INSERT INTO message (chat_row_id, from_me, key_id, message_type, text_data)
+          VALUES (3, 0, 'T1', 0, 'Hullo');
       INSERT INTO call_log (jid_row_id) VALUES (99), (3);
       CREATE TABLE messages (key_remote_jid TEXT);
       INSERT INTO messages VALUES ('-1'), ('1@s.whatsapp.net'))");
@@ -89,9 +96,12 @@ TEST_F(AndroidMergeTest, CountsWhatItLeavesBehindInOneWarning) {
   EXPECT_THAT(log.text(),
               HasSubstr("Not carried over: calls with an unknown party: 1; "
                         "messages in the older table: 1; messages of an unknown sender: 1; "
-                        "messages of an unsupported type: 2; messages of hidden chats: 1; "
+                        "messages of an unsupported type: 1; "
+                        "messages of an unsupported type, kept as converted: 1; "
+                        "messages of hidden chats: 1; "
                         "messages of status, channel or unknown chats: 1; "
-                        "quotes of an unknown sender: 1; system messages without an action: 1"));
+                        "quotes of an unknown sender: 1; system messages without an action: 1; "
+                        "texts that differ on the phone, kept as converted: 1"));
 }
 
 TEST_F(AndroidMergeTest, ReadsRowsThatAreStillInThePhonesWal) {

@@ -6,7 +6,6 @@ namespace quendal::test {
 namespace {
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 const std::string kAddMessages =
     "INSERT INTO message (_id, chat_row_id, from_me, key_id, message_type, text_data, timestamp) ";
@@ -52,9 +51,48 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
               ElementsAre("11", "12", "13", "14", "15", "16", "18"));
   // The phone's file wins, whether the held twin names none or one that the conversion placed.
   EXPECT_THAT(Merged("SELECT file_path FROM message_media"), ElementsAre("a", "b"));
-  EXPECT_THAT(Merged("SELECT * FROM message_thumbnail"), IsEmpty());
+  // A held twin takes the phone's side rows, its thumbnail among them.
+  EXPECT_THAT(Merged("SELECT * FROM message_thumbnail"), ElementsAre("1|x'01'", "4|x'02'"));
   // The star of a message that is not copied goes to its twin.
   EXPECT_THAT(Merged("SELECT key_id FROM message WHERE starred = 1"), ElementsAre("T1", "GONE"));
+}
+
+// Of two twins the phone's row is the original, but for what the held one knows better: a status
+// further on, a star, and a text that differs, which may be an edit. A chat ends in its newest
+// message, whatever the merge wrote last, and also where its newest held one turns out older.
+TEST_F(AndroidMergeTest, GivesAHeldTwinThePhonesValuesButWhatItKnowsBetter) {
+  Write();
+  RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 1, 'READ', 0, 'a', 5000),
+      (4, 1, 1, 'SENT', 0, 'b', 6000), (5, 1, 0, 'STAR', 0, 'c', 7000),
+      (6, 1, 0, 'EDIT', 0, 'Hello', 8000), (7, 1, 0, 'EMPTY', 0, NULL, 9000),
+      (8, 1, 0, 'PICTURE', 1, NULL, 10000), (9, 1, 0, 'DOCUMENT', 9, NULL, 11000);
+      UPDATE message SET status = iif(key_id = 'READ', 13, 4), starred = key_id = 'STAR';
+      INSERT INTO message_media (message_row_id, file_path, mime_type)
+      VALUES (8, 'converted', NULL), (9, 'converted', NULL))");
+  RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 1, 'READ', 0, 'a', 5100),
+      (11, 3, 1, 'SENT', 0, 'b', 6100), (12, 3, 0, 'STAR', 0, 'c', 7100),
+      (13, 3, 0, 'EDIT', 0, 'Hullo', 8100), (14, 3, 0, 'EMPTY', 0, 'Hi', 9100),
+      (15, 3, 0, 'PICTURE', 1, 'Sunset', 10100), (16, 3, 0, 'DOCUMENT', 9, NULL, 11100),
+      (17, 3, 0, 'NEW', 0, 'Old news', 4000), (18, 3, 0, 'T1', 0, 'Hello', 3000);
+      UPDATE message SET status = iif(key_id = 'READ', 5, 13), starred = 0;
+      INSERT INTO message_media (message_row_id, file_path, mime_type, width)
+      VALUES (15, NULL, 'image/jpeg', 640), (16, 'mine.pdf', 'application/pdf', 0))");
+
+  Merge();
+
+  EXPECT_THAT(
+      Merged("SELECT key_id, status, starred, text_data, m.timestamp, file_path, "
+             "mime_type, width FROM message m LEFT JOIN message_media "
+             "ON message_row_id = _id WHERE m.chat_row_id = 1 ORDER BY sort_id"),
+      ElementsAre("READ|13|0|a|5100|NULL|NULL|NULL", "SENT|13|0|b|6100|NULL|NULL|NULL",
+                  "STAR|13|1|c|7100|NULL|NULL|NULL", "EDIT|13|0|Hello|8100|NULL|NULL|NULL",
+                  "EMPTY|13|0|Hi|9100|NULL|NULL|NULL",
+                  "PICTURE|13|0|Sunset|10100|converted|image/jpeg|640",
+                  "DOCUMENT|13|0|NULL|11100|mine.pdf|application/pdf|0",
+                  "T1|13|0|Hello|3000|NULL|NULL|NULL", "NEW|13|0|Old news|4000|NULL|NULL|NULL"));
+  EXPECT_THAT(Merged("SELECT key_id FROM chat JOIN message ON message._id = last_message_row_id "
+                     "WHERE chat._id = 1"),
+              ElementsAre("DOCUMENT"));
 }
 
 // A key that its chat holds once on each side names one message, whatever a conversion made of its
@@ -74,7 +112,8 @@ TEST_F(AndroidMergeTest, TakesAKeyHeldOnceOnEachSideForOneMessageWhateverElseDif
               ElementsAre("PHONE TWICE|Hullo", "PHONE TWICE|Hey", "HELD TWICE|Hullo"));
 }
 
-// The phone's file is where its row says; a converted one may never have been placed.
+// The phone's file is where its row says; a converted one may never have been placed. The rest of
+// the phone's media row comes along.
 TEST_F(AndroidMergeTest, GivesAHeldTwinThePhonesFile) {
   Write();
   RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'PICTURE', 1, NULL, 5000),
@@ -89,7 +128,7 @@ TEST_F(AndroidMergeTest, GivesAHeldTwinThePhonesFile) {
 
   EXPECT_THAT(Merged("SELECT key_id, file_path, hex(media_key) FROM message "
                      "LEFT JOIN message_media ON message_row_id = _id WHERE _id > 2 ORDER BY _id"),
-              ElementsAre("PICTURE|a|", "NO ROW|b|0B", "PICTURE|NULL|"));
+              ElementsAre("PICTURE|a|0A", "NO ROW|b|0B", "PICTURE|NULL|"));
 }
 
 TEST_F(AndroidMergeTest, TakesAConvertedCaptionForTheTextOfItsMessage) {
@@ -137,7 +176,7 @@ TEST_F(AndroidMergeTest, GivesAHeldEventThePhonesMembersWhereItKnowsEachOfThem) 
   const Event events[] = {
       {"REPLACED", 12, {Id(kCy)}},
       {"UNKNOWN", 12, {"99", Id(kCy)}},
-      {"UNREAD", 16, {Id(kCy)}},
+      {"UNREAD", 11, {Id(kCy)}},
   };
   Write();
   int row_id = 10;
@@ -208,11 +247,12 @@ TEST_F(AndroidMergeTest, TakesASenderForOnePersonByLinkedIdAndByNumber) {
 
   Merge();
 
+  // A held twin names its sender as the phone does.
   EXPECT_THAT(
       Merged("SELECT key_id, text_data, timestamp, " + Jid("sender_jid_row_id") +
              " FROM message WHERE chat_row_id = 1 ORDER BY sort_id"),
-      ElementsAre("G1|Hi|1600000000000|" + ada_lid, "G2|Hello|1600000001000|" + bo,
-                  "G3|Mine|1600000002000|NULL", "E1|NULL|5000|" + ada_lid, "E2|NULL|5000|" + bo,
+      ElementsAre("G1|Hi|1600000000000|" + ada, "G2|Hello|1600000001000|" + bo_lid,
+                  "G3|Mine|1600000002000|NULL", "E1|NULL|5000|" + ada, "E2|NULL|5000|" + bo_lid,
                   "G4|New|1600000003000|" + ada, "E1|NULL|5000|" + bo_lid));
 }
 
@@ -249,7 +289,7 @@ TEST_F(AndroidMergeTest, CopiesTheKnownTypesEachWithItsOwnSideTables) {
   EXPECT_EQ(keys_with("message_ephemeral_setting"), "a56 36");
   EXPECT_EQ(keys_with("message_view_once_media"), "42 43");
   EXPECT_EQ(keys_with("message_system_chat_participant"),
-            "a2 a3 a9 a12 a13 a14 a15 a20 a79 a81 a90 a106 a124 a127 a144");
+            "a2 a3 a4 a5 a9 a12 a13 a14 a15 a16 a20 a79 a81 a90 a106 a124 a127 a144");
 }
 
 TEST_F(AndroidMergeTest, CopiesEveryColumnOfASideRow) {

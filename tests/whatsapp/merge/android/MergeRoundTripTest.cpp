@@ -24,9 +24,10 @@ std::string Id(const std::string& jid) {
   return "(SELECT _id FROM jid WHERE raw_string = '" + jid + "')";
 }
 
-// The rest as the app writes it: a group member known by linked id, texts with broken bytes, a
-// link's preview, and the notices and events of a chat, each event by the member who acted and
-// naming the member it was done to.
+// The rest as the app writes it: a group member known by linked id, times to the millisecond,
+// texts with broken bytes, a link's preview, media rows with their key's time and a picture's size,
+// a hidden chat, and the notices and events of a chat, each event by the member who acted and
+// naming the members it was done to.
 std::string PhoneRows() {
   std::string sql =
       "INSERT INTO jid (user, server, agent, device, type, raw_string) VALUES "
@@ -40,7 +41,13 @@ std::string PhoneRows() {
       UPDATE message SET text_data = CAST(x'48616861EDA0BD' AS TEXT) WHERE key_id = 'BROKEN';
       UPDATE message SET text_data = CAST(x'636166E9' AS TEXT) WHERE key_id = 'LATIN';
       INSERT INTO message_text (message_row_id, description, page_title, url)
-      SELECT _id, 'A page', 'Example', 'https://example.com/a' FROM message WHERE key_id = 'LINK';)";
+      SELECT _id, 'A page', 'Example', 'https://example.com/a' FROM message WHERE key_id = 'LINK';
+      UPDATE message SET timestamp = timestamp + _id * 37 % 1000 WHERE _id > 1;
+      UPDATE message SET received_timestamp = timestamp;
+      UPDATE message_media SET media_key_timestamp = 1599990000 + message_row_id,
+          width = iif(mime_type LIKE 'image/%' OR mime_type LIKE 'video/%', 1280, 0),
+          height = iif(mime_type LIKE 'image/%' OR mime_type LIKE 'video/%', 960, 0);
+      UPDATE chat SET hidden = 1 WHERE _id = 3;)";
   // The group's last message was deleted, but the chat keeps its place.
   sql += "UPDATE chat SET sort_timestamp = " + std::to_string((kFirstMessageTime + 500) * 1000) +
          " WHERE _id = 2;";
@@ -51,17 +58,20 @@ std::string PhoneRows() {
     int action;
     std::string actor;
     const char* text = nullptr;
+    std::vector<std::string> members = {};
   };
   const Event events[] = {
       {"CREATED", 2, 11, kAda, "Family"},
       {"SECURE", 2, 67, kBoLinked},
       {"RENAMED", 2, 1, kBoLinked, "Family 2"},
-      {"LEFT", 2, 5, kAda},
+      {"LEFT", 2, 5, kAda, nullptr, {kAda}},
       {"LEFT2", 2, 13, kBoLinked},
-      {"REMOVED", 2, 14, kAda},
-      {"ADMIN", 2, 15, kBoLinked},
+      {"REMOVED", 2, 14, kAda, nullptr, {kCy}},
+      {"ADMIN", 2, 15, kBoLinked, nullptr, {kCy}},
+      {"NOT ADMIN", 2, 16, kBoLinked, nullptr, {kCy}},
       {"GROUP TIMER", 2, 56, kAda},
-      {"ADDED", 2, 12, kAda},
+      {"ADDED", 2, 12, kAda, nullptr, {kCy}},
+      {"JOINED", 2, 4, kAda, nullptr, {kCy, kBoLinked}},
       {"SECURE1", 1, 67, ""},
       {"TIMER", 1, 56, ""},
       {"THEIR TIMER", 1, 56, kAda},
@@ -75,16 +85,17 @@ std::string PhoneRows() {
     const std::string text = event.text != nullptr ? "'" + std::string(event.text) + "'" : "NULL";
     sql +=
         "INSERT INTO message (_id, chat_row_id, from_me, key_id, sender_jid_row_id, status, "
-        "timestamp, received_timestamp, message_type, text_data, sort_id) VALUES (" +
+        "broadcast, recipient_count, origin, starred, timestamp, received_timestamp, "
+        "message_type, text_data, sort_id) VALUES (" +
         id + ", " + std::to_string(event.chat) + ", " + (is_owners ? "1" : "0") + ", '" +
-        event.key_id + "', " + (is_named ? Id(event.actor) : "0") + ", 6, " + time + ", " + time +
-        ", 7, " + text + ", " + id + ");";
+        event.key_id + "', " + (is_named ? Id(event.actor) : "0") + ", 6, 0, 0, 0, 0, " + time +
+        ", " + time + ", 7, " + text + ", " + id + ");";
     sql += "INSERT INTO message_system VALUES (" + id + ", " + std::to_string(event.action) + ");";
     if (event.action == 56) {
       sql += "INSERT INTO message_ephemeral_setting VALUES (" + id + ", 604800, 0, NULL);";
     }
-    if (event.action == 12 || event.action == 14 || event.action == 15) {
-      sql += "INSERT INTO message_system_chat_participant VALUES (" + id + ", " + Id(kCy) + ");";
+    for (const std::string& member : event.members) {
+      sql += "INSERT INTO message_system_chat_participant VALUES (" + id + ", " + Id(member) + ");";
     }
     ++row_id;
   }
@@ -93,7 +104,7 @@ std::string PhoneRows() {
 
 History PhoneHistory() {
   const int64_t t = kFirstMessageTime;
-  return {.chats = {{kAda, ""}, {kFamily, "Family", {kAda, kBo, kCy}}},
+  return {.chats = {{kAda, ""}, {kFamily, "Family", {kAda, kBo, kCy}}, {kCy, ""}},
           .messages = {
               {.chat = 0, .key_id = "HI", .text = "Hi", .time = t},
               {.chat = 0,
@@ -124,6 +135,16 @@ History PhoneHistory() {
                .sender = kBo,
                .kind = Kind::kVideo},
               {.chat = 1, .key_id = "PLAIN", .time = t + 10, .from_me = true, .kind = Kind::kImage},
+              {.chat = 0,
+               .key_id = "PAPER",
+               .text = "The lease",
+               .time = t + 11,
+               .from_me = true,
+               .kind = Kind::kDocument},
+              {.chat = 0, .key_id = "SONG", .time = t + 12, .kind = Kind::kAudio},
+              {.chat = 2, .key_id = "SECRET1", .text = "Psst", .time = t + 13},
+              {.chat = 2, .key_id = "SECRET2", .text = "Later", .time = t + 14, .from_me = true},
+              {.chat = 2, .key_id = "SECRET3", .text = "Ok", .time = t + 15},
           }};
 }
 
@@ -156,12 +177,61 @@ Lines Messages(const std::string& database) {
   return lines;
 }
 
-// What the merge must leave of the held messages, those up to `last`: their rows, places, keys and
-// times.
-Lines Held(const std::string& database, const std::string& last) {
+constexpr char kMessagesInChats[] =
+    " FROM message m JOIN chat ON chat._id = m.chat_row_id JOIN jid c ON c._id = chat.jid_row_id ";
+
+// Every value of each message that a merge carries, and of its side rows, a side row a line, each
+// after its chat and key: what the row that stays must hold of its twin on the phone.
+Lines Values(const std::string& database) {
+  Lines lines = Select(database, "SELECT c.raw_string, m.key_id, m.from_me, " +
+                                     Person("m.sender_jid_row_id") +
+                                     ", m.status, m.broadcast, m.recipient_count, m.origin, "
+                                     "m.timestamp, m.message_type, m.text_data, m.starred" +
+                                     kMessagesInChats + "WHERE m.chat_row_id > 0");
+  for (const std::string table :
+       {"message_media", "message_text", "message_location", "message_vcard", "message_system",
+        "message_system_chat_participant", "message_thumbnail", "message_quoted",
+        "message_ephemeral_setting", "message_view_once_media"}) {
+    std::string cells;
+    for (const std::string& column :
+         Select(database, "SELECT name FROM pragma_table_info('" + table +
+                              "') WHERE name NOT IN "
+                              "('_id', 'message_row_id', "
+                              "'chat_row_id', "
+                              "'parent_message_chat_row_id')")) {
+      cells += ", " + (column.ends_with("jid_row_id") ? Person("t." + column) : "t." + column);
+    }
+    const Lines rows =
+        Select(database, "SELECT c.raw_string, m.key_id, '" + table + "'" + cells +
+                             kMessagesInChats + "JOIN " + table + " t ON t.message_row_id = m._id");
+    lines.insert(lines.end(), rows.begin(), rows.end());
+  }
+  return lines;
+}
+
+// The chats whose last message, as the chat list shows it, is not their newest, nor their place in
+// the list after it.
+Lines ChatsNotEndingInTheirNewest(const std::string& database) {
+  const std::string newest =
+      "(SELECT _id FROM message WHERE chat_row_id = chat._id "
+      "ORDER BY timestamp DESC, sort_id DESC LIMIT 1)";
   return Select(database,
-                "SELECT _id, chat_row_id, sort_id, key_id, timestamp FROM message WHERE _id <= " +
-                    last + " ORDER BY _id");
+                "SELECT c.raw_string FROM chat JOIN jid c ON c._id = chat.jid_row_id WHERE " +
+                    newest + " IS NOT NULL AND (last_message_row_id IS NOT " + newest +
+                    " OR display_message_row_id IS NOT " + newest +
+                    " OR sort_timestamp < (SELECT max(timestamp) FROM message "
+                    "WHERE chat_row_id = chat._id))");
+}
+
+Lines HiddenChats(const std::string& database) {
+  return Select(database,
+                "SELECT raw_string FROM chat JOIN jid ON jid._id = jid_row_id WHERE hidden = 1");
+}
+
+// What the merge must leave of the held messages, those up to `last`: their rows, places and keys.
+Lines Held(const std::string& database, const std::string& last) {
+  return Select(database, "SELECT _id, chat_row_id, sort_id, key_id FROM message WHERE _id <= " +
+                              last + " ORDER BY _id");
 }
 
 TEST(AndroidMergeRoundTrip, FindsEachPhoneMessageThatWentToIosAndBack) {
@@ -195,11 +265,15 @@ TEST(AndroidMergeRoundTrip, FindsEachPhoneMessageThatWentToIosAndBack) {
 
     const samples::Job merge = MergeIntoAndroidJob(folder / "phone", folder / "out", is_business);
     ASSERT_EQ(RunJob(merge).code, QN_OK);
-    // A held row takes what it lacks of its twin, and stays. Only the event by which a member
-    // added another does not come back from iOS, so it alone is added.
+    // A held row takes the values of its twin, and stays. Only the events by which a member added
+    // another or joined do not come back from iOS, so they alone are added.
     EXPECT_EQ(Held(merged, last), converted);
-    EXPECT_EQ(Select(merged, "SELECT key_id FROM message WHERE _id > " + last), Lines{"ADDED"});
+    EXPECT_EQ(Select(merged, "SELECT key_id FROM message WHERE _id > " + last),
+              (Lines{"ADDED", "JOINED"}));
     EXPECT_EQ(Messages(merged), Messages(phone));
+    EXPECT_THAT(Values(merged), testing::IsSupersetOf(Values(phone)));
+    EXPECT_THAT(ChatsNotEndingInTheirNewest(merged), testing::IsEmpty());
+    EXPECT_EQ(HiddenChats(merged), HiddenChats(phone));
 
     const std::string bytes = ReadFile(merged);
     ASSERT_EQ(RunJob(merge).code, QN_OK);

@@ -1,0 +1,174 @@
+#include "whatsapp/merge/android/TwinRow.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace quendal::WhatsappStandardAndroid {
+namespace {
+
+enum class Side {
+  kHeld,       // A reference, by which the app and other rows find the message: the held one's.
+  kPhone,      // The phone's, as a copy of it would hold it.
+  kFurtherOn,  // The held one's where it is further on: receipts may have come after the move.
+  kEither,     // Set where either is.
+  kHeldWhereBothDiffer,  // Two texts that differ may be an edit on the other phone.
+};
+
+struct TwinColumn {
+  Column name;
+  Side side;
+};
+
+// The columns of `message`. A copy writes no value of the phone's where the held one's stays
+// although it is no reference.
+constexpr TwinColumn kMessageColumns[] = {
+    {"_id", Side::kHeld},
+    {"chat_row_id", Side::kHeld},
+    {"key_id", Side::kHeld},
+    {"sort_id", Side::kHeld},
+    {"from_me", Side::kPhone},
+    {"sender_jid_row_id", Side::kPhone},  // The held one's where the phone's names nobody known.
+    {"status", Side::kFurtherOn},
+    {"broadcast", Side::kPhone},
+    {"recipient_count", Side::kPhone},
+    {"participant_hash", Side::kHeld},
+    {"origination_flags", Side::kHeld},
+    {"origin", Side::kPhone},
+    {"timestamp", Side::kPhone},
+    {"received_timestamp", Side::kPhone},
+    {"receipt_server_timestamp", Side::kPhone},
+    {"message_type", Side::kPhone},
+    {"text_data",
+     Side::kHeldWhereBothDiffer},  // The phone's for an event, whose text is the app's.
+    {"starred", Side::kEither},
+    {"lookup_tables", Side::kPhone},
+    {"message_add_on_flags", Side::kHeld},
+    {"view_mode", Side::kHeld},
+};
+
+// The phone's file where it names one: a converted one may never have been placed. Where the phone
+// never had the file, the one that the conversion placed stays.
+void KeepHeldFile(const ResultRow& held, Row& row) {
+  if (row["file_path"].TextView().empty() && !held["file_path"].TextView().empty()) {
+    row.Set("file_path", held["file_path"]);
+  }
+}
+
+struct TwinTable {
+  const char* name;
+  SideTableCopier::Keep keep = nullptr;
+};
+
+// The side tables whose rows are the phone's, where it has any of the kinds of its message. Not
+// `message_call_log`: the call merge finds the phone's call among the held ones, and the held link
+// names it.
+constexpr TwinTable kSideTables[] = {
+    {"message_media", KeepHeldFile},
+    {"message_vcard"},
+    {"message_ephemeral_setting"},
+    {"message_location"},
+    {"message_text"},
+    {"message_view_once_media"},
+    {"message_system"},
+    {"message_system_chat_participant"},  // The held ones stay too where one is not known.
+    {"message_thumbnail"},
+    {"message_quoted"},
+};
+
+// Statuses of a message that the owner sent, in the order in which they come.
+constexpr int64_t kStatusProgress[] = {
+    1,   // Sending.
+    4,   // On the server.
+    5,   // Delivered.
+    13,  // Read.
+    8,   // Played.
+};
+
+int64_t ProgressOf(int64_t status) {
+  const auto found = std::ranges::find(kStatusProgress, status);
+  return found == std::end(kStatusProgress) ? -1 : found - std::begin(kStatusProgress);
+}
+
+std::string UpdateSql() {
+  std::string columns;
+  std::string values;
+  int position = 0;
+  for (const TwinColumn& column : kMessageColumns) {
+    if (column.side == Side::kHeld) continue;
+    if (position++ != 0) {
+      columns += ", ";
+      values += ", ";
+    }
+    columns += column.name.name();
+    values += "?" + std::to_string(position);
+  }
+  // Where the held row holds it all, nothing is written, so that a second run changes nothing.
+  return Concat("UPDATE message SET (", columns, ") = (", values, ") WHERE _id = ?",
+                std::to_string(position + 1), " AND (", columns, ") IS NOT (", values, ")");
+}
+
+}  // namespace
+
+TwinRow::TwinRow(AndroidData& data)
+    : data_(data), update_message_(data.transfer_db_, {UpdateSql()}) {
+  for (const TwinTable& table : kSideTables) {
+    side_tables_.push_back(SideTableCopier::Of(data, table.name));
+  }
+  // A copy sets the same columns in the same order each time, so each keeps its place in `copy_`.
+  FillMessage(WAMessage{}, copy_);
+  for (const TwinColumn& column : kMessageColumns) {
+    int position = 0;
+    while (copy_.name(position) != column.name.name()) ++position;
+    positions_.push_back(position);
+  }
+}
+
+int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, bool& is_changed) {
+  phone.new_id = held.row_id;
+  phone.sender_jid_row_id = held.sender_jid_row_id;
+  if (old_sender != kNoId) {
+    if (const int64_t sender = data_.CarryJid(old_sender); sender != kNoId) {
+      phone.sender_jid_row_id = sender;
+    }
+  }
+  copy_.Clear();
+  FillMessage(phone, copy_);
+
+  values_.clear();
+  for (size_t i = 0; i < std::size(kMessageColumns); ++i) {
+    const Value copied = copy_.at(positions_[i]);
+    switch (kMessageColumns[i].side) {
+      case Side::kHeld:
+        continue;
+      case Side::kPhone:
+        values_.push_back(copied);
+        break;
+      case Side::kFurtherOn:
+        values_.push_back(ProgressOf(held.status) > ProgressOf(phone.status) ? held.status
+                                                                             : phone.status);
+        break;
+      case Side::kEither:
+        values_.push_back(phone.starred == 0 && held.starred != 0 ? held.starred : phone.starred);
+        break;
+      case Side::kHeldWhereBothDiffer:
+        if (!phone.IsEvent() && !held.text.empty() && !phone.text_data.empty() &&
+            !IsSameText(held.text, phone.text_data)) {
+          data_.left_out_.Add("texts that differ on the phone, kept as converted");
+          values_.push_back(held.text);
+        } else {
+          values_.push_back(copied);
+        }
+        break;
+    }
+  }
+  values_.push_back(held.row_id);
+  RETURN_IF_ERROR(update_message_.Execute(values_, kErrorQuery));
+  is_changed = data_.transfer_db_.ChangedRows() != 0;
+
+  for (size_t i = 0; i < side_tables_.size(); ++i) {
+    RETURN_IF_ERROR(side_tables_[i].ReplaceRowsOf(phone, kSideTables[i].keep));
+  }
+  return kOk;
+}
+
+}  // namespace quendal::WhatsappStandardAndroid

@@ -1,0 +1,36 @@
+// Of two twins, the phone's message and the one that the transfer held, which side each value of
+// the row that stays comes from.
+
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "whatsapp/merge/android/HeldMessages.h"
+#include "whatsapp/merge/android/SideTables.h"
+#include "whatsapp/merge/android/WhatsappStandardData.h"
+
+namespace quendal::WhatsappStandardAndroid {
+
+// The phone's row is the original. The held row stays, as everything refers to it, and takes every
+// value of the phone's row and of its side rows but the few that the held one knows better.
+class TwinRow {
+ public:
+  explicit TwinRow(AndroidData& data);
+
+  // Writes into `held.row_id` the values of the phone's `phone`, whose kinds are set, that the
+  // row that stays takes. `old_sender` is the phone's own id of its sender. `is_changed` tells
+  // whether the message row changed.
+  [[nodiscard]] int Take(WAMessage phone, int64_t old_sender, const HeldTwin& held,
+                         bool& is_changed);
+
+ private:
+  AndroidData& data_;
+  PreparedQuery update_message_;
+  std::vector<SideTableCopier> side_tables_;
+  Row copy_;                    // The message row that a copy would write.
+  std::vector<int> positions_;  // Of each of its columns in `copy_`.
+  std::vector<Value> values_;   // For `update_message_`.
+};
+
+}  // namespace quendal::WhatsappStandardAndroid
