@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "common/Log.h"
@@ -27,7 +29,9 @@ void StartLog(const std::string& log_folder, const char* config_folder) {
   if (!s_config_folder.empty()) return Log(kLogInfo, "already initlized!");
   InitLogEx(config_folder, kLogTag, (log_folder + '/' + kLogFileName).c_str());
   s_config_folder = config_folder;
-  KeepLogFolder(log_folder);
+  // The log stays where it was opened, whichever folder the process works in later.
+  std::error_code error;
+  KeepLogFolder(std::filesystem::absolute(log_folder, error));
   Log(kLogInfo, "tarnwick sdk: %s", kVersion);
 }
 

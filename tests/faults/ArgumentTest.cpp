@@ -143,33 +143,38 @@ INSTANTIATE_TEST_SUITE_P(EveryJob, WritingIntoASourceTest, testing::ValuesIn(Sce
 class LogInASourceTest : public testing::TestWithParam<std::string> {};
 
 // A host that keeps its log beside the phone's files starts it there, before the library knows of
-// a job. The job is refused, and adds not a line to it.
+// a job. The job is refused, and adds not a line to it, also where the log was named relative to a
+// working folder that the host has left since.
 TEST_P(LogInASourceTest, IsRefusedWithoutALineThere) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
   const Job job = prepared.scenario().job(prepared.folder());
   for (const std::string& source : prepared.scenario().sources) {
-    SCOPED_TRACE(source);
-    prepared.Reset();
-    const std::string folder = prepared.folder() + "/" + source;
-    const std::string log = folder + "/TarnwickData.log";
-    const auto files = prepared.Files();
-    auto sources = prepared.Sources();
-    // The log can be started once in a process.
-    const pid_t child = fork();
-    if (child == 0) {
-      InitRestoreData(folder.c_str(), prepared.folder().c_str());
-      std::error_code error;
-      const uintmax_t started = fs::file_size(log, error);
-      const JobRun run = RunJob(job);
-      const bool refused = run.code == kErrorArgument && !run.text;
-      _exit(!error && refused && fs::file_size(log) == started ? 0 : 1);
+    for (const bool relative : {false, true}) {
+      SCOPED_TRACE(source + (relative ? ", named relative" : ""));
+      prepared.Reset();
+      const std::string folder = prepared.folder() + "/" + source;
+      const std::string log = folder + "/TarnwickData.log";
+      const auto files = prepared.Files();
+      auto sources = prepared.Sources();
+      // The log can be started once in a process.
+      const pid_t child = fork();
+      if (child == 0) {
+        if (relative && chdir(prepared.folder().c_str()) != 0) _exit(1);
+        InitRestoreData(relative ? source.c_str() : folder.c_str(), prepared.folder().c_str());
+        if (relative && chdir("/") != 0) _exit(1);
+        std::error_code error;
+        const uintmax_t started = fs::file_size(log, error);
+        const JobRun run = RunJob(job);
+        const bool refused = run.code == kErrorArgument && !run.text;
+        _exit(!error && refused && fs::file_size(log) == started ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused, without a line";
+      EXPECT_EQ(prepared.Files(), files);
+      fs::remove(log);
+      EXPECT_EQ(prepared.Sources(), sources);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused, without a line";
-    EXPECT_EQ(prepared.Files(), files);
-    fs::remove(log);
-    EXPECT_EQ(prepared.Sources(), sources);
   }
 }
 
