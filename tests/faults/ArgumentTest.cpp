@@ -205,6 +205,22 @@ TEST_P(TemplatesTest, ThatAreMissingAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// A host that supplies its own templates may leave out the one from which no record is built.
+TEST_P(TemplatesTest, ThatNoRecordIsBuiltFromMayBeMissing) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  Job job = prepared.scenario().job(prepared.folder());
+  if (!job.resource_folder) GTEST_SKIP() << "the job takes no templates";
+  const Outcome whole = prepared.RunAfresh();
+  const TempFolder lacking;
+  for (const fs::directory_entry& entry : fs::directory_iterator(*job.resource_folder)) {
+    if (entry.path().filename() != "system_message_info") fs::copy(entry.path(), lacking.path());
+  }
+  prepared.Reset();
+  job.resource_folder = lacking.path();
+  EXPECT_EQ(RunJob(job).code, whole.code);
+  EXPECT_EQ(prepared.Files(), whole.files);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryJob, TemplatesTest, testing::ValuesIn(ScenarioNames()), TestNameOf);
 
 }  // namespace
