@@ -57,10 +57,10 @@ int RefuseWritingIntoRead(const WrittenFolders& written, const ReadFolders& read
 
 int RunLongJob(const char* name, QnRestoreParams* params, LongJob job) noexcept {
   int code = kErrorArgument;
+  if (params != nullptr) ClearResult(*params);
   if (params != nullptr && LogLiesIn(job.reads_from(*params))) return code;
   if (params != nullptr) {
     job.log_entry(name, *params);
-    ClearResult(*params);
     code = CatchExceptions([&] {
       RETURN_IF_ERROR(RefuseWritingIntoRead(job.writes_into(*params), job.reads_from(*params)));
       FolderLocks folders;

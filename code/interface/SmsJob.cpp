@@ -44,6 +44,7 @@ using namespace quendal;
 
 int RestoreSms(QnRestoreParams* params) {
   return CatchExceptions([&, name = __func__] {
+    if (params != nullptr) ClearResult(*params);
     if (params != nullptr && LogLiesIn({params->in_folder, params->out_folder})) {
       return kErrorArgument;
     }

@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "common/Log.h"
 #include "interface/JobFrame.h"
@@ -25,9 +28,14 @@ std::string s_config_folder;  // Not empty once the log has been started.
 
 void StartLog(const std::string& log_folder, const char* config_folder) {
   if (!s_config_folder.empty()) return Log(kLogInfo, "already initlized!");
-  InitLogEx(config_folder, kLogTag, (log_folder + '/' + kLogFileName).c_str());
+  // The log file is created at a job's first line, so it is named whole: it lies where the host
+  // named it, whichever folder the process works in by then.
+  std::error_code error;
+  std::string folder = std::filesystem::absolute(log_folder, error);
+  if (error) folder = log_folder;
+  InitLogEx(config_folder, kLogTag, (folder + '/' + kLogFileName).c_str());
   s_config_folder = config_folder;
-  KeepLogFolder(log_folder);
+  KeepLogFolder(std::move(folder));
   Log(kLogInfo, "tarnwick sdk: %s", kVersion);
 }
 

@@ -144,10 +144,19 @@ class LogInASourceTest : public testing::TestWithParam<std::string> {};
 
 // The log can be started once in a process: each run forks a child that starts it in `folder`,
 // runs the job, and exits with whether `holds` of its log.
-bool HoldsAfterARun(const Job& job, const std::string& folder, const auto& holds) {
+// With `relative_to`, the log is named relative to that working folder, which the host then leaves.
+bool HoldsAfterARun(const Job& job, const std::string& folder, const auto& holds,
+                    const std::string& relative_to = {}) {
   const pid_t child = fork();
   if (child == 0) {
-    InitRestoreData(folder.c_str(), folder.c_str());
+    if (relative_to.empty()) {
+      InitRestoreData(folder.c_str(), folder.c_str());
+    } else {
+      const std::string name = fs::relative(folder, relative_to).native();
+      if (chdir(relative_to.c_str()) != 0) _exit(1);
+      InitRestoreData(name.c_str(), folder.c_str());
+      if (chdir("/") != 0) _exit(1);
+    }
     const bool created_at_once = fs::exists(folder + "/TarnwickData.log");
     const JobRun run = RunJob(job);
     _exit(!created_at_once && holds(run, folder + "/TarnwickData.log") ? 0 : 1);
@@ -157,36 +166,47 @@ bool HoldsAfterARun(const Job& job, const std::string& folder, const auto& holds
 }
 
 // A host that keeps its log beside the phone's files starts it there, before the library knows of
-// a job. The job is refused, and creates no log there.
+// a job. The job is refused, and creates no log there, also where the log was named relative to a
+// working folder that the host has left since.
 TEST_P(LogInASourceTest, IsRefusedWithoutALogThere) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
   const Job job = prepared.scenario().job(prepared.folder());
   for (const std::string& source : prepared.scenario().sources) {
-    SCOPED_TRACE(source);
-    prepared.Reset();
-    const auto files = prepared.Files();
-    const auto sources = prepared.Sources();
-    EXPECT_TRUE(HoldsAfterARun(job, prepared.folder() + "/" + source,
-                               [](const JobRun& run, const std::string& log) {
-                                 return run.code == kErrorArgument && !run.text && !fs::exists(log);
-                               }));
-    EXPECT_EQ(prepared.Files(), files);
-    EXPECT_EQ(prepared.Sources(), sources);
+    for (const bool relative : {false, true}) {
+      SCOPED_TRACE(source + (relative ? ", named relative" : ""));
+      prepared.Reset();
+      const auto files = prepared.Files();
+      const auto sources = prepared.Sources();
+      EXPECT_TRUE(HoldsAfterARun(
+          job, prepared.folder() + "/" + source,
+          [](const JobRun& run, const std::string& log) {
+            return run.code == kErrorArgument && !run.text && !fs::exists(log);
+          },
+          relative ? prepared.folder() : std::string()));
+      EXPECT_EQ(prepared.Files(), files);
+      EXPECT_EQ(prepared.Sources(), sources);
+    }
   }
 }
 
-// Elsewhere the job's first line creates the log, after the lines logged before it.
+// Elsewhere the job's first line creates the log, after the lines logged before it, in the folder
+// that the host named, also where it named it relative to a working folder that it has left since.
 TEST_P(LogInASourceTest, ElsewhereBeginsWithTheVersionThenTheJob) {
   const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
-  const TempFolder logs;
-  EXPECT_TRUE(HoldsAfterARun(
-      prepared.scenario().job(prepared.folder()), logs.path(),
-      [](const JobRun&, const std::string& log) {
-        const std::string text = ReadFile(log);
-        const size_t first_end = text.find('\n') + 1;
-        return text.substr(0, first_end).ends_with("] [1] tarnwick sdk: 4, 0, 503-b-4887bc4\n") &&
-               text.size() > first_end;
-      }));
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "named relative" : "named whole");
+    prepared.Reset();
+    const TempFolder logs;
+    EXPECT_TRUE(HoldsAfterARun(
+        prepared.scenario().job(prepared.folder()), logs.path(),
+        [](const JobRun&, const std::string& log) {
+          const std::string text = ReadFile(log);
+          const size_t first_end = text.find('\n') + 1;
+          return text.substr(0, first_end).ends_with("] [1] tarnwick sdk: 4, 0, 503-b-4887bc4\n") &&
+                 text.size() > first_end;
+        },
+        relative ? fs::path(logs.path()).parent_path().native() : std::string()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryJob, LogInASourceTest, testing::ValuesIn(ScenarioNames()),
@@ -214,6 +234,22 @@ TEST_P(TemplatesTest, ThatAreMissingAreRefusedBeforeAnythingIsWritten) {
     without.resource_folder = folder;
     ExpectRefused(prepared, without, kErrorArgument);
   }
+}
+
+// A host that supplies its own templates may leave out the one from which no record is built.
+TEST_P(TemplatesTest, ThatNoRecordIsBuiltFromMayBeMissing) {
+  const PreparedScenario prepared(ScenarioNamed(GetParam()), kMessages);
+  Job job = prepared.scenario().job(prepared.folder());
+  if (!job.resource_folder) GTEST_SKIP() << "the job takes no templates";
+  const Outcome whole = prepared.RunAfresh();
+  const TempFolder lacking;
+  for (const fs::directory_entry& entry : fs::directory_iterator(*job.resource_folder)) {
+    if (entry.path().filename() != "system_message_info") fs::copy(entry.path(), lacking.path());
+  }
+  prepared.Reset();
+  job.resource_folder = lacking.path();
+  EXPECT_EQ(RunJob(job).code, whole.code);
+  EXPECT_EQ(prepared.Files(), whole.files);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryJob, TemplatesTest, testing::ValuesIn(ScenarioNames()), TestNameOf);

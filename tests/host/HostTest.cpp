@@ -667,6 +667,28 @@ TEST(Host, SaysWhatHappenedAndWhatToDoFromTheCauseInTheLog) {
        {"quendal-host: error 1303: the output file ",
         "/old/Android_iOS_AttachmentMap.json, which the job reads, and nothing was changed; give "
         "--out a file of its own, and run the job again\n"}},
+      {"a file given as the folder of templates",
+       [&](const test::TempFolder& folder) {
+         std::vector<std::string> arguments = merge(folder, "merge-into-android", [](auto&) {});
+         arguments.back() = folder / "templates";
+         test::PutFile(arguments.back(), "");
+         return arguments;
+       },
+       {"quendal-host: error 1303: ",
+        "/templates, given as --resources, is no folder: nothing is there, or a file; nothing was "
+        "changed; give the folder of templates that comes with Quendal, and run the job again\n"}},
+      {"a folder of templates that lacks one",
+       [](const test::TempFolder& folder) {
+         const std::string sample = Sample(folder, "ios-to-android");
+         const std::string templates = folder.Folder("templates");
+         std::filesystem::copy(samples::ResourceFolder(), templates);
+         std::filesystem::remove(templates + "/undownload_info");
+         return std::vector<std::string>{"ios-to-android", "--in",        sample + "/in", "--out",
+                                         sample + "/out",  "--resources", templates};
+       },
+       {"quendal-host: error 1303: the folder ",
+        "/templates given as --resources lacks the template undownload_info, and nothing was "
+        "changed; give the folder of templates that comes with Quendal, and run the job again\n"}},
       {"a damaged SMS database",
        [&](const test::TempFolder& folder) {
          const std::string sample = Sample(folder, "restore-sms");

@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -126,6 +128,32 @@ TEST_F(Interface, AnUnknownTypeDoesNothingButClearTheResult) {
   }
   EXPECT_THAT(log_.text(), HasSubstr("Enter RestoreLine, type:{5}, \nin_folder:{/"));
   EXPECT_THAT(log_.text(), HasSubstr("End MergeBusinessDatabase, return 0"));
+}
+
+// A record may still hold the result of an earlier job: one refused for its log in what it reads
+// leaves none either.
+TEST_F(Interface, ARefusalOfALogInASourceClearsTheResult) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string in = *Complete(RestoreWhatsApp, QN_ANDROID_TO_IOS).in_folder;
+    // The log can be started once in a process.
+    InitRestoreData(in.c_str(), in.c_str());
+    bool cleared = true;
+    for (const auto function : {RestoreWhatsApp, RestoreLine, RestoreSms}) {
+      Job job = Complete(function, QN_ANDROID_TO_IOS);
+      job.function = [function](QnRestoreParams* params) {
+        params->result_data = strdup("{}");
+        params->result_len = 2;
+        return function(params);
+      };
+      const test::JobRun run = test::RunJob(job);
+      cleared = cleared && run.code == QN_ERROR_ARGUMENT && !run.text;
+    }
+    _exit(cleared ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused, without a result";
 }
 
 TEST_F(Interface, LineCreatesItsFoldersAndAMergeDoesNot) {

@@ -26,6 +26,8 @@ std::unordered_map<std::string, Bytes> LoadThumbTemplates(std::string_view resou
 
 int RequireThumbTemplates(std::string_view resource_folder) {
   for (const auto& [key, file] : kTemplateFiles) {
+    // It is loaded, but no record is built from it.
+    if (std::string_view(key) == kSystemTemplate) continue;
     const std::string path = JoinPath(resource_folder, file);
     if (IsRegularFile(path) && HoldsData(path)) continue;
     return Fail(kErrorArgument,

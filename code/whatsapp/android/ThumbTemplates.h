@@ -20,9 +20,10 @@ inline constexpr char kMediaNewTemplate[] = "media_new";
 // an empty template.
 std::unordered_map<std::string, Bytes> LoadThumbTemplates(std::string_view resource_folder);
 
-// 0 when `resource_folder` holds every template, each a file with data; else 1303, logged with the
-// first that it lacks. A job that builds records from them tests this before it writes anything:
-// a record built from an empty template is one that the app cannot read.
+// 0 when `resource_folder` holds every template that a record is built from, all but the system
+// one, each a file with data; else 1303, logged with the first that it lacks. A job that builds
+// records from them tests this before it writes anything: a record built from an empty template is
+// one that the app cannot read.
 [[nodiscard]] int RequireThumbTemplates(std::string_view resource_folder);
 
 }  // namespace quendal

@@ -117,6 +117,33 @@ TEST_F(AndroidMergeTest, ReadsRowsThatAreStillInThePhonesWal) {
   EXPECT_THAT(Merged("SELECT key_id FROM message"), ElementsAre("T1", "T2", "NEW"));
 }
 
+// A run killed after its commit leaves the store's log and index, each a file of its own, with rows
+// that are committed.
+TEST_F(AndroidMergeTest, TakesTheLogThatAKilledRunLeftBesideTheTransfer) {
+  Write();
+  {
+    SQLite3Wrapper run;
+    ASSERT_EQ(run.OpenTarget(transfer_), kOk);
+    ASSERT_EQ(run.Execute("PRAGMA journal_mode = WAL"), kOk);
+    const std::string checkpointed = ReadFile(transfer_);
+    ASSERT_EQ(
+        run.Execute("INSERT INTO message (chat_row_id, from_me, key_id) VALUES (3, 0, 'LEFT')"),
+        kOk);
+    const std::string wal = ReadFile(transfer_ + "-wal");
+    const std::string shm = ReadFile(transfer_ + "-shm");
+    ASSERT_NE(wal, "");
+    ASSERT_EQ(run.CloseDB(), SQLITE_OK);
+    PutFile(transfer_, checkpointed);
+    PutFile(transfer_ + "-wal", wal);
+    PutFile(transfer_ + "-shm", shm);
+  }
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT key_id FROM message"), ElementsAre("T1", "T2", "LEFT"));
+  EXPECT_EQ(ReadFile(transfer_ + "-wal"), "");
+}
+
 TEST_F(AndroidMergeTest, AFailureInAnyStepLeavesTheTransferAsItWas) {
   const auto refuse = [](const std::string& write) {
     return "CREATE TRIGGER refuse BEFORE " + write + " BEGIN SELECT RAISE(ABORT, 'no'); END";
