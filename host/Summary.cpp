@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/JsonUtil.h"
 #include "common/RestoreCommon.h"
 #include "common/StringUtil.h"
+#include "line/model/LinePaths.h"
 #include "sqlite/Sqlite3Wrapper.h"
 
 namespace quendal::host {
@@ -81,6 +83,24 @@ constexpr Listing kListings[] = {
     {"restore-sms", "\"type\" : 1"},
 };
 
+// A LINE conversion leaves no result text, but a map in --out. A file of it has a path filled in
+// where a folder has none: for line-android-to-ios on the phone or in --out, for
+// line-ios-to-android in the backup (a file that the backup lacks has none there).
+constexpr std::string_view kAndroidPath = "\"android_path\" : \"";
+constexpr std::string_view kLocalPath = "\"local_path\" : \"";
+constexpr std::string_view kFromPhoneOrOut[] = {kAndroidPath, kLocalPath};
+constexpr std::string_view kFromBackup[] = {kLocalPath};
+
+struct MapListing {
+  std::string_view job;
+  std::span<const std::string_view> filled_paths;
+};
+
+constexpr MapListing kMapListings[] = {
+    {"line-android-to-ios", kFromPhoneOrOut},
+    {"line-ios-to-android", kFromBackup},
+};
+
 std::string Counted(int64_t count, std::string_view noun) {
   return Concat(std::to_string(count), " ", count == 1 ? noun.substr(0, noun.size() - 1) : noun);
 }
@@ -122,6 +142,30 @@ std::vector<std::string> CountRows(std::string_view job, const Arguments& argume
   return counts;
 }
 
+// How many of the values that follow `key` in `text` are not empty.
+size_t FilledValues(std::string_view text, std::string_view key) {
+  size_t count = 0;
+  for (size_t at = text.find(key); at != text.npos; at = text.find(key, at + key.size())) {
+    if (at + key.size() < text.size() && text[at + key.size()] != '"') ++count;
+  }
+  return count;
+}
+
+std::optional<std::string> CountMappedFiles(std::string_view job, const Arguments& arguments) {
+  for (const MapListing& listing : kMapListings) {
+    if (listing.job != job || !arguments.out) continue;
+    std::string map;
+    if (!ReadSmallFile(JoinPath(*arguments.out, kAttachmentJsonFileName),
+                       std::numeric_limits<size_t>::max(), map)) {
+      return std::nullopt;
+    }
+    size_t files = 0;
+    for (const std::string_view key : listing.filled_paths) files += FilledValues(map, key);
+    return Counted(static_cast<int64_t>(files), "files");
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> CountFiles(std::string_view job, std::string_view result) {
   for (const Listing& listing : kListings) {
     if (listing.job == job) return Counted(Occurrences(result, listing.per_file), "files");
@@ -140,7 +184,8 @@ std::optional<std::string> CountFiles(std::string_view job, std::string_view res
 std::string DescribeResult(std::string_view job, const Arguments& arguments,
                            std::string_view result) {
   const std::vector<std::string> rows = CountRows(job, arguments);
-  const std::optional<std::string> files = result.empty() ? std::nullopt : CountFiles(job, result);
+  const std::optional<std::string> files =
+      result.empty() ? CountMappedFiles(job, arguments) : CountFiles(job, result);
   if (rows.empty() && !files) return "";
   std::string text = "The result";
   if (!rows.empty()) text += Concat(" holds ", Listed(rows));

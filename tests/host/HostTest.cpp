@@ -1158,6 +1158,34 @@ TEST(Host, SaysWhatTheResultHolds) {
   }
 }
 
+// A LINE conversion leaves its map in --out: the files it lists to place are its media and stores,
+// never the folders that it lists for them.
+TEST(Host, SaysWhatALineResultListsToPlace) {
+  const test::TempFolder folder;
+  const auto listed_files = [](const std::string& out) {
+    Json::Value map;
+    std::string error;
+    EXPECT_TRUE(JsonUtil::ParseJsonFile(out + "/Android_iOS_AttachmentMap.json", map, error));
+    // Towards Android a file comes from the backup; towards iOS from the phone or from --out.
+    const bool to_android = map.isObject();
+    return std::ranges::count_if(to_android ? map["list"] : map, [&](const Json::Value& entry) {
+      const bool local = !entry["local_path"].asString().empty();
+      return to_android ? local : local || !entry["android_path"].asString().empty();
+    });
+  };
+  for (const char* job : {"line-android-to-ios", "line-ios-to-android"}) {
+    SCOPED_TRACE(job);
+    const std::string sample = Sample(folder, job, 300);
+    const HostRun run = RunHost(
+        {job, "--in", sample + "/in", "--out", sample + "/out", "--temp", sample + "/temp"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const int64_t files = listed_files(sample + "/out");
+    EXPECT_GT(files, 0);
+    EXPECT_THAT(run.err, testing::EndsWith(Concat(" messages, and lists ", std::to_string(files),
+                                                  " files to place.\n")));
+  }
+}
+
 TEST(Host, NamesTheBackupThatHasNoSmsDatabase) {
   const test::TempFolder folder;
   const std::string sample = Sample(folder, "restore-sms");
