@@ -9,7 +9,8 @@ namespace {
 enum class Side {
   kHeld,       // A reference, by which the app and other rows find the message: the held one's.
   kPhone,      // The phone's, as a copy of it would hold it.
-  kFurtherOn,  // The held one's where it is further on: receipts may have come after the move.
+  kFurtherOn,  // The held one's where the owner sent it and it is further on: receipts may have
+               // come after the move.
   kEither,     // Set where either is.
   kHeldWhereBothDiffer,  // Two texts that differ may be an edit on the other phone.
 };
@@ -144,8 +145,9 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
         values_.push_back(copied);
         break;
       case Side::kFurtherOn:
-        values_.push_back(ProgressOf(held.status) > ProgressOf(phone.status) ? held.status
-                                                                             : phone.status);
+        values_.push_back(phone.from_me && ProgressOf(held.status) > ProgressOf(phone.status)
+                              ? held.status
+                              : phone.status);
         break;
       case Side::kEither:
         values_.push_back(phone.starred == 0 && held.starred != 0 ? held.starred : phone.starred);

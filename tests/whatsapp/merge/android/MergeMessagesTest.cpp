@@ -57,39 +57,44 @@ TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {
   EXPECT_THAT(Merged("SELECT key_id FROM message WHERE starred = 1"), ElementsAre("T1", "GONE"));
 }
 
-// Of two twins the phone's row is the original, but for what the held one knows better: a status
-// further on, a star, and a text that differs, which may be an edit. A chat ends in its newest
-// message, whatever the merge wrote last, and also where its newest held one turns out older.
+// Of two twins the phone's row is the original, but for what the held one knows better: a sent
+// message's status further on, a star, and a text that differs, which may be an edit. A chat ends
+// in its newest message, whatever the merge wrote last, and also where its newest held one turns
+// out older.
 TEST_F(AndroidMergeTest, GivesAHeldTwinThePhonesValuesButWhatItKnowsBetter) {
   Write();
   RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 1, 'READ', 0, 'a', 5000),
       (4, 1, 1, 'SENT', 0, 'b', 6000), (5, 1, 0, 'STAR', 0, 'c', 7000),
       (6, 1, 0, 'EDIT', 0, 'Hello', 8000), (7, 1, 0, 'EMPTY', 0, NULL, 9000),
-      (8, 1, 0, 'PICTURE', 1, NULL, 10000), (9, 1, 0, 'DOCUMENT', 9, NULL, 11000);
+      (8, 1, 0, 'PICTURE', 1, NULL, 10000), (9, 1, 0, 'DOCUMENT', 9, NULL, 11000),
+      (10, 1, 0, 'RECEIVED', 0, 'd', 1000);
       UPDATE message SET status = iif(key_id = 'READ', 13, 4), starred = key_id = 'STAR';
+      UPDATE message SET status = 5 WHERE key_id = 'RECEIVED';
       INSERT INTO message_media (message_row_id, file_path, mime_type)
       VALUES (8, 'converted', NULL), (9, 'converted', NULL))");
   RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 1, 'READ', 0, 'a', 5100),
       (11, 3, 1, 'SENT', 0, 'b', 6100), (12, 3, 0, 'STAR', 0, 'c', 7100),
       (13, 3, 0, 'EDIT', 0, 'Hullo', 8100), (14, 3, 0, 'EMPTY', 0, 'Hi', 9100),
       (15, 3, 0, 'PICTURE', 1, 'Sunset', 10100), (16, 3, 0, 'DOCUMENT', 9, NULL, 11100),
-      (17, 3, 0, 'NEW', 0, 'Old news', 4000), (18, 3, 0, 'T1', 0, 'Hello', 3000);
+      (17, 3, 0, 'NEW', 0, 'Old news', 4000), (18, 3, 0, 'T1', 0, 'Hello', 3000),
+      (19, 3, 0, 'RECEIVED', 0, 'd', 1100);
       UPDATE message SET status = iif(key_id = 'READ', 5, 13), starred = 0;
+      UPDATE message SET status = 0 WHERE key_id = 'RECEIVED';
       INSERT INTO message_media (message_row_id, file_path, mime_type, width)
       VALUES (15, NULL, 'image/jpeg', 640), (16, 'mine.pdf', 'application/pdf', 0))");
 
   Merge();
 
-  EXPECT_THAT(
-      Merged("SELECT key_id, status, starred, text_data, m.timestamp, file_path, "
-             "mime_type, width FROM message m LEFT JOIN message_media "
-             "ON message_row_id = _id WHERE m.chat_row_id = 1 ORDER BY sort_id"),
-      ElementsAre("READ|13|0|a|5100|NULL|NULL|NULL", "SENT|13|0|b|6100|NULL|NULL|NULL",
-                  "STAR|13|1|c|7100|NULL|NULL|NULL", "EDIT|13|0|Hello|8100|NULL|NULL|NULL",
-                  "EMPTY|13|0|Hi|9100|NULL|NULL|NULL",
-                  "PICTURE|13|0|Sunset|10100|converted|image/jpeg|640",
-                  "DOCUMENT|13|0|NULL|11100|mine.pdf|application/pdf|0",
-                  "T1|13|0|Hello|3000|NULL|NULL|NULL", "NEW|13|0|Old news|4000|NULL|NULL|NULL"));
+  EXPECT_THAT(Merged("SELECT key_id, status, starred, text_data, m.timestamp, file_path, "
+                     "mime_type, width FROM message m LEFT JOIN message_media "
+                     "ON message_row_id = _id WHERE m.chat_row_id = 1 ORDER BY sort_id"),
+              ElementsAre("READ|13|0|a|5100|NULL|NULL|NULL", "SENT|13|0|b|6100|NULL|NULL|NULL",
+                          "STAR|13|1|c|7100|NULL|NULL|NULL", "EDIT|13|0|Hello|8100|NULL|NULL|NULL",
+                          "EMPTY|13|0|Hi|9100|NULL|NULL|NULL",
+                          "PICTURE|13|0|Sunset|10100|converted|image/jpeg|640",
+                          "DOCUMENT|13|0|NULL|11100|mine.pdf|application/pdf|0",
+                          "RECEIVED|0|0|d|1100|NULL|NULL|NULL", "T1|13|0|Hello|3000|NULL|NULL|NULL",
+                          "NEW|13|0|Old news|4000|NULL|NULL|NULL"));
   EXPECT_THAT(Merged("SELECT key_id FROM chat JOIN message ON message._id = last_message_row_id "
                      "WHERE chat._id = 1"),
               ElementsAre("DOCUMENT"));
