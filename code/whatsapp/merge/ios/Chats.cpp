@@ -14,7 +14,7 @@ namespace {
 using namespace WhatsappStandardIOS;
 
 constexpr char kTransferChats[] =
-    "SELECT Z_PK, ZSESSIONTYPE, ZCONTACTJID, ZMESSAGECOUNTER "
+    "SELECT Z_PK, ZSESSIONTYPE, ZCONTACTJID, ZMESSAGECOUNTER, ZLASTMESSAGE, ZLASTMESSAGEDATE "
     "FROM ZWACHATSESSION WHERE ZCONTACTJID IS NOT NULL";
 constexpr char kBackupChats[] =
     "SELECT Z_PK, ZARCHIVED, ZSESSIONTYPE, ZUNREADCOUNT, ZCONTACTJID, ZPARTNERNAME "
@@ -28,6 +28,8 @@ WAChat ChatOf(const ResultRow& row, int64_t key) {
           .message_counter = row["ZMESSAGECOUNTER"].Int(),
           .session_type = session_type,
           .unread_count = row["ZUNREADCOUNT"].Int(),
+          .last_message = row["ZLASTMESSAGE"].Int(),
+          .last_message_date = row["ZLASTMESSAGEDATE"].AsReal(),
           .is_group = session_type == kSessionGroup,
           .jid = row["ZCONTACTJID"].Text(),
           .partner_name = row["ZPARTNERNAME"].Text()};

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <tuple>
 
-#include "common/Unicode.h"
+#include "common/StringUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
 #include "whatsapp/merge/TwinKey.h"
+#include "whatsapp/merge/ios/Twins.h"
 
 namespace quendal::WhatsappStandardIOS {
 namespace {
@@ -24,12 +25,6 @@ auto KindOf(int64_t type, int64_t group_event) {
 // differently, so it is no difference there.
 bool IsEvent(int64_t type) { return ios_reader::IsKindedByGroupEvent(type); }
 
-// A transfer that an earlier version wrote may hold a broken text, which the phone's, read in its
-// repaired form, must still find.
-bool IsSameText(std::string_view held, std::string_view text) {
-  return held == text || (!IsValidUtf8(held) && ValidUtf8(held) == text);
-}
-
 // Where the stanza id does not tell, what a conversion leaves as it was. Only a text keeps its
 // text: a conversion fills an event's with names and ids, writes a card's anew, and moves a caption
 // there.
@@ -47,36 +42,40 @@ HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
-      one_(
-          store.transfer,
-          "SELECT ZCHATSESSION, ZSTANZAID, ZISFROMME, ZMESSAGETYPE, ZGROUPEVENTTYPE, ZGROUPMEMBER, "
-          "ZTEXT, ZMESSAGEDATE FROM ZWAMESSAGE WHERE Z_PK = ?"),
+      one_(store.transfer,
+           Concat("SELECT ZCHATSESSION, ZSORT, ZLASTSESSION, ZGROUPMEMBER, ZMEDIAITEM, ",
+                  kMessageColumns, " FROM ZWAMESSAGE WHERE Z_PK = ?")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
-      backup_files_(store.backup),
-      transfer_files_(store.transfer),
-      medium_(store.transfer,
-              "SELECT m.ZMESSAGETYPE, i.Z_PK, i.ZMEDIALOCALPATH, i.ZTITLE FROM ZWAMESSAGE m "
-              "LEFT JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM WHERE m.Z_PK = ?"),
+      medium_(store.transfer, Concat("SELECT i.Z_PK, i.ZMESSAGE, ", kMediaColumns,
+                                     " FROM ZWAMESSAGE m JOIN ZWAMEDIAITEM i "
+                                     "ON i.Z_PK = m.ZMEDIAITEM WHERE m.Z_PK = ?")),
       give_medium_(store.transfer, "UPDATE ZWAMESSAGE SET ZMEDIAITEM = ? WHERE Z_PK = ?"),
       rewrite_(store.transfer,
-               "UPDATE ZWAMESSAGE SET ZFROMJID = iif(ZISFROMME IS ?1, ZFROMJID, ?2), "
-               "ZTOJID = iif(ZISFROMME IS ?1, ZTOJID, ?3), ZISFROMME = ?1, ZMESSAGETYPE = ?4, "
-               "ZGROUPEVENTTYPE = ?5, ZGROUPMEMBER = ifnull(?6, ZGROUPMEMBER) WHERE Z_PK = ?7"),
-      rewrite_medium_(store.transfer,
-                      "UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = ?, ZTITLE = ? WHERE Z_PK = ?") {}
+               "UPDATE ZWAMESSAGE SET ZFLAGS = ?, ZGROUPEVENTTYPE = ?, ZMESSAGETYPE = ?, "
+               "ZMESSAGESTATUS = ?, ZSTARRED = ?, ZISFROMME = ?, ZSTANZAID = ?, ZTEXT = ?, "
+               "ZTOJID = ?, ZFROMJID = ?, ZMEDIASECTIONID = ?, ZMESSAGEDATE = ?, ZSENTDATE = ?, "
+               "ZGROUPMEMBER = ? WHERE Z_PK = ?"),
+      rewrite_medium_(
+          store.transfer,
+          "UPDATE ZWAMEDIAITEM SET ZFILESIZE = ?, ZMEDIAORIGIN = ?, ZMOVIEDURATION = ?, "
+          "ZLATITUDE = ?, ZLONGITUDE = ?, ZMEDIALOCALPATH = ?, ZXMPPTHUMBPATH = ?, "
+          "ZMEDIAURL = ?, ZMEDIAURLDATE = ?, ZVCARDNAME = ?, ZVCARDSTRING = ?, "
+          "ZAUTHORNAME = ?, ZTITLE = ?, ZMEDIAKEY = ?, ZMETADATA = ? WHERE Z_PK = ?") {}
 
 // The transfer has no index and must not get one, so one pass serves every question.
 int HeldMessages::Load() {
   return by_key_.BuildOnce(all_, [&](const ResultRow& row) {
     const int64_t chat = row["ZCHATSESSION"].Int();
     ChatEnd& end = chat_ends_[chat];
-    end.last_sort = std::max(end.last_sort, row["ZSORT"].Int());
+    const int64_t sort = row["ZSORT"].Int();
+    end.last_sort = std::max(end.last_sort, sort);
+    end.Consider({.key = row["Z_PK"].Int(), .sort = sort, .date = row["ZMESSAGEDATE"].AsReal()});
     if (!row["ZLASTSESSION"].IsNull()) end.marked_as_last.push_back(row["Z_PK"].Int());
     return TwinKey(chat, row["ZSTANZAID"].TextView(), SecondOf(row["ZMESSAGEDATE"].AsReal()));
   });
 }
 
-int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, Twin& twin) {
+int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, WAMessage& twin) {
   twin = {};
   const auto candidates =
       by_key_.Find(TwinKey(message.chat, message.stanza_id, SecondOf(message.date)));
@@ -87,25 +86,28 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, T
     bool is_same_message = false;
     bool is_same_content = false;
     bool are_events = false;
-    Twin held{.key = candidate.row_id};
+    WAMessage held;
     RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& row) {
       if (row["ZCHATSESSION"].Int() != message.chat ||
           row["ZSTANZAID"].TextView() != message.stanza_id) {
         return;
       }
       ++same_stanza;
-      held.type = row["ZMESSAGETYPE"].Int();
-      held.group_event = row["ZGROUPEVENTTYPE"].Int();
-      // Only a message with a sender can name one where the held one names none.
-      if (!sighting.sender.empty()) held.member = row["ZGROUPMEMBER"].Int();
-      held.is_from_me = row["ZISFROMME"].Int() == 1;
+      held = MessageOf(row);
+      held.key = candidate.row_id;
+      held.chat = message.chat;
+      held.sort = row["ZSORT"].Int();
+      held.last_session = row["ZLASTSESSION"].Int();
+      held.group_member = row["ZGROUPMEMBER"].Int();
+      held.media_item = row["ZMEDIAITEM"].Int();
       are_events = IsEvent(held.type) && IsEvent(message.type);
       // A conversion gives an event the direction of its own choosing.
       is_same_message = are_events || held.is_from_me == message.is_from_me;
       is_same_content = IsSameContent(row, message);
     }));
-    if (is_same_message && are_events && held.member != kNoKey) {
-      RETURN_IF_ERROR(IsSender(held.member, sighting.sender, is_same_message));
+    // Only a message with a sender can name one where the held one names none.
+    if (is_same_message && are_events && held.group_member != kNoKey && !sighting.sender.empty()) {
+      RETURN_IF_ERROR(IsSender(held.group_member, sighting.sender, is_same_message));
     }
     if (is_same_message && !taken_.contains(candidate.row_id)) {
       same_message_.push_back({held, is_same_content});
@@ -116,9 +118,6 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, T
       message.stanza_id.empty() || sighting.is_key_repeated || same_stanza > 1;
   for (const Candidate& candidate : same_message_) {
     if (is_content_deciding && !candidate.is_same_content) continue;
-    bool keeps_file = false;
-    RETURN_IF_ERROR(KeepsFile(message, candidate.held.key, keeps_file));
-    if (!keeps_file) continue;
     twin = candidate.held;
     taken_.insert(twin.key);
     break;
@@ -126,13 +125,12 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, T
   return kOk;
 }
 
-int HeldMessages::MediumOf(int64_t held, Medium& medium) {
+int HeldMessages::MediumOf(int64_t held, WAMedia& medium) {
   medium = {};
   return medium_.FirstRow({held}, [&](const ResultRow& row) {
-    medium = {.key = row["Z_PK"].Int(),
-              .type = row["ZMESSAGETYPE"].Int(),
-              .local_path = row["ZMEDIALOCALPATH"].Text(),
-              .title = row["ZTITLE"].Text()};
+    medium = MediaOf(row);
+    medium.key = row["Z_PK"].Int();
+    medium.message = row["ZMESSAGE"].Int();
   });
 }
 
@@ -140,15 +138,31 @@ int HeldMessages::GiveMedium(int64_t held, int64_t item) {
   return give_medium_.Execute({item, held}, kErrorQuery);
 }
 
-int HeldMessages::Rewrite(const Twin& twin, std::string_view from_jid, std::string_view to_jid) {
-  return rewrite_.Execute({twin.is_from_me, NullIfEmpty(from_jid), NullIfEmpty(to_jid), twin.type,
-                           twin.group_event, NullIfZero(twin.member), twin.key},
-                          kErrorQuery);
+int HeldMessages::Rewrite(const WAMessage& twin) {
+  return rewrite_.Execute(
+      {twin.flags, twin.group_event_type, twin.type, twin.status, NullIfZero(twin.is_starred),
+       twin.is_from_me, NullIfEmpty(twin.stanza_id), NullIfEmpty(twin.text),
+       NullIfEmpty(twin.to_jid), NullIfEmpty(twin.from_jid), NullIfEmpty(twin.media_section_id),
+       twin.date, twin.sent_date, NullIfZero(twin.group_member), twin.key},
+      kErrorQuery);
 }
 
-int HeldMessages::Rewrite(const Medium& medium) {
+int HeldMessages::Rewrite(const WAMedia& medium) {
   return rewrite_medium_.Execute(
-      {NullIfEmpty(medium.local_path), NullIfEmpty(medium.title), medium.key}, kErrorQuery);
+      {medium.file_size, medium.origin, medium.movie_duration, medium.latitude, medium.longitude,
+       NullIfEmpty(medium.local_path), NullIfEmpty(medium.thumbnail_path), NullIfEmpty(medium.url),
+       medium.url_date, NullIfEmpty(medium.vcard_name), NullIfEmpty(medium.vcard_string),
+       NullIfEmpty(medium.author_name), NullIfEmpty(medium.title),
+       NullIf(medium.media_key.empty(), medium.media_key),
+       NullIf(medium.metadata.empty(), medium.metadata), medium.key},
+      kErrorQuery);
+}
+
+void HeldMessages::ChatEnd::Consider(const WAMessage& message) {
+  if (std::tie(message.date, message.sort) < std::tie(newest_date, newest_sort)) return;
+  newest = message.key;
+  newest_date = message.date;
+  newest_sort = message.sort;
 }
 
 // A round trip may lose the actor of an event, and then it tells nothing.
@@ -157,25 +171,6 @@ int HeldMessages::IsSender(int64_t member, std::string_view sender, bool& is_sen
   RETURN_IF_ERROR(member_.FirstRow(
       {member}, [&](const ResultRow& row) { held_sender = row["ZMEMBERJID"].Text(); }));
   is_sender = held_sender.empty() || held_sender == sender;
-  return kOk;
-}
-
-int HeldMessages::KeepsFile(const WAMessage& message, int64_t twin, bool& keeps_file) {
-  bool has_file = false;
-  RETURN_IF_ERROR(backup_files_.Contains(message.backup_key, has_file));
-  keeps_file = true;
-  return has_file ? transfer_files_.Contains(twin, keeps_file) : kOk;
-}
-
-HeldMessages::FileOwners::FileOwners(SQLite3Wrapper& db)
-    : items_(db,
-             "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM "
-             "WHERE typeof(ZMEDIALOCALPATH) = 'text' AND length(ZMEDIALOCALPATH) > 0") {}
-
-int HeldMessages::FileOwners::Contains(int64_t message, bool& has_file) {
-  RETURN_IF_ERROR(
-      by_message_.BuildOnce(items_, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
-  has_file = !by_message_.Find(message).empty();
   return kOk;
 }
 

@@ -8,6 +8,7 @@
 
 #include "backup/Manifest.h"
 #include "sqlite/RowIndex.h"
+#include "sqlite/TableWriter.h"
 #include "whatsapp/merge/ios/HeldMessages.h"
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
 
@@ -83,18 +84,21 @@ class ParseMergeData {
   int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat,
                   int64_t& twin);
   int CompleteTwin(const WhatsappStandardIOS::WAMessage& message,
-                   const WhatsappStandardIOS::HeldMessages::Twin& held);
-  int StarTwin(int64_t twin);
-  int AppendToChat(WAChat& chat);
-  int UpdateMessageLastValue(const WAChat& chat);
+                   const WhatsappStandardIOS::WAMessage& held);
+  int FinishChat(WAChat& chat);
+  int MarkLastMessage(const WAChat& chat, const WhatsappStandardIOS::HeldMessages::ChatEnd& end,
+                      bool is_copy_newest);
 
   // Media.cpp
   int TakeMedia(const ResultRow& row, WhatsappStandardIOS::WAMessage* copy, const Place& place);
   int CopyMedium(const ResultRow& row, int64_t message, int64_t& key);
   int CompleteTwinMedium(const ResultRow& row, const Place& place);
-  int GiveTwinMedium(const ResultRow& row, const Place& place, int64_t held_type);
+  int GiveTwinMedium(const ResultRow& row, const Place& place);
   int PhoneTypeOf(const Place& place, int64_t& type);
   int FindBackupFile(std::string_view local_path, std::string& file);
+
+  // DataItems.cpp
+  int CompleteTwinDataItems(const Place& place);
   int SearchBackupMediaInfo(std::string_view local_path);
 
   WhatsappStandardIOS::IosData& data_;
@@ -111,6 +115,18 @@ class ParseMergeData {
   std::vector<Child> children_;
   RowIndex media_by_message_;
   PreparedQuery message_types_{store_.backup, "SELECT ZMESSAGETYPE FROM ZWAMESSAGE WHERE Z_PK = ?"};
+  PreparedQuery all_phone_data_items_{store_.backup,
+                                      "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM"};
+  PreparedQuery all_held_data_items_{store_.transfer,
+                                     "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM"};
+  PreparedQuery phone_data_item_{
+      store_.backup,
+      "SELECT ZINDEX, ZOWNSTHUMBNAIL, ZTYPE, ZDATE, ZCHATJID, ZCONTENT1, ZCONTENT2, ZMATCHEDTEXT, "
+      "ZSECTIONID, ZSENDERJID, ZSUMMARY, ZTHUMBNAILPATH, ZTITLE FROM ZWAMESSAGEDATAITEM "
+      "WHERE Z_PK = ?"};
+  RowIndex phone_data_items_;  // By backup key of their message.
+  RowIndex held_data_items_;   // By key of their message, as the transfer held them.
+  TableWriter data_item_writer_{store_.transfer, "ZWAMESSAGEDATAITEM"};
 };
 
 }  // namespace quendal

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,6 +101,8 @@ struct WAMessage {
   std::string to_jid;
   std::string from_jid;
   std::string media_section_id;
+
+  bool operator==(const WAMessage&) const = default;
 };
 
 struct WAMedia {
@@ -110,6 +113,7 @@ struct WAMedia {
   int64_t movie_duration = 0;
   double latitude = 0;
   double longitude = 0;
+  std::optional<double> url_date;
   std::string local_path;
   std::string thumbnail_path;
   std::string url;
@@ -119,6 +123,8 @@ struct WAMedia {
   std::string title;
   Bytes media_key;
   Bytes metadata;
+
+  bool operator==(const WAMedia&) const = default;
 };
 
 struct WAMessageInfo {

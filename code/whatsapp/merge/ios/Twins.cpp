@@ -1,0 +1,89 @@
+#include "whatsapp/merge/ios/Twins.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/Unicode.h"
+#include "whatsapp/ios/reader/IosKinds.h"
+#include "whatsapp/model/MessageKinds.h"
+
+namespace quendal::WhatsappStandardIOS {
+namespace {
+
+const std::string& TextOf(const std::string& held, const std::string& phone) {
+  return AreOtherTexts(held, phone) ? held : phone;
+}
+
+}  // namespace
+
+WAMessage MessageOf(const ResultRow& row) {
+  return {.flags = row["ZFLAGS"].Int(),
+          .group_event_type = row["ZGROUPEVENTTYPE"].Int(),
+          .type = row["ZMESSAGETYPE"].Int(),
+          .status = row["ZMESSAGESTATUS"].Int(),
+          .date = row["ZMESSAGEDATE"].AsReal(),
+          .sent_date = row["ZSENTDATE"].AsReal(),
+          .is_starred = row["ZSTARRED"].Int() != 0,
+          .is_from_me = row["ZISFROMME"].Int() == 1,
+          .stanza_id = row["ZSTANZAID"].Text(),
+          .text = row["ZTEXT"].Text(),
+          .to_jid = row["ZTOJID"].Text(),
+          .from_jid = row["ZFROMJID"].Text(),
+          .media_section_id = row["ZMEDIASECTIONID"].Text()};
+}
+
+// A size or duration below 0 is none.
+WAMedia MediaOf(const ResultRow& row) {
+  const Value url_date = row["ZMEDIAURLDATE"];
+  return {.file_size = std::max<int64_t>(row["ZFILESIZE"].Int(), 0),
+          .origin = row["ZMEDIAORIGIN"].Int(),
+          .movie_duration = std::max<int64_t>(row["ZMOVIEDURATION"].Int(), 0),
+          .latitude = row["ZLATITUDE"].AsReal(),
+          .longitude = row["ZLONGITUDE"].AsReal(),
+          .url_date = url_date.IsNull() ? std::nullopt : std::optional(url_date.AsReal()),
+          .local_path = row["ZMEDIALOCALPATH"].Text(),
+          .thumbnail_path = row["ZXMPPTHUMBPATH"].Text(),
+          .url = row["ZMEDIAURL"].Text(),
+          .vcard_name = row["ZVCARDNAME"].Text(),
+          .vcard_string = row["ZVCARDSTRING"].Text(),
+          .author_name = row["ZAUTHORNAME"].Text(),
+          .title = row["ZTITLE"].Text(),
+          .media_key = row["ZMEDIAKEY"].Blob(),
+          .metadata = row["ZMETADATA"].Blob()};
+}
+
+bool IsSameText(std::string_view held, std::string_view phone) {
+  return held == phone || (!IsValidUtf8(held) && ValidUtf8(held) == phone);
+}
+
+bool AreOtherTexts(std::string_view held, std::string_view phone) {
+  return !held.empty() && !phone.empty() && !IsSameText(held, phone);
+}
+
+WAMessage TwinMessage(const WAMessage& held, const WAMessage& phone) {
+  WAMessage twin = phone;
+  twin.key = held.key;
+  twin.backup_key = held.backup_key;
+  twin.chat = held.chat;
+  twin.sort = held.sort;
+  twin.last_session = held.last_session;
+  twin.media_item = held.media_item;
+  twin.text = TextOf(held.text, phone.text);
+  twin.status = std::max(held.status, phone.status);
+  twin.is_starred = held.is_starred || phone.is_starred;
+  return twin;
+}
+
+WAMedia TwinMedium(const WAMedia& held, const WAMedia& phone, int64_t type, bool has_phone_file) {
+  WAMedia twin = phone;
+  twin.key = held.key;
+  twin.message = held.message;
+  if (CarriesCaption(ios_reader::_GetAnMediaType(type, {}))) {
+    twin.title = TextOf(held.title, phone.title);
+  }
+  if (!has_phone_file && !held.local_path.empty()) twin.local_path = held.local_path;
+  if (!held.thumbnail_path.empty()) twin.thumbnail_path = held.thumbnail_path;
+  return twin;
+}
+
+}  // namespace quendal::WhatsappStandardIOS
