@@ -66,6 +66,7 @@ class ParseMergeData {
   // Chats.cpp
   int SearchTransferDbOfChat();
   int SearchBackupDbOfChat();
+  int KeepPhoneState(WAChat& held, const WAChat& phone);
   int UpdateChatValue(const WAChat& chat);
 
   // Groups.cpp

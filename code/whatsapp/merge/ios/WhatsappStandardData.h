@@ -50,6 +50,7 @@ struct WAChat {
   int64_t key = kNoKey;
   std::vector<int64_t> backup_keys;  // The phone may have no row for a jid, or several.
   int64_t archived = 0;
+  int64_t hidden = 0;
   int64_t message_counter = 0;
   int64_t session_type = 0;
   int64_t unread_count = 0;

@@ -253,14 +253,31 @@ TEST_F(IosMergeMessages, AreTheTwinOfOneGroupEventAtMost) {
               ElementsAre("1", "2", "1"));
 }
 
-TEST_F(IosMergeMessages, KeepTheStarOfEitherTwin) {
-  Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello"},
+// A star is the user's, a status further on tells of receipts that came after the move, and a text
+// that differs may be an edit on either side: the held one stays, and the log says so.
+TEST_F(IosMergeMessages, KeepTheStarOfEitherTwinTheFurtherStatusAndTheHeldText) {
+  Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello!"},
                {.chat = 3, .key_id = "T2", .text = "Dinner?", .sender = kBo}}));
-  RunSql(phone_, "UPDATE ZWAMESSAGE SET ZSTARRED = ZSTANZAID = 'T1'");
-  RunSql(transfer_, "UPDATE ZWAMESSAGE SET ZSTARRED = iif(ZSTANZAID = 'T2', 1, NULL)");
+  RunSql(phone_, "UPDATE ZWAMESSAGE SET ZSTARRED = ZSTANZAID = 'T1', ZMESSAGESTATUS = 8");
+  RunSql(transfer_,
+         "UPDATE ZWAMESSAGE SET ZSTARRED = iif(ZSTANZAID = 'T2', 1, NULL), "
+         "ZMESSAGESTATUS = iif(ZSTANZAID = 'T1', 13, 5)");
+  const CapturedLog log;
   Merge();
-  EXPECT_THAT(Merged("SELECT ZSTANZAID, ZSTARRED FROM ZWAMESSAGE"),
-              ElementsAre("T1|1", "T2|1", "T3|NULL"));
+  EXPECT_THAT(Merged("SELECT ZSTANZAID, ZSTARRED, ZMESSAGESTATUS, ZTEXT FROM ZWAMESSAGE"),
+              ElementsAre("T1|1|13|Hello", "T2|1|8|Dinner?", "T3|NULL|5|NULL"));
+  EXPECT_THAT(log.text(), HasSubstr("texts of the phone that the converted ones differ from: 1"));
+}
+
+// Of a chat that both hold, whether the user archived or hid it is the phone's.
+TEST_F(IosMergeMessages, LeaveTheirChatsArchivedOrHiddenAsThePhoneHasThem) {
+  Write();
+  RunSql(phone_, R"(UPDATE ZWACHATSESSION SET ZARCHIVED = 1 WHERE ZPARTNERNAME = 'Ada';
+                    UPDATE ZWACHATSESSION SET ZHIDDEN = 1 WHERE ZPARTNERNAME = 'Bo')");
+  Merge();
+  EXPECT_THAT(Merged("SELECT ZCONTACTJID, ZARCHIVED, ZHIDDEN FROM ZWACHATSESSION ORDER BY 1"),
+              ElementsAre(std::string(kAda) + "|1|0", std::string(kFamily) + "|0|0",
+                          std::string(kBo) + "|0|1", std::string(kCy) + "|0|0"));
 }
 
 // The phone's file wins where its backup holds it, which a conversion could not place where the old
