@@ -10,15 +10,15 @@ namespace {
 
 using namespace WhatsappStandardIOS;
 
-int64_t MessageOf(const ResultRow& row) { return row["ZMESSAGE"].Int(); }
+int64_t ItsMessage(const ResultRow& row) { return row["ZMESSAGE"].Int(); }
 
 }  // namespace
 
 int ParseMergeData::CompleteTwinDataItems(const Place& place) {
-  RETURN_IF_ERROR(phone_data_items_.BuildOnce(all_phone_data_items_, MessageOf));
+  RETURN_IF_ERROR(phone_data_items_.BuildOnce(all_phone_data_items_, ItsMessage));
   const auto phone = phone_data_items_.Find(place.backup_key);
   if (phone.empty()) return kOk;
-  RETURN_IF_ERROR(held_data_items_.BuildOnce(all_held_data_items_, MessageOf));
+  RETURN_IF_ERROR(held_data_items_.BuildOnce(all_held_data_items_, ItsMessage));
   if (!held_data_items_.Find(place.twin).empty()) return kOk;
   for (const RowIndex::Entry& item : phone) {
     RETURN_IF_ERROR(phone_data_item_.FirstRow({item.row_id}, [&](const ResultRow& source) {

@@ -1,7 +1,9 @@
 #include "whatsapp/merge/ios/HeldMessages.h"
 
 #include <algorithm>
+#include <string>
 #include <tuple>
+#include <utility>
 
 #include "common/StringUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
@@ -36,7 +38,55 @@ bool IsSameContent(const ResultRow& held, const WAMessage& message) {
          SecondOf(held["ZMESSAGEDATE"].AsReal()) == SecondOf(message.date);
 }
 
+bool IsSame(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  if (a.IsInt()) return a.Int() == b.Int();
+  if (a.IsReal()) return a.Real() == b.Real();
+  return a.content() == b.content();
+}
+
 }  // namespace
+
+template <class Record>
+int HeldMessages::ChangedColumns<Record>::Write(const Record& record, const Record& held) {
+  uint64_t changed = 0;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (!IsSame(columns_[i].value(record), columns_[i].value(held))) changed |= uint64_t{1} << i;
+  }
+  if (changed == 0) return kOk;
+
+  auto [entry, is_new] = statements_.try_emplace(changed);
+  SQLite3Stmt& statement = entry->second;
+  if (is_new) {
+    std::string sql = Concat("UPDATE ", table_, " SET ");
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (changed & (uint64_t{1} << i)) sql += Concat(columns_[i].name, " = ?, ");
+    }
+    sql.resize(sql.size() - 2);
+    statement = SQLite3Stmt(sql + " WHERE Z_PK = ?");
+    if (statement.Prepare(db_) != SQLITE_OK) {
+      return Fail(kErrorPrepare, "Sqlite error message:{%s} !!! Prepare failed, sql:{%s}",
+                  db_.ErrorMessage(), statement.sql);
+    }
+  }
+  // The values last through the step, so SQLite need not copy them.
+  int position = 0;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (!(changed & (uint64_t{1} << i))) continue;
+    if (statement.Bind(++position, columns_[i].value(record), SQLITE_STATIC) != SQLITE_OK) {
+      return kErrorBind;
+    }
+  }
+  if (statement.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
+  statement.rc = sqlite3_step(statement.stmt);
+  sqlite3_reset(statement.stmt);
+  if (statement.rc == SQLITE_DONE) return kOk;
+  return Fail(kErrorQuery, "Sqlite error message:{%s} !!! Update failed, sql:{%s}",
+              db_.ErrorMessage(), statement.sql);
+}
+
+template class HeldMessages::ChangedColumns<WAMessage>;
+template class HeldMessages::ChangedColumns<WAMedia>;
 
 HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
@@ -46,21 +96,11 @@ HeldMessages::HeldMessages(StorePair& store)
            Concat("SELECT ZCHATSESSION, ZSORT, ZLASTSESSION, ZGROUPMEMBER, ZMEDIAITEM, ",
                   kMessageColumns, " FROM ZWAMESSAGE WHERE Z_PK = ?")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
-      medium_(store.transfer, Concat("SELECT i.Z_PK, i.ZMESSAGE, ", kMediaColumns,
-                                     " FROM ZWAMESSAGE m JOIN ZWAMEDIAITEM i "
-                                     "ON i.Z_PK = m.ZMEDIAITEM WHERE m.Z_PK = ?")),
+      medium_(store.transfer, Concat("SELECT Z_PK, ZMESSAGE, ", kMediaColumns,
+                                     " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
       give_medium_(store.transfer, "UPDATE ZWAMESSAGE SET ZMEDIAITEM = ? WHERE Z_PK = ?"),
-      rewrite_(store.transfer,
-               "UPDATE ZWAMESSAGE SET ZFLAGS = ?, ZGROUPEVENTTYPE = ?, ZMESSAGETYPE = ?, "
-               "ZMESSAGESTATUS = ?, ZSTARRED = ?, ZISFROMME = ?, ZSTANZAID = ?, ZTEXT = ?, "
-               "ZTOJID = ?, ZFROMJID = ?, ZMEDIASECTIONID = ?, ZMESSAGEDATE = ?, ZSENTDATE = ?, "
-               "ZGROUPMEMBER = ? WHERE Z_PK = ?"),
-      rewrite_medium_(
-          store.transfer,
-          "UPDATE ZWAMEDIAITEM SET ZFILESIZE = ?, ZMEDIAORIGIN = ?, ZMOVIEDURATION = ?, "
-          "ZLATITUDE = ?, ZLONGITUDE = ?, ZMEDIALOCALPATH = ?, ZXMPPTHUMBPATH = ?, "
-          "ZMEDIAURL = ?, ZMEDIAURLDATE = ?, ZVCARDNAME = ?, ZVCARDSTRING = ?, "
-          "ZAUTHORNAME = ?, ZTITLE = ?, ZMEDIAKEY = ?, ZMETADATA = ? WHERE Z_PK = ?") {}
+      rewrite_(store.transfer, "ZWAMESSAGE", TwinMessageColumns()),
+      rewrite_medium_(store.transfer, "ZWAMEDIAITEM", TwinMediumColumns()) {}
 
 // The transfer has no index and must not get one, so one pass serves every question.
 int HeldMessages::Load() {
@@ -110,24 +150,24 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, W
       RETURN_IF_ERROR(IsSender(held.group_member, sighting.sender, is_same_message));
     }
     if (is_same_message && !taken_.contains(candidate.row_id)) {
-      same_message_.push_back({held, is_same_content});
+      same_message_.push_back({std::move(held), is_same_content});
     }
   }
 
   const bool is_content_deciding =
       message.stanza_id.empty() || sighting.is_key_repeated || same_stanza > 1;
-  for (const Candidate& candidate : same_message_) {
+  for (Candidate& candidate : same_message_) {
     if (is_content_deciding && !candidate.is_same_content) continue;
-    twin = candidate.held;
+    twin = std::move(candidate.held);
     taken_.insert(twin.key);
     break;
   }
   return kOk;
 }
 
-int HeldMessages::MediumOf(int64_t held, WAMedia& medium) {
+int HeldMessages::MediumOf(int64_t item, WAMedia& medium) {
   medium = {};
-  return medium_.FirstRow({held}, [&](const ResultRow& row) {
+  return medium_.FirstRow({item}, [&](const ResultRow& row) {
     medium = MediaOf(row);
     medium.key = row["Z_PK"].Int();
     medium.message = row["ZMESSAGE"].Int();
@@ -136,26 +176,6 @@ int HeldMessages::MediumOf(int64_t held, WAMedia& medium) {
 
 int HeldMessages::GiveMedium(int64_t held, int64_t item) {
   return give_medium_.Execute({item, held}, kErrorQuery);
-}
-
-int HeldMessages::Rewrite(const WAMessage& twin) {
-  return rewrite_.Execute(
-      {twin.flags, twin.group_event_type, twin.type, twin.status, NullIfZero(twin.is_starred),
-       twin.is_from_me, NullIfEmpty(twin.stanza_id), NullIfEmpty(twin.text),
-       NullIfEmpty(twin.to_jid), NullIfEmpty(twin.from_jid), NullIfEmpty(twin.media_section_id),
-       twin.date, twin.sent_date, NullIfZero(twin.group_member), twin.key},
-      kErrorQuery);
-}
-
-int HeldMessages::Rewrite(const WAMedia& medium) {
-  return rewrite_medium_.Execute(
-      {medium.file_size, medium.origin, medium.movie_duration, medium.latitude, medium.longitude,
-       NullIfEmpty(medium.local_path), NullIfEmpty(medium.thumbnail_path), NullIfEmpty(medium.url),
-       medium.url_date, NullIfEmpty(medium.vcard_name), NullIfEmpty(medium.vcard_string),
-       NullIfEmpty(medium.author_name), NullIfEmpty(medium.title),
-       NullIf(medium.media_key.empty(), medium.media_key),
-       NullIf(medium.metadata.empty(), medium.metadata), medium.key},
-      kErrorQuery);
 }
 
 void HeldMessages::ChatEnd::Consider(const WAMessage& message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "sqlite/RowIndex.h"
+#include "sqlite/Sqlite3Stmt.h"
+#include "whatsapp/merge/ios/Twins.h"
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
 
 namespace quendal::WhatsappStandardIOS {
@@ -48,17 +51,40 @@ class HeldMessages {
   // when there is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, WAMessage& twin);
 
-  // The media item of a held message; its key is kNoKey where it has none.
-  [[nodiscard]] int MediumOf(int64_t held, WAMedia& medium);
+  // The media item of that key; its key is kNoKey where there is none.
+  [[nodiscard]] int MediumOf(int64_t item, WAMedia& medium);
 
   // Makes `item`, which names `held` as its message, the media item of that message.
   [[nodiscard]] int GiveMedium(int64_t held, int64_t item);
 
-  // Give the held row with the key of `twin` or `medium` every other value of it.
-  [[nodiscard]] int Rewrite(const WAMessage& twin);
-  [[nodiscard]] int Rewrite(const WAMedia& medium);
+  // Give the held row with the key of `twin` or `medium` every other value of it, where the row
+  // differs from `held`, as the transfer holds it.
+  [[nodiscard]] int Rewrite(const WAMessage& twin, const WAMessage& held) {
+    return rewrite_.Write(twin, held);
+  }
+  [[nodiscard]] int Rewrite(const WAMedia& medium, const WAMedia& held) {
+    return rewrite_medium_.Write(medium, held);
+  }
 
  private:
+  // Sets the columns in which a record differs from the row it is held as, with one statement for
+  // each set of them: most twins differ in a column or two.
+  template <class Record>
+  class ChangedColumns {
+   public:
+    ChangedColumns(SQLite3Wrapper& db, const char* table,
+                   std::span<const TwinColumn<Record>> columns)
+        : db_(db), table_(table), columns_(columns) {}
+
+    [[nodiscard]] int Write(const Record& record, const Record& held);
+
+   private:
+    SQLite3Wrapper& db_;
+    const char* table_;
+    std::span<const TwinColumn<Record>> columns_;
+    std::unordered_map<uint64_t, SQLite3Stmt> statements_;  // By the bits of the columns.
+  };
+
   // A held message that is the phone's in all but its content.
   struct Candidate {
     WAMessage held;
@@ -76,8 +102,8 @@ class HeldMessages {
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
   PreparedQuery medium_;
   PreparedQuery give_medium_;
-  PreparedQuery rewrite_;
-  PreparedQuery rewrite_medium_;
+  ChangedColumns<WAMessage> rewrite_;
+  ChangedColumns<WAMedia> rewrite_medium_;
 };
 
 }  // namespace quendal::WhatsappStandardIOS

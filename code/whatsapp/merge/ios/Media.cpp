@@ -88,16 +88,15 @@ int ParseMergeData::CopyMedium(const ResultRow& row, int64_t message, int64_t& k
 // listed where the item names it: an earlier run may have set it, and the host still has to place
 // it.
 int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place) {
+  if (place.twin_item == kNoKey) return GiveTwinMedium(row, place);
   WAMedia held;
-  RETURN_IF_ERROR(held_.MediumOf(place.twin, held));
+  RETURN_IF_ERROR(held_.MediumOf(place.twin_item, held));
   if (held.key == kNoKey) return GiveTwinMedium(row, place);
   const WAMedia phone = MediaOf(row);
   std::string file;
   if (!phone.local_path.empty()) RETURN_IF_ERROR(FindBackupFile(phone.local_path, file));
-  int64_t type = 0;
-  RETURN_IF_ERROR(PhoneTypeOf(place, type));
-  const WAMedia twin = TwinMedium(held, phone, type, /*has_phone_file=*/!file.empty());
-  if (twin != held) RETURN_IF_ERROR(held_.Rewrite(twin));
+  const WAMedia twin = TwinMedium(held, phone, place.type, /*has_phone_file=*/!file.empty());
+  RETURN_IF_ERROR(held_.Rewrite(twin, held));
   if (!file.empty() && twin.local_path == phone.local_path) {
     data_.InsertCallBackInfo({phone.local_path, std::move(file)});
   }
@@ -111,11 +110,6 @@ int ParseMergeData::GiveTwinMedium(const ResultRow& row, const Place& place) {
   int64_t key = kNoKey;
   RETURN_IF_ERROR(CopyMedium(row, place.twin, key));
   return held_.GiveMedium(place.twin, key);
-}
-
-// Of the phone's message, which only a twin's item asks for.
-int ParseMergeData::PhoneTypeOf(const Place& place, int64_t& type) {
-  return message_types_.QueryInt({place.backup_key}, type);
 }
 
 // Empty where the manifest does not list the file, which the log counts.

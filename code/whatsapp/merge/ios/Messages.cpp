@@ -67,7 +67,7 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
   PreparedQuery query(store_.backup, kMessageQuery);
   for (Place& place : chat_places_) {
     RETURN_IF_ERROR(query.FirstRow({place.backup_key}, [&](const ResultRow& row) {
-      return TakeMessage(row, members, chat, place.twin);
+      return TakeMessage(row, members, chat, place);
     }));
   }
   return FinishChat(chat);
@@ -114,7 +114,7 @@ void ParseMergeData::TakePlacesOf(const WAChat& chat) {
 }
 
 int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members,
-                                const WAChat& chat, int64_t& twin) {
+                                const WAChat& chat, Place& place) {
   WAMessage message = MessageOf(row);
   message.backup_key = row["Z_PK"].Int();
   message.chat = chat.key;
@@ -128,13 +128,15 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
                            repeated_stanzas_.contains(StringHash()(message.stanza_id))};
     RETURN_IF_ERROR(held_.FindTwin(message, sighting, held));
   }
-  twin = held.key;
-  message.key = twin != kNoKey ? twin : store_.NextKey(kEntityMessage);
+  place.twin = held.key;
+  place.twin_item = held.media_item;
+  place.type = message.type;
+  message.key = place.twin != kNoKey ? place.twin : store_.NextKey(kEntityMessage);
   if (const auto as_parent = parent_keys_.find(message.backup_key);
       as_parent != parent_keys_.end()) {
     as_parent->second = message.key;
   }
-  if (twin != kNoKey) return CompleteTwin(message, held);
+  if (place.twin != kNoKey) return CompleteTwin(message, held);
 
   if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
     children_.push_back({message.key, parent});
@@ -149,7 +151,7 @@ int ParseMergeData::CompleteTwin(const WAMessage& message, const WAMessage& held
   const WAMessage twin = TwinMessage(held, message);
   if (AreOtherTexts(held.text, message.text)) data_.left_out_.Add(kOtherTexts);
   held_.EndOf(twin.chat).Consider(twin);
-  return twin == held ? kOk : held_.Rewrite(twin);
+  return held_.Rewrite(twin, held);
 }
 
 // Places the loaded messages after those that the chat has, whatever their dates. The newest

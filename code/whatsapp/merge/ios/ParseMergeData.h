@@ -52,7 +52,9 @@ class ParseMergeData {
     int64_t sort;
     int64_t backup_key;
     size_t stanza_hash;  // Of its stanza id, which the chat may hold more than once.
-    int64_t twin = WhatsappStandardIOS::kNoKey;  // The held message that it is, once known.
+    int64_t twin = WhatsappStandardIOS::kNoKey;       // The held message that it is, once known,
+    int64_t twin_item = WhatsappStandardIOS::kNoKey;  // and that one's media item,
+    int64_t type = 0;                                 // and its own ZMESSAGETYPE.
 
     auto operator<=>(const Place&) const = default;
   };
@@ -83,7 +85,7 @@ class ParseMergeData {
   int FindPlaces();
   void TakePlacesOf(const WAChat& chat);
   int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat,
-                  int64_t& twin);
+                  Place& place);
   int CompleteTwin(const WhatsappStandardIOS::WAMessage& message,
                    const WhatsappStandardIOS::WAMessage& held);
   int FinishChat(WAChat& chat);
@@ -95,7 +97,6 @@ class ParseMergeData {
   int CopyMedium(const ResultRow& row, int64_t message, int64_t& key);
   int CompleteTwinMedium(const ResultRow& row, const Place& place);
   int GiveTwinMedium(const ResultRow& row, const Place& place);
-  int PhoneTypeOf(const Place& place, int64_t& type);
   int FindBackupFile(std::string_view local_path, std::string& file);
 
   // DataItems.cpp
@@ -115,7 +116,6 @@ class ParseMergeData {
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
   std::vector<Child> children_;
   RowIndex media_by_message_;
-  PreparedQuery message_types_{store_.backup, "SELECT ZMESSAGETYPE FROM ZWAMESSAGE WHERE Z_PK = ?"};
   PreparedQuery all_phone_data_items_{store_.backup,
                                       "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM"};
   PreparedQuery all_held_data_items_{store_.transfer,

@@ -14,7 +14,46 @@ const std::string& TextOf(const std::string& held, const std::string& phone) {
   return AreOtherTexts(held, phone) ? held : phone;
 }
 
+// As a copy stores them: an empty text or blob, and a zero key or star, as NULL.
+constexpr TwinColumn<WAMessage> kMessageColumnsOfTwin[] = {
+    {"ZFLAGS", [](const WAMessage& m) -> Value { return m.flags; }},
+    {"ZGROUPEVENTTYPE", [](const WAMessage& m) -> Value { return m.group_event_type; }},
+    {"ZMESSAGETYPE", [](const WAMessage& m) -> Value { return m.type; }},
+    {"ZMESSAGESTATUS", [](const WAMessage& m) -> Value { return m.status; }},
+    {"ZSTARRED", [](const WAMessage& m) { return NullIfZero(m.is_starred); }},
+    {"ZISFROMME", [](const WAMessage& m) -> Value { return m.is_from_me; }},
+    {"ZSTANZAID", [](const WAMessage& m) { return NullIfEmpty(m.stanza_id); }},
+    {"ZTEXT", [](const WAMessage& m) { return NullIfEmpty(m.text); }},
+    {"ZTOJID", [](const WAMessage& m) { return NullIfEmpty(m.to_jid); }},
+    {"ZFROMJID", [](const WAMessage& m) { return NullIfEmpty(m.from_jid); }},
+    {"ZMEDIASECTIONID", [](const WAMessage& m) { return NullIfEmpty(m.media_section_id); }},
+    {"ZMESSAGEDATE", [](const WAMessage& m) -> Value { return m.date; }},
+    {"ZSENTDATE", [](const WAMessage& m) -> Value { return m.sent_date; }},
+    {"ZGROUPMEMBER", [](const WAMessage& m) { return NullIfZero(m.group_member); }},
+};
+
+constexpr TwinColumn<WAMedia> kMediumColumnsOfTwin[] = {
+    {"ZFILESIZE", [](const WAMedia& m) -> Value { return m.file_size; }},
+    {"ZMEDIAORIGIN", [](const WAMedia& m) -> Value { return m.origin; }},
+    {"ZMOVIEDURATION", [](const WAMedia& m) -> Value { return m.movie_duration; }},
+    {"ZLATITUDE", [](const WAMedia& m) -> Value { return m.latitude; }},
+    {"ZLONGITUDE", [](const WAMedia& m) -> Value { return m.longitude; }},
+    {"ZMEDIALOCALPATH", [](const WAMedia& m) { return NullIfEmpty(m.local_path); }},
+    {"ZXMPPTHUMBPATH", [](const WAMedia& m) { return NullIfEmpty(m.thumbnail_path); }},
+    {"ZMEDIAURL", [](const WAMedia& m) { return NullIfEmpty(m.url); }},
+    {"ZMEDIAURLDATE", [](const WAMedia& m) { return Value(m.url_date); }},
+    {"ZVCARDNAME", [](const WAMedia& m) { return NullIfEmpty(m.vcard_name); }},
+    {"ZVCARDSTRING", [](const WAMedia& m) { return NullIfEmpty(m.vcard_string); }},
+    {"ZAUTHORNAME", [](const WAMedia& m) { return NullIfEmpty(m.author_name); }},
+    {"ZTITLE", [](const WAMedia& m) { return NullIfEmpty(m.title); }},
+    {"ZMEDIAKEY", [](const WAMedia& m) { return Value(m.media_key); }},  // Empty binds NULL.
+    {"ZMETADATA", [](const WAMedia& m) { return Value(m.metadata); }},
+};
+
 }  // namespace
+
+std::span<const TwinColumn<WAMessage>> TwinMessageColumns() { return kMessageColumnsOfTwin; }
+std::span<const TwinColumn<WAMedia>> TwinMediumColumns() { return kMediumColumnsOfTwin; }
 
 WAMessage MessageOf(const ResultRow& row) {
   return {.flags = row["ZFLAGS"].Int(),

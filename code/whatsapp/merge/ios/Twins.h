@@ -21,9 +21,11 @@
 
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "sqlite/ResultRow.h"
+#include "sqlite/Value.h"
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
 
 namespace quendal::WhatsappStandardIOS {
@@ -36,6 +38,17 @@ inline constexpr char kMediaColumns[] =
     "ZFILESIZE, ZMEDIAORIGIN, ZMOVIEDURATION, ZLATITUDE, ZLONGITUDE, ZMEDIALOCALPATH, "
     "ZXMPPTHUMBPATH, ZMEDIAURL, ZMEDIAURLDATE, ZVCARDNAME, ZVCARDSTRING, ZAUTHORNAME, ZTITLE, "
     "ZMEDIAKEY, ZMETADATA";
+
+// A column that the row that stays takes from what the rule below gives it, and its value there.
+template <class Record>
+struct TwinColumn {
+  const char* name;
+  Value (*value)(const Record& record);
+};
+
+// Those of a message and of a media item: every column above but the keys.
+std::span<const TwinColumn<WAMessage>> TwinMessageColumns();
+std::span<const TwinColumn<WAMedia>> TwinMediumColumns();
 
 // Of a row with those columns, without the keys, which a merge renumbers. The text is as it stands.
 WAMessage MessageOf(const ResultRow& row);

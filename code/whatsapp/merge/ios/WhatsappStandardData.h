@@ -102,8 +102,6 @@ struct WAMessage {
   std::string to_jid;
   std::string from_jid;
   std::string media_section_id;
-
-  bool operator==(const WAMessage&) const = default;
 };
 
 struct WAMedia {
@@ -124,8 +122,6 @@ struct WAMedia {
   std::string title;
   Bytes media_key;
   Bytes metadata;
-
-  bool operator==(const WAMedia&) const = default;
 };
 
 struct WAMessageInfo {
