@@ -118,7 +118,8 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
   WAMessage message = MessageOf(row);
   message.backup_key = row["Z_PK"].Int();
   message.chat = chat.key;
-  message.text = ValidUtf8(message.text);  // As the transfer holds it, for the twin test.
+  // As the transfer holds it, for the twin test.
+  if (!IsValidUtf8(message.text)) message.text = ValidUtf8(message.text);
   message.group_member = FindGroupMemberNum(members, chat.key, row["ZMEMBERJID"].TextView());
   WAMessage held;
   if (!chat.is_new) {
