@@ -30,12 +30,11 @@ bool IsEvent(int64_t type) { return ios_reader::IsKindedByGroupEvent(type); }
 // Where the stanza id does not tell, what a conversion leaves as it was. Only a text keeps its
 // text: a conversion fills an event's with names and ids, writes a card's anew, and moves a caption
 // there.
-bool IsSameContent(const ResultRow& held, const WAMessage& message) {
-  const auto kind = KindOf(held["ZMESSAGETYPE"].Int(), held["ZGROUPEVENTTYPE"].Int());
+bool IsSameContent(const WAMessage& held, const WAMessage& message) {
+  const auto kind = KindOf(held.type, held.group_event_type);
   return kind == KindOf(message.type, message.group_event_type) &&
-         (std::get<MMessageType>(kind) != kMsgText ||
-          IsSameText(held["ZTEXT"].TextView(), message.text)) &&
-         SecondOf(held["ZMESSAGEDATE"].AsReal()) == SecondOf(message.date);
+         (std::get<MMessageType>(kind) != kMsgText || IsSameText(held.text, message.text)) &&
+         SecondOf(held.date) == SecondOf(message.date);
 }
 
 bool IsSame(const Value& a, const Value& b) {
@@ -143,7 +142,7 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, W
       are_events = IsEvent(held.type) && IsEvent(message.type);
       // A conversion gives an event the direction of its own choosing.
       is_same_message = are_events || held.is_from_me == message.is_from_me;
-      is_same_content = IsSameContent(row, message);
+      is_same_content = IsSameContent(held, message);
     }));
     // Only a message with a sender can name one where the held one names none.
     if (is_same_message && are_events && held.group_member != kNoKey && !sighting.sender.empty()) {

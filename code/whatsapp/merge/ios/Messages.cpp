@@ -137,7 +137,7 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
       as_parent != parent_keys_.end()) {
     as_parent->second = message.key;
   }
-  if (place.twin != kNoKey) return CompleteTwin(message, held);
+  if (place.twin != kNoKey) return CompleteTwin(std::move(message), held);
 
   if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
     children_.push_back({message.key, parent});
@@ -148,9 +148,9 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
 
 // The held row stays where quotes, its chat and its media items point, and takes what the twin
 // rule gives it of the phone's.
-int ParseMergeData::CompleteTwin(const WAMessage& message, const WAMessage& held) {
-  const WAMessage twin = TwinMessage(held, message);
+int ParseMergeData::CompleteTwin(WAMessage message, const WAMessage& held) {
   if (AreOtherTexts(held.text, message.text)) data_.left_out_.Add(kOtherTexts);
+  const WAMessage twin = TwinMessage(held, std::move(message));
   held_.EndOf(twin.chat).Consider(twin);
   return held_.Rewrite(twin, held);
 }

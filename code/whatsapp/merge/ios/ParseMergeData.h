@@ -86,7 +86,7 @@ class ParseMergeData {
   void TakePlacesOf(const WAChat& chat);
   int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat,
                   Place& place);
-  int CompleteTwin(const WhatsappStandardIOS::WAMessage& message,
+  int CompleteTwin(WhatsappStandardIOS::WAMessage message,
                    const WhatsappStandardIOS::WAMessage& held);
   int FinishChat(WAChat& chat);
   int MarkLastMessage(const WAChat& chat, const WhatsappStandardIOS::HeldMessages::ChatEnd& end,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "common/Unicode.h"
 #include "whatsapp/ios/reader/IosKinds.h"
@@ -99,17 +100,17 @@ bool AreOtherTexts(std::string_view held, std::string_view phone) {
   return !held.empty() && !phone.empty() && !IsSameText(held, phone);
 }
 
-WAMessage TwinMessage(const WAMessage& held, const WAMessage& phone) {
-  WAMessage twin = phone;
+WAMessage TwinMessage(const WAMessage& held, WAMessage phone) {
+  if (AreOtherTexts(held.text, phone.text)) phone.text = held.text;
+  WAMessage twin = std::move(phone);
   twin.key = held.key;
   twin.backup_key = held.backup_key;
   twin.chat = held.chat;
   twin.sort = held.sort;
   twin.last_session = held.last_session;
   twin.media_item = held.media_item;
-  twin.text = TextOf(held.text, phone.text);
-  twin.status = std::max(held.status, phone.status);
-  twin.is_starred = held.is_starred || phone.is_starred;
+  twin.status = std::max(held.status, twin.status);
+  twin.is_starred = held.is_starred || twin.is_starred;
   return twin;
 }
 

@@ -62,7 +62,7 @@ bool IsSameText(std::string_view held, std::string_view phone);
 bool AreOtherTexts(std::string_view held, std::string_view phone);
 
 // The row that stays of `held`, whose twin `phone` is, as a copy would hold it.
-WAMessage TwinMessage(const WAMessage& held, const WAMessage& phone);
+WAMessage TwinMessage(const WAMessage& held, WAMessage phone);
 
 // The same for their media items, of a message of the phone's `type`. `has_phone_file` tells
 // whether the phone's backup holds the file that its item names.
