@@ -91,9 +91,9 @@ HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
-      one_(store.transfer,
-           Concat("SELECT ZCHATSESSION, ZSORT, ZLASTSESSION, ZGROUPMEMBER, ZMEDIAITEM, ",
-                  kMessageColumns, " FROM ZWAMESSAGE WHERE Z_PK = ?")),
+      range_(store.transfer,
+             Concat("SELECT Z_PK, ZSORT, ZLASTSESSION, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
+                    " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? AND ZCHATSESSION = ?")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       medium_(store.transfer, Concat("SELECT Z_PK, ZMESSAGE, ", kMediaColumns,
                                      " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
@@ -114,6 +114,39 @@ int HeldMessages::Load() {
   });
 }
 
+int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys) {
+  // Rows this close are read in passing rather than sought anew.
+  constexpr int64_t kMaxGap = 16;
+  candidate_keys_.clear();
+  candidates_.clear();
+  for (const int64_t twin_key : twin_keys) {
+    for (const RowIndex::Entry& entry : by_key_.Find(twin_key)) {
+      candidate_keys_.push_back(entry.row_id);
+    }
+  }
+  std::ranges::sort(candidate_keys_);
+  const auto [repeated, end] = std::ranges::unique(candidate_keys_);
+  candidate_keys_.erase(repeated, end);
+
+  for (auto first = candidate_keys_.begin(); first != candidate_keys_.end();) {
+    auto last = first;
+    while (std::next(last) != candidate_keys_.end() && *std::next(last) - *last <= kMaxGap) ++last;
+    RETURN_IF_ERROR(range_.ForEachRow({*first, *last, chat}, [&](const ResultRow& row) {
+      const int64_t key = row["Z_PK"].Int();
+      if (!std::ranges::binary_search(first, std::next(last), key)) return;
+      WAMessage& held = candidates_.emplace_back(MessageOf(row));
+      held.key = key;
+      held.chat = chat;
+      held.sort = row["ZSORT"].Int();
+      held.last_session = row["ZLASTSESSION"].Int();
+      held.group_member = row["ZGROUPMEMBER"].Int();
+      held.media_item = row["ZMEDIAITEM"].Int();
+    }));
+    first = std::next(last);
+  }
+  return kOk;
+}
+
 int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, WAMessage& twin) {
   twin = {};
   const auto candidates =
@@ -122,34 +155,22 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, W
   same_message_.clear();
   int64_t same_stanza = 0;
   for (const auto& candidate : candidates) {
-    bool is_same_message = false;
-    bool is_same_content = false;
-    bool are_events = false;
-    WAMessage held;
-    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& row) {
-      if (row["ZCHATSESSION"].Int() != message.chat ||
-          row["ZSTANZAID"].TextView() != message.stanza_id) {
-        return;
-      }
-      ++same_stanza;
-      held = MessageOf(row);
-      held.key = candidate.row_id;
-      held.chat = message.chat;
-      held.sort = row["ZSORT"].Int();
-      held.last_session = row["ZLASTSESSION"].Int();
-      held.group_member = row["ZGROUPMEMBER"].Int();
-      held.media_item = row["ZMEDIAITEM"].Int();
-      are_events = IsEvent(held.type) && IsEvent(message.type);
-      // A conversion gives an event the direction of its own choosing.
-      is_same_message = are_events || held.is_from_me == message.is_from_me;
-      is_same_content = IsSameContent(held, message);
-    }));
+    const auto read = std::ranges::lower_bound(candidates_, candidate.row_id, {}, &WAMessage::key);
+    if (read == candidates_.end() || read->key != candidate.row_id || read->chat != message.chat ||
+        read->stanza_id != message.stanza_id) {
+      continue;
+    }
+    const WAMessage& held = *read;
+    ++same_stanza;
+    const bool are_events = IsEvent(held.type) && IsEvent(message.type);
+    // A conversion gives an event the direction of its own choosing.
+    bool is_same_message = are_events || held.is_from_me == message.is_from_me;
     // Only a message with a sender can name one where the held one names none.
     if (is_same_message && are_events && held.group_member != kNoKey && !sighting.sender.empty()) {
       RETURN_IF_ERROR(IsSender(held.group_member, sighting.sender, is_same_message));
     }
     if (is_same_message && !taken_.contains(candidate.row_id)) {
-      same_message_.push_back({std::move(held), is_same_content});
+      same_message_.push_back({&held, IsSameContent(held, message)});
     }
   }
 
@@ -157,7 +178,7 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, W
       message.stanza_id.empty() || sighting.is_key_repeated || same_stanza > 1;
   for (Candidate& candidate : same_message_) {
     if (is_content_deciding && !candidate.is_same_content) continue;
-    twin = std::move(candidate.held);
+    twin = *candidate.held;
     taken_.insert(twin.key);
     break;
   }

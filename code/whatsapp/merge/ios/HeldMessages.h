@@ -43,12 +43,21 @@ class HeldMessages {
 
   ChatEnd& EndOf(int64_t chat) { return chat_ends_[chat]; }
 
-  // Finds the message that `message` is, as the app tells messages apart: by chat, stanza id and
-  // direction, and by the sender of a group event where both rows name one. Where the stanza id is
-  // empty, or either side holds it more than once in the chat, the twin must also be of the same
-  // kind and second, and a text of the same text. A conversion rewrites the rest, so it tells
-  // nothing. The twin is not yet the twin of another. `twin` is the held row, whose key is kNoKey
-  // when there is none.
+  // Reads the held rows of `chat` that may be twins of the phone's messages with these keys, in
+  // place of those read before: one pass where they lie together serves where a read for each
+  // would cost as much as copying the message.
+  [[nodiscard]] int ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys);
+  void ForgetCandidates() {
+    candidate_keys_ = {};
+    candidates_ = {};
+  }
+
+  // Finds the message that `message` is, among the candidates read for it, as the app tells
+  // messages apart: by chat, stanza id and direction, and by the sender of a group event where both
+  // rows name one. Where the stanza id is empty, or either side holds it more than once in the
+  // chat, the twin must also be of the same kind and second, and a text of the same text. A
+  // conversion rewrites the rest, so it tells nothing. The twin is not yet the twin of another.
+  // `twin` is the held row, whose key is kNoKey when there is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, WAMessage& twin);
 
   // The media item of that key; its key is kNoKey where there is none.
@@ -87,16 +96,18 @@ class HeldMessages {
 
   // A held message that is the phone's in all but its content.
   struct Candidate {
-    WAMessage held;
+    const WAMessage* held;
     bool is_same_content;
   };
 
   int IsSender(int64_t member, std::string_view sender, bool& is_sender);
 
   PreparedQuery all_;
-  PreparedQuery one_;
+  PreparedQuery range_;
   PreparedQuery member_;
   RowIndex by_key_;
+  std::vector<int64_t> candidate_keys_;  // Of the phone's messages in hand, ascending.
+  std::vector<WAMessage> candidates_;    // Those of them that the chat holds, by key.
   std::vector<Candidate> same_message_;  // Of the message in hand.
   std::unordered_set<int64_t> taken_;    // Each held message stands for one of the phone's at most.
   std::unordered_map<int64_t, ChatEnd> chat_ends_;

@@ -1,6 +1,7 @@
 // The backup's messages, a chat at a time: those that the transfer lacks follow its own.
 
 #include <algorithm>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/MessageColumns.h"
 #include "whatsapp/ios/reader/IosKinds.h"
+#include "whatsapp/merge/TwinKey.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
 #include "whatsapp/merge/ios/Twins.h"
@@ -17,6 +19,10 @@ namespace quendal {
 namespace {
 
 using namespace WhatsappStandardIOS;
+
+// The phone's messages whose twins are looked for at once: as many as keep the held rows read
+// for them small.
+constexpr size_t kPage = 4096;
 
 // Where both twins hold a text and the texts differ, the held one stays: it may be an edit.
 constexpr char kOtherTexts[] = "texts of the phone that the converted ones differ from";
@@ -65,11 +71,23 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
   data_.messages_.reserve(chat_places_.size());
 
   PreparedQuery query(store_.backup, kMessageQuery);
-  for (Place& place : chat_places_) {
-    RETURN_IF_ERROR(query.FirstRow({place.backup_key}, [&](const ResultRow& row) {
-      return TakeMessage(row, members, chat, place);
-    }));
+  for (size_t first = 0; first < chat_places_.size(); first += kPage) {
+    const std::span page =
+        std::span(chat_places_).subspan(first).first(std::min(kPage, chat_places_.size() - first));
+    if (!chat.is_new) {
+      twin_keys_.clear();
+      for (const Place& place : page) {
+        twin_keys_.push_back(TwinKey(chat.key, place.twin_key_in_chat));
+      }
+      RETURN_IF_ERROR(held_.ReadCandidates(chat.key, twin_keys_));
+    }
+    for (Place& place : page) {
+      RETURN_IF_ERROR(query.FirstRow({place.backup_key}, [&](const ResultRow& row) {
+        return TakeMessage(row, members, chat, place);
+      }));
+    }
   }
+  held_.ForgetCandidates();
   return FinishChat(chat);
 }
 
@@ -82,15 +100,24 @@ int ParseMergeData::FindPlaces() {
   }
   const auto note = [&](const ResultRow& row) {
     const int64_t chat = row["ZCHATSESSION"].Int();
-    const size_t stanza_hash =
-        held_chats.contains(chat) ? StringHash()(row["ZSTANZAID"].TextView()) : 0;
-    places_[chat].push_back({row["ZSORT"].Int(), row["Z_PK"].Int(), stanza_hash});
+    const bool is_held = held_chats.contains(chat);
+    const std::string_view stanza = row["ZSTANZAID"].TextView();
+    places_[chat].push_back(
+        {.sort = row["ZSORT"].Int(),
+         .backup_key = row["Z_PK"].Int(),
+         .stanza_hash = is_held ? StringHash()(stanza) : 0,
+         // The second counts only where there is no stanza id.
+         .twin_key_in_chat =
+             is_held ? TwinKeyInChat(stanza,
+                                     stanza.empty() ? SecondOf(row["ZMESSAGEDATE"].AsReal()) : 0)
+                     : 0});
     if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
       parent_keys_[parent] = kNoKey;
     }
   };
   return store_.backup.ForEachRow(
-      "SELECT Z_PK, ZCHATSESSION, ZSORT, ZPARENTMESSAGE, ZSTANZAID FROM ZWAMESSAGE", note);
+      "SELECT Z_PK, ZCHATSESSION, ZSORT, ZPARENTMESSAGE, ZSTANZAID, ZMESSAGEDATE FROM ZWAMESSAGE",
+      note);
 }
 
 void ParseMergeData::TakePlacesOf(const WAChat& chat) {

@@ -51,7 +51,8 @@ class ParseMergeData {
   struct Place {
     int64_t sort;
     int64_t backup_key;
-    size_t stanza_hash;  // Of its stanza id, which the chat may hold more than once.
+    size_t stanza_hash;         // Of its stanza id, which the chat may hold more than once.
+    uint64_t twin_key_in_chat;  // What finds its twin in the chat.
     int64_t twin = WhatsappStandardIOS::kNoKey;       // The held message that it is, once known,
     int64_t twin_item = WhatsappStandardIOS::kNoKey;  // and that one's media item,
     int64_t type = 0;                                 // and its own ZMESSAGETYPE.
@@ -111,6 +112,7 @@ class ParseMergeData {
   bool has_places_ = false;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By backup key of the chat.
   std::vector<Place> chat_places_;                          // Of the chat in hand.
+  std::vector<int64_t> twin_keys_;                          // Of the page in hand.
   std::unordered_set<size_t> repeated_stanzas_;             // Of the chat in hand, by hash.
   int64_t messages_in_chats_ = 0;
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
