@@ -29,16 +29,41 @@ std::string CallsQuery(SQLite3Wrapper& store) {
   const auto newer = [&](std::string_view column, std::string_view stand_in) {
     return ColumnOrStandIn(store, kCallTable, column, stand_in);
   };
-  return Concat("SELECT ZBYTESRECEIVED, ZBYTESSENT, ", newer("ZISLIGHTWEIGHT", "0"),
-                ", ZOUTCOME, Z1CALLEVENTS, Z_FOK_1CALLEVENTS, ZDATE, ZDURATION, ",
-                newer("ZCALLIDSTRING", "NULL"),
-                ", ZGROUPCALLCREATORUSERJIDSTRING, ZGROUPJIDSTRING, ZSCHEDULEDID, ",
-                newer("ZREMINDERID", "NULL"), " FROM ", kCallTable);
+  return Concat(
+      "SELECT ZBYTESRECEIVED, ZBYTESSENT, ", newer("ZISLIGHTWEIGHT", "0"),
+      ", ZOUTCOME, Z1CALLEVENTS, Z_FOK_1CALLEVENTS, ZDATE, ZDURATION, ",
+      newer("ZCALLIDSTRING", "NULL"), ", ZGROUPCALLCREATORUSERJIDSTRING, ZGROUPJIDSTRING, ",
+      newer("ZSCHEDULEDID", "NULL"), ", ", newer("ZREMINDERID", "NULL"), " FROM ", kCallTable);
 }
 
-std::pair<std::string, int64_t> IdentityOfCall(const ResultRow& call) {
-  return {call["ZCALLIDSTRING"].Text(), SecondOf(call["ZDATE"].AsReal())};
+}  // namespace
+
+int MergeDataManger::CallParties::Read(SQLite3Wrapper& store) {
+  RETURN_IF_ERROR(store.ForEachRow(
+      "SELECT Z_PK, ZINCOMING, ZVIDEO FROM ZWAAGGREGATECALLEVENT", [&](const ResultRow& row) {
+        kinds[row["Z_PK"].Int()] = {row["ZINCOMING"].Int(), row["ZVIDEO"].Int()};
+      }));
+  return store.ForEachRow(
+      "SELECT Z1PARTICIPANTS, ZJIDSTRING FROM ZWACDCALLEVENTPARTICIPANT ORDER BY ZJIDSTRING",
+      [&](const ResultRow& row) {
+        std::string& party = parties[row["Z1PARTICIPANTS"].Int()];
+        if (!party.empty()) party += ' ';
+        party += row["ZJIDSTRING"].TextView();
+      });
 }
+
+MergeDataManger::CallMoment MergeDataManger::CallParties::MomentOf(const ResultRow& call) const {
+  const int64_t aggregate = call["Z1CALLEVENTS"].Int();
+  const auto kind = kinds.find(aggregate);
+  const auto [incoming, video] = kind != kinds.end() ? kind->second : std::pair<int64_t, int64_t>();
+  std::string party = call["ZGROUPJIDSTRING"].Text();
+  if (const auto found = parties.find(aggregate); party.empty() && found != parties.end()) {
+    party = found->second;
+  }
+  return CallMoment(SecondOf(call["ZDATE"].AsReal()), incoming, video, std::move(party));
+}
+
+namespace {
 
 // All that an aggregate without calls can be known by.
 using AggregateIdentity = std::tuple<int64_t, int64_t, int64_t>;
@@ -77,20 +102,26 @@ int CopyOwnedRows(IosData& data, const Entity& entity, LocatedText query, Column
 }  // namespace
 
 // A store of an older version of the app keeps calls without an id, and a conversion of one writes
-// them so: where either side lacks the id, a call is known by its second alone.
+// them so: where either side lacks the id, a call is known by its second, direction, party and
+// medium.
 bool MergeDataManger::IsHeld(const ResultRow& call) const {
-  const auto [id, second] = IdentityOfCall(call);
-  if (id.empty()) return held_call_seconds_.contains(second);
-  return held_calls_.contains({id, second}) || held_unnamed_call_seconds_.contains(second);
+  const std::string id = call["ZCALLIDSTRING"].Text();
+  const CallMoment moment = phone_parties_.MomentOf(call);
+  if (id.empty()) return held_moments_.contains(moment);
+  return held_calls_.contains({id, std::get<0>(moment)}) || held_unnamed_moments_.contains(moment);
 }
 
 int MergeDataManger::MergeAggregateCallEvent() {
   StorePair& store = data_.call_store_;
+  CallParties held_parties;
+  RETURN_IF_ERROR(held_parties.Read(store.transfer));
+  RETURN_IF_ERROR(phone_parties_.Read(store.backup));
   RETURN_IF_ERROR(store.transfer.ForEachRow(CallsQuery(store.transfer), [&](const ResultRow& call) {
-    const auto identity = IdentityOfCall(call);
-    held_call_seconds_.insert(identity.second);
-    if (identity.first.empty()) held_unnamed_call_seconds_.insert(identity.second);
-    held_calls_.insert(identity);
+    const std::string id = call["ZCALLIDSTRING"].Text();
+    CallMoment moment = held_parties.MomentOf(call);
+    held_calls_.insert({id, std::get<0>(moment)});
+    if (id.empty()) held_unnamed_moments_.insert(moment);
+    held_moments_.insert(std::move(moment));
   }));
 
   std::set<AggregateIdentity> held_aggregates;

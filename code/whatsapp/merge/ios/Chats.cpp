@@ -15,17 +15,20 @@ namespace {
 using namespace WhatsappStandardIOS;
 
 constexpr char kTransferChats[] =
-    "SELECT Z_PK, ZSESSIONTYPE, ZCONTACTJID, ZMESSAGECOUNTER "
-    "FROM ZWACHATSESSION WHERE ZCONTACTJID IS NOT NULL";
+    "SELECT Z_PK, ZARCHIVED, ZHIDDEN, ZSESSIONTYPE, ZCONTACTJID, ZMESSAGECOUNTER, ZLASTMESSAGE, "
+    "ZLASTMESSAGEDATE FROM ZWACHATSESSION WHERE ZCONTACTJID IS NOT NULL";
 
 // From either query: a column that it lacks reads as NULL.
 WAChat ChatOf(const ResultRow& row, int64_t key) {
   const int64_t session_type = row["ZSESSIONTYPE"].Int();
   return {.key = key,
           .archived = row["ZARCHIVED"].Int(),
+          .hidden = row["ZHIDDEN"].Int(),
           .message_counter = row["ZMESSAGECOUNTER"].Int(),
           .session_type = session_type,
           .unread_count = row["ZUNREADCOUNT"].Int(),
+          .last_message = row["ZLASTMESSAGE"].Int(),
+          .last_message_date = row["ZLASTMESSAGEDATE"].AsReal(),
           .is_group = session_type == kSessionGroup,
           .jid = row["ZCONTACTJID"].Text(),
           .partner_name = row["ZPARTNERNAME"].Text()};
@@ -36,7 +39,7 @@ void SetChat(Row& row, const WAChat& chat) {
   row.Set("ZARCHIVED", chat.archived);
   row.Set("ZCONTACTABID", 0);
   row.Set("ZFLAGS", kChatFlags);
-  row.Set("ZHIDDEN", 0);
+  row.Set("ZHIDDEN", chat.hidden);
   row.Set("ZIDENTITYVERIFICATIONEPOCH", 0);
   row.Set("ZIDENTITYVERIFICATIONSTATE", 0);
   row.Set("ZMESSAGECOUNTER", chat.message_counter);
@@ -69,14 +72,26 @@ int ParseMergeData::SearchBackupDbOfChat() {
   return Search(store_.backup, "Backup Chat", kBackupChats, [&](const ResultRow& row) {
     const int64_t backup_key = row["Z_PK"].Int();
     if (WAChat* known = data_.FindChatInfo(row["ZCONTACTJID"].TextView())) {
+      const bool is_first = known->backup_keys.empty();
       known->backup_keys.push_back(backup_key);
-      return;
+      return is_first ? KeepPhoneState(*known, ChatOf(row, known->key)) : kOk;
     }
     WAChat chat = ChatOf(row, store_.NextKey(kEntityChatSession));
     chat.backup_keys = {backup_key};
     chat.is_new = true;
     data_.InsertWAChat(std::move(chat));
+    return kOk;
   });
+}
+
+// Of a chat that both hold, the phone's first row tells whether the user archived or hid it.
+int ParseMergeData::KeepPhoneState(WAChat& held, const WAChat& phone) {
+  if (held.archived == phone.archived && held.hidden == phone.hidden) return kOk;
+  held.archived = phone.archived;
+  held.hidden = phone.hidden;
+  return store_.transfer.Execute(
+      "UPDATE ZWACHATSESSION SET ZARCHIVED = ?, ZHIDDEN = ? WHERE Z_PK = ?",
+      {held.archived, held.hidden, held.key}, kErrorQuery);
 }
 
 int ParseMergeData::UpdateChatValue(const WAChat& chat) {

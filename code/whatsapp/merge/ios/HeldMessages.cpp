@@ -1,11 +1,14 @@
 #include "whatsapp/merge/ios/HeldMessages.h"
 
 #include <algorithm>
+#include <string>
 #include <tuple>
+#include <utility>
 
-#include "common/Unicode.h"
+#include "common/StringUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
 #include "whatsapp/merge/TwinKey.h"
+#include "whatsapp/merge/ios/Twins.h"
 
 namespace quendal::WhatsappStandardIOS {
 namespace {
@@ -24,59 +27,127 @@ auto KindOf(int64_t type, int64_t group_event) {
 // differently, so it is no difference there.
 bool IsEvent(int64_t type) { return ios_reader::IsKindedByGroupEvent(type); }
 
-// A transfer that an earlier version wrote may hold a broken text, which the phone's, read in its
-// repaired form, must still find.
-bool IsSameText(std::string_view held, std::string_view text) {
-  return held == text || (!IsValidUtf8(held) && ValidUtf8(held) == text);
-}
-
 // Where the stanza id does not tell, what a conversion leaves as it was. Only a text keeps its
 // text: a conversion fills an event's with names and ids, writes a card's anew, and moves a caption
 // there.
-bool IsSameContent(const ResultRow& held, const WAMessage& message) {
-  const auto kind = KindOf(held["ZMESSAGETYPE"].Int(), held["ZGROUPEVENTTYPE"].Int());
+bool IsSameContent(const WAMessage& held, const WAMessage& message) {
+  const auto kind = KindOf(held.type, held.group_event_type);
   return kind == KindOf(message.type, message.group_event_type) &&
-         (std::get<MMessageType>(kind) != kMsgText ||
-          IsSameText(held["ZTEXT"].TextView(), message.text)) &&
-         SecondOf(held["ZMESSAGEDATE"].AsReal()) == SecondOf(message.date);
+         (std::get<MMessageType>(kind) != kMsgText || IsSameText(held.text, message.text)) &&
+         SecondOf(held.date) == SecondOf(message.date);
+}
+
+bool IsSame(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  if (a.IsInt()) return a.Int() == b.Int();
+  if (a.IsReal()) return a.Real() == b.Real();
+  return a.content() == b.content();
 }
 
 }  // namespace
+
+template <class Record>
+int HeldMessages::ChangedColumns<Record>::Write(const Record& record, const Record& held) {
+  uint64_t changed = 0;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (!IsSame(columns_[i].value(record), columns_[i].value(held))) changed |= uint64_t{1} << i;
+  }
+  if (changed == 0) return kOk;
+
+  auto [entry, is_new] = statements_.try_emplace(changed);
+  SQLite3Stmt& statement = entry->second;
+  if (is_new) {
+    std::string sql = Concat("UPDATE ", table_, " SET ");
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (changed & (uint64_t{1} << i)) sql += Concat(columns_[i].name, " = ?, ");
+    }
+    sql.resize(sql.size() - 2);
+    statement = SQLite3Stmt(sql + " WHERE Z_PK = ?");
+    if (statement.Prepare(db_) != SQLITE_OK) {
+      return Fail(kErrorPrepare, "Sqlite error message:{%s} !!! Prepare failed, sql:{%s}",
+                  db_.ErrorMessage(), statement.sql);
+    }
+  }
+  // The values last through the step, so SQLite need not copy them.
+  int position = 0;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (!(changed & (uint64_t{1} << i))) continue;
+    if (statement.Bind(++position, columns_[i].value(record), SQLITE_STATIC) != SQLITE_OK) {
+      return kErrorBind;
+    }
+  }
+  if (statement.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
+  statement.rc = sqlite3_step(statement.stmt);
+  sqlite3_reset(statement.stmt);
+  if (statement.rc == SQLITE_DONE) return kOk;
+  return Fail(kErrorQuery, "Sqlite error message:{%s} !!! Update failed, sql:{%s}",
+              db_.ErrorMessage(), statement.sql);
+}
+
+template class HeldMessages::ChangedColumns<WAMessage>;
+template class HeldMessages::ChangedColumns<WAMedia>;
 
 HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
-      one_(
-          store.transfer,
-          "SELECT ZCHATSESSION, ZSTANZAID, ZISFROMME, ZMESSAGETYPE, ZGROUPEVENTTYPE, ZGROUPMEMBER, "
-          "ZTEXT, ZMESSAGEDATE FROM ZWAMESSAGE WHERE Z_PK = ?"),
+      range_(store.transfer,
+             Concat("SELECT Z_PK, ZSORT, ZLASTSESSION, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
+                    " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? AND ZCHATSESSION = ?")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
-      backup_files_(store.backup),
-      transfer_files_(store.transfer),
-      medium_(store.transfer,
-              "SELECT m.ZMESSAGETYPE, i.Z_PK, i.ZMEDIALOCALPATH, i.ZTITLE FROM ZWAMESSAGE m "
-              "LEFT JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM WHERE m.Z_PK = ?"),
+      medium_(store.transfer, Concat("SELECT Z_PK, ZMESSAGE, ", kMediaColumns,
+                                     " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
       give_medium_(store.transfer, "UPDATE ZWAMESSAGE SET ZMEDIAITEM = ? WHERE Z_PK = ?"),
-      rewrite_(store.transfer,
-               "UPDATE ZWAMESSAGE SET ZFROMJID = iif(ZISFROMME IS ?1, ZFROMJID, ?2), "
-               "ZTOJID = iif(ZISFROMME IS ?1, ZTOJID, ?3), ZISFROMME = ?1, ZMESSAGETYPE = ?4, "
-               "ZGROUPEVENTTYPE = ?5, ZGROUPMEMBER = ifnull(?6, ZGROUPMEMBER) WHERE Z_PK = ?7"),
-      rewrite_medium_(store.transfer,
-                      "UPDATE ZWAMEDIAITEM SET ZMEDIALOCALPATH = ?, ZTITLE = ? WHERE Z_PK = ?") {}
+      rewrite_(store.transfer, "ZWAMESSAGE", TwinMessageColumns()),
+      rewrite_medium_(store.transfer, "ZWAMEDIAITEM", TwinMediumColumns()) {}
 
 // The transfer has no index and must not get one, so one pass serves every question.
 int HeldMessages::Load() {
   return by_key_.BuildOnce(all_, [&](const ResultRow& row) {
     const int64_t chat = row["ZCHATSESSION"].Int();
     ChatEnd& end = chat_ends_[chat];
-    end.last_sort = std::max(end.last_sort, row["ZSORT"].Int());
+    const int64_t sort = row["ZSORT"].Int();
+    end.last_sort = std::max(end.last_sort, sort);
+    end.Consider({.key = row["Z_PK"].Int(), .sort = sort, .date = row["ZMESSAGEDATE"].AsReal()});
     if (!row["ZLASTSESSION"].IsNull()) end.marked_as_last.push_back(row["Z_PK"].Int());
     return TwinKey(chat, row["ZSTANZAID"].TextView(), SecondOf(row["ZMESSAGEDATE"].AsReal()));
   });
 }
 
-int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, Twin& twin) {
+int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys) {
+  // Rows this close are read in passing rather than sought anew.
+  constexpr int64_t kMaxGap = 16;
+  candidate_keys_.clear();
+  candidates_.clear();
+  for (const int64_t twin_key : twin_keys) {
+    for (const RowIndex::Entry& entry : by_key_.Find(twin_key)) {
+      candidate_keys_.push_back(entry.row_id);
+    }
+  }
+  std::ranges::sort(candidate_keys_);
+  const auto [repeated, end] = std::ranges::unique(candidate_keys_);
+  candidate_keys_.erase(repeated, end);
+
+  for (auto first = candidate_keys_.begin(); first != candidate_keys_.end();) {
+    auto last = first;
+    while (std::next(last) != candidate_keys_.end() && *std::next(last) - *last <= kMaxGap) ++last;
+    RETURN_IF_ERROR(range_.ForEachRow({*first, *last, chat}, [&](const ResultRow& row) {
+      const int64_t key = row["Z_PK"].Int();
+      if (!std::ranges::binary_search(first, std::next(last), key)) return;
+      WAMessage& held = candidates_.emplace_back(MessageOf(row));
+      held.key = key;
+      held.chat = chat;
+      held.sort = row["ZSORT"].Int();
+      held.last_session = row["ZLASTSESSION"].Int();
+      held.group_member = row["ZGROUPMEMBER"].Int();
+      held.media_item = row["ZMEDIAITEM"].Int();
+    }));
+    first = std::next(last);
+  }
+  return kOk;
+}
+
+int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, WAMessage& twin) {
   twin = {};
   const auto candidates =
       by_key_.Find(TwinKey(message.chat, message.stanza_id, SecondOf(message.date)));
@@ -84,55 +155,42 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, T
   same_message_.clear();
   int64_t same_stanza = 0;
   for (const auto& candidate : candidates) {
-    bool is_same_message = false;
-    bool is_same_content = false;
-    bool are_events = false;
-    Twin held{.key = candidate.row_id};
-    RETURN_IF_ERROR(one_.FirstRow({candidate.row_id}, [&](const ResultRow& row) {
-      if (row["ZCHATSESSION"].Int() != message.chat ||
-          row["ZSTANZAID"].TextView() != message.stanza_id) {
-        return;
-      }
-      ++same_stanza;
-      held.type = row["ZMESSAGETYPE"].Int();
-      held.group_event = row["ZGROUPEVENTTYPE"].Int();
-      // Only a message with a sender can name one where the held one names none.
-      if (!sighting.sender.empty()) held.member = row["ZGROUPMEMBER"].Int();
-      held.is_from_me = row["ZISFROMME"].Int() == 1;
-      are_events = IsEvent(held.type) && IsEvent(message.type);
-      // A conversion gives an event the direction of its own choosing.
-      is_same_message = are_events || held.is_from_me == message.is_from_me;
-      is_same_content = IsSameContent(row, message);
-    }));
-    if (is_same_message && are_events && held.member != kNoKey) {
-      RETURN_IF_ERROR(IsSender(held.member, sighting.sender, is_same_message));
+    const auto read = std::ranges::lower_bound(candidates_, candidate.row_id, {}, &WAMessage::key);
+    if (read == candidates_.end() || read->key != candidate.row_id || read->chat != message.chat ||
+        read->stanza_id != message.stanza_id) {
+      continue;
+    }
+    const WAMessage& held = *read;
+    ++same_stanza;
+    const bool are_events = IsEvent(held.type) && IsEvent(message.type);
+    // A conversion gives an event the direction of its own choosing.
+    bool is_same_message = are_events || held.is_from_me == message.is_from_me;
+    // Only a message with a sender can name one where the held one names none.
+    if (is_same_message && are_events && held.group_member != kNoKey && !sighting.sender.empty()) {
+      RETURN_IF_ERROR(IsSender(held.group_member, sighting.sender, is_same_message));
     }
     if (is_same_message && !taken_.contains(candidate.row_id)) {
-      same_message_.push_back({held, is_same_content});
+      same_message_.push_back({&held, IsSameContent(held, message)});
     }
   }
 
   const bool is_content_deciding =
       message.stanza_id.empty() || sighting.is_key_repeated || same_stanza > 1;
-  for (const Candidate& candidate : same_message_) {
+  for (Candidate& candidate : same_message_) {
     if (is_content_deciding && !candidate.is_same_content) continue;
-    bool keeps_file = false;
-    RETURN_IF_ERROR(KeepsFile(message, candidate.held.key, keeps_file));
-    if (!keeps_file) continue;
-    twin = candidate.held;
+    twin = *candidate.held;
     taken_.insert(twin.key);
     break;
   }
   return kOk;
 }
 
-int HeldMessages::MediumOf(int64_t held, Medium& medium) {
+int HeldMessages::MediumOf(int64_t item, WAMedia& medium) {
   medium = {};
-  return medium_.FirstRow({held}, [&](const ResultRow& row) {
-    medium = {.key = row["Z_PK"].Int(),
-              .type = row["ZMESSAGETYPE"].Int(),
-              .local_path = row["ZMEDIALOCALPATH"].Text(),
-              .title = row["ZTITLE"].Text()};
+  return medium_.FirstRow({item}, [&](const ResultRow& row) {
+    medium = MediaOf(row);
+    medium.key = row["Z_PK"].Int();
+    medium.message = row["ZMESSAGE"].Int();
   });
 }
 
@@ -140,15 +198,11 @@ int HeldMessages::GiveMedium(int64_t held, int64_t item) {
   return give_medium_.Execute({item, held}, kErrorQuery);
 }
 
-int HeldMessages::Rewrite(const Twin& twin, std::string_view from_jid, std::string_view to_jid) {
-  return rewrite_.Execute({twin.is_from_me, NullIfEmpty(from_jid), NullIfEmpty(to_jid), twin.type,
-                           twin.group_event, NullIfZero(twin.member), twin.key},
-                          kErrorQuery);
-}
-
-int HeldMessages::Rewrite(const Medium& medium) {
-  return rewrite_medium_.Execute(
-      {NullIfEmpty(medium.local_path), NullIfEmpty(medium.title), medium.key}, kErrorQuery);
+void HeldMessages::ChatEnd::Consider(const WAMessage& message) {
+  if (std::tie(message.date, message.sort) < std::tie(newest_date, newest_sort)) return;
+  newest = message.key;
+  newest_date = message.date;
+  newest_sort = message.sort;
 }
 
 // A round trip may lose the actor of an event, and then it tells nothing.
@@ -157,25 +211,6 @@ int HeldMessages::IsSender(int64_t member, std::string_view sender, bool& is_sen
   RETURN_IF_ERROR(member_.FirstRow(
       {member}, [&](const ResultRow& row) { held_sender = row["ZMEMBERJID"].Text(); }));
   is_sender = held_sender.empty() || held_sender == sender;
-  return kOk;
-}
-
-int HeldMessages::KeepsFile(const WAMessage& message, int64_t twin, bool& keeps_file) {
-  bool has_file = false;
-  RETURN_IF_ERROR(backup_files_.Contains(message.backup_key, has_file));
-  keeps_file = true;
-  return has_file ? transfer_files_.Contains(twin, keeps_file) : kOk;
-}
-
-HeldMessages::FileOwners::FileOwners(SQLite3Wrapper& db)
-    : items_(db,
-             "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM "
-             "WHERE typeof(ZMEDIALOCALPATH) = 'text' AND length(ZMEDIALOCALPATH) > 0") {}
-
-int HeldMessages::FileOwners::Contains(int64_t message, bool& has_file) {
-  RETURN_IF_ERROR(
-      by_message_.BuildOnce(items_, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
-  has_file = !by_message_.Find(message).empty();
   return kOk;
 }
 

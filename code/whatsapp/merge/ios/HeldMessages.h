@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "sqlite/RowIndex.h"
+#include "sqlite/Sqlite3Stmt.h"
+#include "whatsapp/merge/ios/Twins.h"
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
 
 namespace quendal::WhatsappStandardIOS {
@@ -18,6 +21,13 @@ class HeldMessages {
   struct ChatEnd {
     int64_t last_sort = 0;
     std::vector<int64_t> marked_as_last;  // The messages that have a ZLASTSESSION.
+    // The message of the latest date, and of those the last in the chat.
+    int64_t newest = kNoKey;
+    double newest_date = 0;
+    int64_t newest_sort = 0;
+
+    // Makes `message` the newest where it is.
+    void Consider(const WAMessage& message);
   };
 
   // What tells one of the phone's messages from the others, beside its row.
@@ -26,83 +36,85 @@ class HeldMessages {
     bool is_key_repeated = false;  // Its chat on the phone has its stanza id more than once.
   };
 
-  // A held message as the transfer holds what a phone's twin may add to it.
-  struct Twin {
-    int64_t key = kNoKey;
-    int64_t type = 0;
-    int64_t group_event = 0;
-    int64_t member = kNoKey;  // Read only where the phone's names a sender.
-    bool is_from_me = false;
-  };
-
-  // A held message's media item.
-  struct Medium {
-    int64_t key = kNoKey;
-    int64_t type = 0;  // The message's ZMESSAGETYPE.
-    std::string local_path;
-    std::string title;
-  };
-
   explicit HeldMessages(StorePair& store);
 
   // Must come before the first message is written.
   [[nodiscard]] int Load();
 
-  const ChatEnd& EndOf(int64_t chat) { return chat_ends_[chat]; }
+  ChatEnd& EndOf(int64_t chat) { return chat_ends_[chat]; }
 
-  // Finds the message that `message` is, as the app tells messages apart: by chat, stanza id and
-  // direction, and by the sender of a group event where both rows name one. Where the stanza id is
-  // empty, or either side holds it more than once in the chat, the twin must also be of the same
-  // kind and second, and a text of the same text. A conversion rewrites the rest, so it tells
-  // nothing. The twin has a media file if the phone's has one, and is not yet the twin of another.
-  // Its key is kNoKey when there is none.
-  [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, Twin& twin);
+  // Reads the held rows of `chat` that may be twins of the phone's messages with these keys, in
+  // place of those read before: one pass where they lie together serves where a read for each
+  // would cost as much as copying the message.
+  [[nodiscard]] int ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys);
+  void ForgetCandidates() {
+    candidate_keys_ = {};
+    candidates_ = {};
+  }
 
-  // Its key is kNoKey for a held message without a media item.
-  [[nodiscard]] int MediumOf(int64_t held, Medium& medium);
+  // Finds the message that `message` is, among the candidates read for it, as the app tells
+  // messages apart: by chat, stanza id and direction, and by the sender of a group event where both
+  // rows name one. Where the stanza id is empty, or either side holds it more than once in the
+  // chat, the twin must also be of the same kind and second, and a text of the same text. A
+  // conversion rewrites the rest, so it tells nothing. The twin is not yet the twin of another.
+  // `twin` is the held row, whose key is kNoKey when there is none.
+  [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, WAMessage& twin);
+
+  // The media item of that key; its key is kNoKey where there is none.
+  [[nodiscard]] int MediumOf(int64_t item, WAMedia& medium);
 
   // Makes `item`, which names `held` as its message, the media item of that message.
   [[nodiscard]] int GiveMedium(int64_t held, int64_t item);
 
-  // Give a held message or media item what `twin` or `medium` holds. A message's jids of sender
-  // and recipient go with its direction, and change only with it.
-  [[nodiscard]] int Rewrite(const Twin& twin, std::string_view from_jid, std::string_view to_jid);
-  [[nodiscard]] int Rewrite(const Medium& medium);
+  // Give the held row with the key of `twin` or `medium` every other value of it, where the row
+  // differs from `held`, as the transfer holds it.
+  [[nodiscard]] int Rewrite(const WAMessage& twin, const WAMessage& held) {
+    return rewrite_.Write(twin, held);
+  }
+  [[nodiscard]] int Rewrite(const WAMedia& medium, const WAMedia& held) {
+    return rewrite_medium_.Write(medium, held);
+  }
 
  private:
-  // The messages of a store that have a media file.
-  class FileOwners {
+  // Sets the columns in which a record differs from the row it is held as, with one statement for
+  // each set of them: most twins differ in a column or two.
+  template <class Record>
+  class ChangedColumns {
    public:
-    explicit FileOwners(SQLite3Wrapper& db);
-    [[nodiscard]] int Contains(int64_t message, bool& has_file);
+    ChangedColumns(SQLite3Wrapper& db, const char* table,
+                   std::span<const TwinColumn<Record>> columns)
+        : db_(db), table_(table), columns_(columns) {}
+
+    [[nodiscard]] int Write(const Record& record, const Record& held);
 
    private:
-    PreparedQuery items_;
-    RowIndex by_message_;
+    SQLite3Wrapper& db_;
+    const char* table_;
+    std::span<const TwinColumn<Record>> columns_;
+    std::unordered_map<uint64_t, SQLite3Stmt> statements_;  // By the bits of the columns.
   };
 
   // A held message that is the phone's in all but its content.
   struct Candidate {
-    Twin held;
+    const WAMessage* held;
     bool is_same_content;
   };
 
   int IsSender(int64_t member, std::string_view sender, bool& is_sender);
-  int KeepsFile(const WAMessage& message, int64_t twin, bool& keeps_file);
 
   PreparedQuery all_;
-  PreparedQuery one_;
+  PreparedQuery range_;
   PreparedQuery member_;
   RowIndex by_key_;
+  std::vector<int64_t> candidate_keys_;  // Of the phone's messages in hand, ascending.
+  std::vector<WAMessage> candidates_;    // Those of them that the chat holds, by key.
   std::vector<Candidate> same_message_;  // Of the message in hand.
   std::unordered_set<int64_t> taken_;    // Each held message stands for one of the phone's at most.
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
-  FileOwners backup_files_;
-  FileOwners transfer_files_;
   PreparedQuery medium_;
   PreparedQuery give_medium_;
-  PreparedQuery rewrite_;
-  PreparedQuery rewrite_medium_;
+  ChangedColumns<WAMessage> rewrite_;
+  ChangedColumns<WAMedia> rewrite_medium_;
 };
 
 }  // namespace quendal::WhatsappStandardIOS

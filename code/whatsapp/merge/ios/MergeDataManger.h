@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
@@ -51,13 +53,28 @@ class MergeDataManger {
   // Counters.cpp
   int UpdatePrimaryKeysOf(StorePair& store);
 
-  // Calls.cpp: whether the transfer holds the phone's call.
+  // Calls.cpp
+  // What tells a call from another without its id: its second, whether it came in, whether it was
+  // a video call, and its party (the group, or the participants).
+  using CallMoment = std::tuple<int64_t, int64_t, int64_t, std::string>;
+
+  // The aggregate events of one store, as a call's moment needs them.
+  struct CallParties {
+    [[nodiscard]] int Read(SQLite3Wrapper& store);
+    CallMoment MomentOf(const ResultRow& call) const;
+
+    std::unordered_map<int64_t, std::pair<int64_t, int64_t>> kinds;  // Incoming and video.
+    std::unordered_map<int64_t, std::string> parties;                // The participants' jids.
+  };
+
+  // Whether the transfer holds the phone's call.
   bool IsHeld(const ResultRow& call) const;
 
   WhatsappStandardIOS::IosData& data_;
+  CallParties phone_parties_;
   std::set<std::pair<std::string, int64_t>> held_calls_;  // The transfer's, by id and second.
-  std::set<int64_t> held_call_seconds_;                   // The seconds of the transfer's calls.
-  std::set<int64_t> held_unnamed_call_seconds_;           // Those of its calls without an id.
+  std::set<CallMoment> held_moments_;                     // The moments of the transfer's calls.
+  std::set<CallMoment> held_unnamed_moments_;             // Those of its calls without an id.
 };
 
 }  // namespace quendal

@@ -1,40 +1,33 @@
 // The backup's messages, a chat at a time: those that the transfer lacks follow its own.
 
 #include <algorithm>
+#include <span>
 #include <tuple>
 #include <utility>
 
+#include "common/StringUtil.h"
 #include "common/Unicode.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/MessageColumns.h"
 #include "whatsapp/ios/reader/IosKinds.h"
+#include "whatsapp/merge/TwinKey.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
 #include "whatsapp/merge/ios/PhoneQueries.h"
+#include "whatsapp/merge/ios/Twins.h"
 
 namespace quendal {
 namespace {
 
 using namespace WhatsappStandardIOS;
 
-// Without what has to be renumbered.
-WAMessage MessageOf(const ResultRow& row) {
-  return {
-      .backup_key = row["Z_PK"].Int(),
-      .flags = row["ZFLAGS"].Int(),
-      .group_event_type = row["ZGROUPEVENTTYPE"].Int(),
-      .type = row["ZMESSAGETYPE"].Int(),
-      .status = row["ZMESSAGESTATUS"].Int(),
-      .date = row["ZMESSAGEDATE"].AsReal(),
-      .sent_date = row["ZSENTDATE"].AsReal(),
-      .is_starred = row["ZSTARRED"].Int() != 0,
-      .is_from_me = row["ZISFROMME"].Int() == 1,
-      .stanza_id = row["ZSTANZAID"].Text(),
-      .text = ValidUtf8(row["ZTEXT"].TextView()),  // As the transfer holds it, for the twin test.
-      .to_jid = row["ZTOJID"].Text(),
-      .from_jid = row["ZFROMJID"].Text(),
-      .media_section_id = row["ZMEDIASECTIONID"].Text()};
-}
+// The phone's messages whose twins are looked for at once: as many as keep the held rows read
+// for them small.
+constexpr size_t kPage = 4096;
+
+// Where both twins hold a text and the texts differ, the held one stays: it may be an edit.
+constexpr char kOtherTexts[] = "texts of the phone that the converted ones differ from";
+
 
 int64_t FindGroupMemberNum(const MemberIndex& members, int64_t chat, std::string_view jid) {
   const auto group = members.find(chat);
@@ -76,12 +69,24 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
   data_.messages_.reserve(chat_places_.size());
 
   PreparedQuery query(store_.backup, kMessageQuery);
-  for (Place& place : chat_places_) {
-    RETURN_IF_ERROR(query.FirstRow({place.backup_key}, [&](const ResultRow& row) {
-      return TakeMessage(row, members, chat, place.twin);
-    }));
+  for (size_t first = 0; first < chat_places_.size(); first += kPage) {
+    const std::span page =
+        std::span(chat_places_).subspan(first).first(std::min(kPage, chat_places_.size() - first));
+    if (!chat.is_new) {
+      twin_keys_.clear();
+      for (const Place& place : page) {
+        twin_keys_.push_back(TwinKey(chat.key, place.twin_key_in_chat));
+      }
+      RETURN_IF_ERROR(held_.ReadCandidates(chat.key, twin_keys_));
+    }
+    for (Place& place : page) {
+      RETURN_IF_ERROR(query.FirstRow({place.backup_key}, [&](const ResultRow& row) {
+        return TakeMessage(row, members, chat, place);
+      }));
+    }
   }
-  return data_.messages_.empty() ? kOk : AppendToChat(chat);
+  held_.ForgetCandidates();
+  return FinishChat(chat);
 }
 
 // One pass serves every chat: without an index, a query for each would read the table each time.
@@ -93,9 +98,17 @@ int ParseMergeData::FindPlaces() {
   }
   const auto note = [&](const ResultRow& row) {
     const int64_t chat = row["ZCHATSESSION"].Int();
-    const size_t stanza_hash =
-        held_chats.contains(chat) ? StringHash()(row["ZSTANZAID"].TextView()) : 0;
-    places_[chat].push_back({row["ZSORT"].Int(), row["Z_PK"].Int(), stanza_hash});
+    const bool is_held = held_chats.contains(chat);
+    const std::string_view stanza = row["ZSTANZAID"].TextView();
+    places_[chat].push_back(
+        {.sort = row["ZSORT"].Int(),
+         .backup_key = row["Z_PK"].Int(),
+         .stanza_hash = is_held ? StringHash()(stanza) : 0,
+         // The second counts only where there is no stanza id.
+         .twin_key_in_chat =
+             is_held ? TwinKeyInChat(stanza,
+                                     stanza.empty() ? SecondOf(row["ZMESSAGEDATE"].AsReal()) : 0)
+                     : 0});
     if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
       parent_keys_[parent] = kNoKey;
     }
@@ -124,10 +137,14 @@ void ParseMergeData::TakePlacesOf(const WAChat& chat) {
 }
 
 int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members,
-                                const WAChat& chat, int64_t& twin) {
+                                const WAChat& chat, Place& place) {
   WAMessage message = MessageOf(row);
+  message.backup_key = row["Z_PK"].Int();
   message.chat = chat.key;
-  HeldMessages::Twin held;
+  // As the transfer holds it, for the twin test.
+  if (!IsValidUtf8(message.text)) message.text = ValidUtf8(message.text);
+  message.group_member = FindGroupMemberNum(members, chat.key, row["ZMEMBERJID"].TextView());
+  WAMessage held;
   if (!chat.is_new) {
     const HeldMessages::Sighting sighting = {
         .sender = row["ZMEMBERJID"].TextView(),
@@ -135,16 +152,15 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
                            repeated_stanzas_.contains(StringHash()(message.stanza_id))};
     RETURN_IF_ERROR(held_.FindTwin(message, sighting, held));
   }
-  twin = held.key;
-  message.key = twin != kNoKey ? twin : store_.NextKey(kEntityMessage);
+  place.twin = held.key;
+  place.twin_item = held.media_item;
+  place.type = message.type;
+  message.key = place.twin != kNoKey ? place.twin : store_.NextKey(kEntityMessage);
   if (const auto as_parent = parent_keys_.find(message.backup_key);
       as_parent != parent_keys_.end()) {
     as_parent->second = message.key;
   }
-  if (twin == kNoKey || held.member == kNoKey) {
-    message.group_member = FindGroupMemberNum(members, chat.key, row["ZMEMBERJID"].TextView());
-  }
-  if (twin != kNoKey) return CompleteTwin(message, held);
+  if (place.twin != kNoKey) return CompleteTwin(std::move(message), held);
 
   if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
     children_.push_back({message.key, parent});
@@ -153,55 +169,51 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
   return kOk;
 }
 
-// The phone's row is the original, and the held one stays where quotes, its chat and its media
-// items point: it takes what the phone's holds and a round trip dropped. That is the member that
-// sent it or whom an event names, a star, which is the user's, and an event's direction and form
-// (a contact's timer change comes back as the owner's group event). A text stays as the transfer
-// holds it, as it may be an edit.
-int ParseMergeData::CompleteTwin(const WAMessage& message, const HeldMessages::Twin& held) {
-  HeldMessages::Twin completed = held;
-  if (ios_reader::IsKindedByGroupEvent(held.type) &&
-      ios_reader::IsKindedByGroupEvent(message.type)) {
-    completed.type = message.type;
-    completed.group_event = message.group_event_type;
-    completed.is_from_me = message.is_from_me;
-  }
-  if (completed.member == kNoKey) completed.member = message.group_member;
-  if (message.is_starred) RETURN_IF_ERROR(StarTwin(held.key));
-  if (std::tie(completed.type, completed.group_event, completed.is_from_me, completed.member) ==
-      std::tie(held.type, held.group_event, held.is_from_me, held.member)) {
-    return kOk;
-  }
-  return held_.Rewrite(completed, message.from_jid, message.to_jid);
+// The held row stays where quotes, its chat and its media items point, and takes what the twin
+// rule gives it of the phone's.
+int ParseMergeData::CompleteTwin(WAMessage message, const WAMessage& held) {
+  if (AreOtherTexts(held.text, message.text)) data_.left_out_.Add(kOtherTexts);
+  const WAMessage twin = TwinMessage(held, std::move(message));
+  held_.EndOf(twin.chat).Consider(twin);
+  return held_.Rewrite(twin, held);
 }
 
-int ParseMergeData::StarTwin(int64_t twin) {
-  return store_.transfer.Execute(
-      "UPDATE ZWAMESSAGE SET ZSTARRED = 1 WHERE Z_PK = ? AND ifnull(ZSTARRED, 0) = 0", {twin},
-      kErrorQuery);
-}
-
-// Places the loaded messages after those that the chat has, whatever their dates.
-int ParseMergeData::AppendToChat(WAChat& chat) {
-  int64_t sort = held_.EndOf(chat.key).last_sort;
-  for (WAMessage& message : data_.messages_) message.sort = ++sort;
-
-  WAMessage& last = data_.messages_.back();
-  last.last_session = chat.key;
-  chat.last_message = last.key;
-  chat.last_message_date = last.date;
+// Places the loaded messages after those that the chat has, whatever their dates. The newest
+// message of all becomes the chat's last, as the chat list shows and orders it.
+int ParseMergeData::FinishChat(WAChat& chat) {
+  HeldMessages::ChatEnd& end = held_.EndOf(chat.key);
+  int64_t sort = end.last_sort;
+  for (WAMessage& message : data_.messages_) {
+    message.sort = ++sort;
+    end.Consider(message);
+  }
+  if (end.newest == kNoKey) return kOk;
+  const bool is_copy_newest = !data_.messages_.empty() && end.newest >= data_.messages_[0].key;
+  if (is_copy_newest) {
+    std::ranges::find(data_.messages_, end.newest, &WAMessage::key)->last_session = chat.key;
+  }
+  const bool is_changed = !data_.messages_.empty() || chat.last_message != end.newest ||
+                          chat.last_message_date != end.newest_date;
+  chat.last_message = end.newest;
+  chat.last_message_date = end.newest_date;
   chat.message_counter += std::ssize(data_.messages_);
-  if (chat.is_new) return kOk;
-  RETURN_IF_ERROR(UpdateMessageLastValue(chat));
+  if (chat.is_new || !is_changed) return kOk;
+  RETURN_IF_ERROR(MarkLastMessage(chat, end, is_copy_newest));
   return UpdateChatValue(chat);
 }
 
-int ParseMergeData::UpdateMessageLastValue(const WAChat& chat) {
-  PreparedQuery clear(store_.transfer, "UPDATE ZWAMESSAGE SET ZLASTSESSION = NULL WHERE Z_PK = ?");
-  for (const int64_t key : held_.EndOf(chat.key).marked_as_last) {
-    RETURN_IF_ERROR(clear.Execute({key}, kErrorQuery));
+// Only the chat's last message is marked as such.
+int ParseMergeData::MarkLastMessage(const WAChat& chat, const HeldMessages::ChatEnd& end,
+                                    bool is_copy_newest) {
+  PreparedQuery mark(store_.transfer, "UPDATE ZWAMESSAGE SET ZLASTSESSION = ? WHERE Z_PK = ?");
+  for (const int64_t key : end.marked_as_last) {
+    if (key != end.newest) RETURN_IF_ERROR(mark.Execute({nullptr, key}, kErrorQuery));
   }
-  return kOk;
+  if (is_copy_newest ||
+      std::ranges::find(end.marked_as_last, end.newest) != end.marked_as_last.end()) {
+    return kOk;
+  }
+  return mark.Execute({chat.key, end.newest}, kErrorQuery);
 }
 
 int ParseMergeData::FinishMessages() {

@@ -8,6 +8,7 @@
 
 #include "backup/Manifest.h"
 #include "sqlite/RowIndex.h"
+#include "sqlite/TableWriter.h"
 #include "whatsapp/merge/ios/HeldMessages.h"
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
 
@@ -50,8 +51,11 @@ class ParseMergeData {
   struct Place {
     int64_t sort;
     int64_t backup_key;
-    size_t stanza_hash;  // Of its stanza id, which the chat may hold more than once.
-    int64_t twin = WhatsappStandardIOS::kNoKey;  // The held message that it is, once known.
+    size_t stanza_hash;         // Of its stanza id, which the chat may hold more than once.
+    uint64_t twin_key_in_chat;  // What finds its twin in the chat.
+    int64_t twin = WhatsappStandardIOS::kNoKey;       // The held message that it is, once known,
+    int64_t twin_item = WhatsappStandardIOS::kNoKey;  // and that one's media item,
+    int64_t type = 0;                                 // and its own ZMESSAGETYPE.
 
     auto operator<=>(const Place&) const = default;
   };
@@ -65,6 +69,7 @@ class ParseMergeData {
   // Chats.cpp
   int SearchTransferDbOfChat();
   int SearchBackupDbOfChat();
+  int KeepPhoneState(WAChat& held, const WAChat& phone);
   int UpdateChatValue(const WAChat& chat);
 
   // Groups.cpp
@@ -81,20 +86,22 @@ class ParseMergeData {
   int FindPlaces();
   void TakePlacesOf(const WAChat& chat);
   int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat,
-                  int64_t& twin);
-  int CompleteTwin(const WhatsappStandardIOS::WAMessage& message,
-                   const WhatsappStandardIOS::HeldMessages::Twin& held);
-  int StarTwin(int64_t twin);
-  int AppendToChat(WAChat& chat);
-  int UpdateMessageLastValue(const WAChat& chat);
+                  Place& place);
+  int CompleteTwin(WhatsappStandardIOS::WAMessage message,
+                   const WhatsappStandardIOS::WAMessage& held);
+  int FinishChat(WAChat& chat);
+  int MarkLastMessage(const WAChat& chat, const WhatsappStandardIOS::HeldMessages::ChatEnd& end,
+                      bool is_copy_newest);
 
   // Media.cpp
   int TakeMedia(const ResultRow& row, WhatsappStandardIOS::WAMessage* copy, const Place& place);
   int CopyMedium(const ResultRow& row, int64_t message, int64_t& key);
   int CompleteTwinMedium(const ResultRow& row, const Place& place);
-  int GiveTwinMedium(const ResultRow& row, const Place& place, int64_t held_type);
-  int PhoneTypeOf(const Place& place, int64_t& type);
+  int GiveTwinMedium(const ResultRow& row, const Place& place);
   int FindBackupFile(std::string_view local_path, std::string& file);
+
+  // DataItems.cpp
+  int CompleteTwinDataItems(const Place& place);
   int SearchBackupMediaInfo(std::string_view local_path);
 
   WhatsappStandardIOS::IosData& data_;
@@ -105,12 +112,24 @@ class ParseMergeData {
   bool has_places_ = false;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By backup key of the chat.
   std::vector<Place> chat_places_;                          // Of the chat in hand.
+  std::vector<int64_t> twin_keys_;                          // Of the page in hand.
   std::unordered_set<size_t> repeated_stanzas_;             // Of the chat in hand, by hash.
   int64_t messages_in_chats_ = 0;
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
   std::vector<Child> children_;
   RowIndex media_by_message_;
-  PreparedQuery message_types_{store_.backup, "SELECT ZMESSAGETYPE FROM ZWAMESSAGE WHERE Z_PK = ?"};
+  PreparedQuery all_phone_data_items_{store_.backup,
+                                      "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM"};
+  PreparedQuery all_held_data_items_{store_.transfer,
+                                     "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM"};
+  PreparedQuery phone_data_item_{
+      store_.backup,
+      "SELECT ZINDEX, ZOWNSTHUMBNAIL, ZTYPE, ZDATE, ZCHATJID, ZCONTENT1, ZCONTENT2, ZMATCHEDTEXT, "
+      "ZSECTIONID, ZSENDERJID, ZSUMMARY, ZTHUMBNAILPATH, ZTITLE FROM ZWAMESSAGEDATAITEM "
+      "WHERE Z_PK = ?"};
+  RowIndex phone_data_items_;  // By backup key of their message.
+  RowIndex held_data_items_;   // By key of their message, as the transfer held them.
+  TableWriter data_item_writer_{store_.transfer, "ZWAMESSAGEDATAITEM"};
 };
 
 }  // namespace quendal

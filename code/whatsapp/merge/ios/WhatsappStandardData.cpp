@@ -15,6 +15,7 @@ constexpr StorePair::Table kChatTables[] = {
     {kEntityGroupMember, "Get Last GroupMember ID Failed!!!"},
     {kEntityMessage, "Get Last Message ID Failed!!!"},
     {kEntityMediaItem, "Get Last Media ID Failed!!!"},
+    {kEntityMessageDataItem, "Get Last MessageDataItem ID Failed!!!"},
     {kEntityMessageInfo, "Get Last MessageInfo ID Failed!!!"},
     {kEntityProfilePictureItem, "Get Last FilePicture ID Failed!!!"},
 };

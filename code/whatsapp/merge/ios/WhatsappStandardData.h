@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,7 @@ struct WAChat {
   int64_t key = kNoKey;
   std::vector<int64_t> backup_keys;  // The phone may have no row for a jid, or several.
   int64_t archived = 0;
+  int64_t hidden = 0;
   int64_t message_counter = 0;
   int64_t session_type = 0;
   int64_t unread_count = 0;
@@ -110,6 +112,7 @@ struct WAMedia {
   int64_t movie_duration = 0;
   double latitude = 0;
   double longitude = 0;
+  std::optional<double> url_date;
   std::string local_path;
   std::string thumbnail_path;
   std::string url;

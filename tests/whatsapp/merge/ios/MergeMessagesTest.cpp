@@ -16,6 +16,7 @@ using IosMergeMessages = IosMergeTest;
 
 constexpr char kCopied[] = " FROM ZWAMESSAGE WHERE Z_PK > 3";
 
+// The chat's last message is its newest, which here is the converted one.
 TEST_F(IosMergeMessages, FollowTheConvertedOnesEvenWhenOlder) {
   Write(Phone({{.chat = 1, .key_id = "P2", .text = "Second", .time = 1'500'000'001},
                {.chat = 1, .key_id = "P1", .text = "First", .time = 1'500'000'000}}));
@@ -25,10 +26,10 @@ TEST_F(IosMergeMessages, FollowTheConvertedOnesEvenWhenOlder) {
   EXPECT_EQ(Merge().text, "null");
   EXPECT_THAT(Merged("SELECT Z_PK, ZSTANZAID, ZSORT, ZLASTSESSION FROM ZWAMESSAGE "
                      "WHERE ZCHATSESSION = 1"),
-              ElementsAre("1|T1|40|NULL", "4|P1|41|NULL", "5|P2|42|1"));
+              ElementsAre("1|T1|40|1", "4|P1|41|NULL", "5|P2|42|NULL"));
   EXPECT_THAT(Merged("SELECT ZMESSAGECOUNTER, ZLASTMESSAGE, ZLASTMESSAGEDATE FROM ZWACHATSESSION "
                      "WHERE Z_PK = 1"),
-              ElementsAre("9|5|521692801"));
+              ElementsAre("9|1|621692800"));
 }
 
 TEST_F(IosMergeMessages, KeepTheirColumnsAndThoseOfTheirMedia) {
@@ -133,14 +134,14 @@ TEST_F(IosMergeMessages, WhereTheStanzaIdRepeatsAreSkippedOnlyWhenNothingElseDif
       Merged(std::string("SELECT ZFLAGS, ZSORT - (SELECT ZSORT FROM ZWAMESSAGE), "
                          "ZLASTSESSION") +
              kCopied + " AND ZCHATSESSION = 1"),
-      ElementsAre("1|1|NULL", "2|2|NULL", "3|3|NULL", "4|4|NULL", "5|5|NULL", "7|6|NULL", "9|7|1"));
+      ElementsAre("1|1|NULL", "2|2|NULL", "3|3|NULL", "4|4|NULL", "5|5|NULL", "8|6|1", "9|7|NULL"));
   EXPECT_THAT(Merged(std::string("SELECT ZFLAGS") + kCopied + " AND ZCHATSESSION = 4"),
               ElementsAre("6"));
 }
 
 // Without a stanza id, kind, text and second tell. An iPhone marks a medium that it received with
 // group event 2 and keeps its caption or card out of the text, and stores a link as type 7; a
-// conversion does none of these.
+// conversion does none of these, and the phone's rows come back.
 TEST_F(IosMergeMessages, WithoutAStanzaIdAreKnownByWhatAConversionKeeps) {
   using Message = samples::whatsapp::Message;
   const std::string card = "BEGIN:VCARD\nVERSION:3.0\nFN:Dee\nTEL:+15550000004\nEND:VCARD";
@@ -161,7 +162,7 @@ TEST_F(IosMergeMessages, WithoutAStanzaIdAreKnownByWhatAConversionKeeps) {
               ElementsAre("1|2|NULL", "4|2|NULL", "7|2|https://example.org/menu", "0|2|Hello"));
   Merge();
   EXPECT_THAT(Merged("SELECT ZMESSAGETYPE, ZTEXT FROM ZWAMESSAGE ORDER BY ZSORT"),
-              ElementsAre("1|Menu", "4|" + card, "0|https://example.org/menu", "0|Hello"));
+              ElementsAre("1|NULL", "4|NULL", "7|https://example.org/menu", "0|Hello"));
 }
 
 // An iPhone that still holds its history gets it back: the phone marks what it received with group
@@ -226,7 +227,8 @@ TEST_F(IosMergeMessages, AreStoredAsValidUtf8AndKnowTheirTwinsByIt) {
               ElementsAre("Haha\uFFFD\uFFFD\uFFFD|é"));
 }
 
-// A conversion made before texts were repaired holds them as the phone had them.
+// A conversion made before texts were repaired holds them as the phone had them; the repaired text
+// is the same, so it stays as the merge writes every text.
 TEST_F(IosMergeMessages, KnowTheTwinOfABrokenTextThatTheTransferHoldsAsItWas) {
   constexpr char kCut[] = "Haha\xED\xA0\xBD";
   History converted = Converted();
@@ -235,7 +237,7 @@ TEST_F(IosMergeMessages, KnowTheTwinOfABrokenTextThatTheTransferHoldsAsItWas) {
   RunSql(transfer_, "UPDATE ZWAMESSAGE SET ZTEXT = CAST(x'48616861EDA0BD' AS TEXT)");
   Merge();
   EXPECT_THAT(Merged("SELECT ZSTANZAID, ZTEXT FROM ZWAMESSAGE ORDER BY Z_PK"),
-              ElementsAre(std::string("T1|") + kCut));
+              ElementsAre("T1|Haha\uFFFD\uFFFD\uFFFD"));
 }
 
 TEST_F(IosMergeMessages, AreTheTwinOfOneGroupEventAtMost) {
@@ -251,19 +253,36 @@ TEST_F(IosMergeMessages, AreTheTwinOfOneGroupEventAtMost) {
               ElementsAre("1", "2", "1"));
 }
 
-TEST_F(IosMergeMessages, KeepTheStarOfEitherTwin) {
-  Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello"},
+// A star is the user's, a status further on tells of receipts that came after the move, and a text
+// that differs may be an edit on either side: the held one stays, and the log says so.
+TEST_F(IosMergeMessages, KeepTheStarOfEitherTwinTheFurtherStatusAndTheHeldText) {
+  Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello!"},
                {.chat = 3, .key_id = "T2", .text = "Dinner?", .sender = kBo}}));
-  RunSql(phone_, "UPDATE ZWAMESSAGE SET ZSTARRED = ZSTANZAID = 'T1'");
-  RunSql(transfer_, "UPDATE ZWAMESSAGE SET ZSTARRED = iif(ZSTANZAID = 'T2', 1, NULL)");
+  RunSql(phone_, "UPDATE ZWAMESSAGE SET ZSTARRED = ZSTANZAID = 'T1', ZMESSAGESTATUS = 8");
+  RunSql(transfer_,
+         "UPDATE ZWAMESSAGE SET ZSTARRED = iif(ZSTANZAID = 'T2', 1, NULL), "
+         "ZMESSAGESTATUS = iif(ZSTANZAID = 'T1', 13, 5)");
+  const CapturedLog log;
   Merge();
-  EXPECT_THAT(Merged("SELECT ZSTANZAID, ZSTARRED FROM ZWAMESSAGE"),
-              ElementsAre("T1|1", "T2|1", "T3|NULL"));
+  EXPECT_THAT(Merged("SELECT ZSTANZAID, ZSTARRED, ZMESSAGESTATUS, ZTEXT FROM ZWAMESSAGE"),
+              ElementsAre("T1|1|13|Hello", "T2|1|8|Dinner?", "T3|NULL|5|NULL"));
+  EXPECT_THAT(log.text(), HasSubstr("texts of the phone that the converted ones differ from: 1"));
+}
+
+// Of a chat that both hold, whether the user archived or hid it is the phone's.
+TEST_F(IosMergeMessages, LeaveTheirChatsArchivedOrHiddenAsThePhoneHasThem) {
+  Write();
+  RunSql(phone_, R"(UPDATE ZWACHATSESSION SET ZARCHIVED = 1 WHERE ZPARTNERNAME = 'Ada';
+                    UPDATE ZWACHATSESSION SET ZHIDDEN = 1 WHERE ZPARTNERNAME = 'Bo')");
+  Merge();
+  EXPECT_THAT(Merged("SELECT ZCONTACTJID, ZARCHIVED, ZHIDDEN FROM ZWACHATSESSION ORDER BY 1"),
+              ElementsAre(std::string(kAda) + "|1|0", std::string(kFamily) + "|0|0",
+                          std::string(kBo) + "|0|1", std::string(kCy) + "|0|0"));
 }
 
 // The phone's file wins where its backup holds it, which a conversion could not place where the old
-// phone lacked it; a caption only where the held message has none, since either may be an edit,
-// and is one that carries a caption: a link that comes back as a reply keeps its item of the quote.
+// phone lacked it; a caption where the held message has none, since either may be an edit. A link
+// that comes back as a reply takes the phone's item whole.
 TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThem) {
   History converted = Converted();
   converted.messages = {{.key_id = "I1", .text = "Edited", .kind = Kind::kImage},
@@ -292,12 +311,12 @@ TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThe
   EXPECT_THAT(listed, ElementsAre(path));
   EXPECT_THAT(log.text(), HasSubstr("media files that the manifest does not list: 1"));
   EXPECT_THAT(Merged("SELECT ZMESSAGE, ZTITLE, ZMEDIALOCALPATH FROM ZWAMEDIAITEM"),
-              ElementsAre("1|Edited|" + path, "2|Trip|Media/old/2.jpg", "3|NULL|NULL"));
+              ElementsAre("1|Edited|" + path, "2|Trip|Media/old/2.jpg", "3|Menu of the week|NULL"));
   EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("3"));
 }
 
-// A round trip gives every event to the owner and loses whom some name, and a timer change the
-// media item that holds its duration: the phone's row tells.
+// A round trip gives every event to the owner and loses whom some name, a received message its
+// group event 2, and a timer change the media item that holds its duration: the phone's row tells.
 TEST_F(IosMergeMessages, TakeTheFormDirectionMemberAndItemOfTheirTwinsEvent) {
   Write(Phone({{.chat = 3, .key_id = "T2", .text = "Dinner?", .sender = kBo},
                {.chat = 3, .key_id = "E1", .sender = kBo, .kind = Kind::kGroupRenamed}}));
@@ -319,8 +338,8 @@ TEST_F(IosMergeMessages, TakeTheFormDirectionMemberAndItemOfTheirTwinsEvent) {
                       m.ZTOJID, m.ZTEXT, g.ZMEMBERJID
                   FROM ZWAMESSAGE m LEFT JOIN ZWAGROUPMEMBER g ON g.Z_PK = m.ZGROUPMEMBER
                   WHERE m.ZCHATSESSION = 3 ORDER BY m.Z_PK)"),
-              ElementsAre(std::string("T2|0|0|0|") + kFamily + "|NULL|Dinner?|" + kBo,
-                          std::string("E1|28|33|0|group|NULL|Timer|") + kBo));
+              ElementsAre(std::string("T2|0|2|0|") + kFamily + "|NULL|Dinner?|" + kBo,
+                          std::string("E1|28|33|0|group|NULL|NULL|") + kBo));
   EXPECT_THAT(Merged("SELECT i.ZMESSAGE, i.ZFILESIZE, hex(i.ZMETADATA) FROM ZWAMESSAGE m "
                      "JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM WHERE m.ZSTANZAID = 'E1'"),
               ElementsAre("4|0|A00280F524"));

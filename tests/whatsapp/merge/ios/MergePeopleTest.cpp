@@ -34,9 +34,9 @@ TEST_F(IosMergePeople, AChatThatOnlyThePhoneHasIsAdded) {
                     UPDATE ZWAGROUPINFO SET ZCREATORJID = 'creator', ZSUBJECTOWNERJID = 'owner')");
   Merge();
   EXPECT_THAT(Merged("SELECT * FROM ZWACHATSESSION WHERE Z_PK > 3"),
-              ElementsAre("5|4|1|1|0|272|0|0|0|1|0|1|1|2|2|4|NULL|621692800|NULL|NULL|"
+              ElementsAre("5|4|1|1|0|272|1|0|0|1|0|1|1|2|2|4|NULL|621692800|NULL|NULL|"
                           "120363000000000002@g.us|NULL|NULL|Club|NULL",
-                          "6|4|1|1|0|272|0|0|0|0|0|0|-5|2|NULL|0|NULL|0|NULL|NULL|"
+                          "6|4|1|1|0|272|1|0|0|0|0|0|-5|2|NULL|0|NULL|0|NULL|NULL|"
                           "0@s.whatsapp.net|NULL|NULL|WhatsApp|NULL"));
   EXPECT_THAT(
       Merged("SELECT Z_ENT, ZCREATORJID, ZSUBJECTOWNERJID FROM ZWAGROUPINFO WHERE Z_PK = 2"),

@@ -18,9 +18,11 @@ class IosMergeRoundTrip : public IosMergeTest {
   // As an iPhone writes its rows: what it receives carries group event 2, a group's events have no
   // text, a link is type 7 with its media and data items, a timer change is type 28 with its
   // duration in its media item's metadata, a picture's or video's caption is its media item's
-  // title, and its file is in the backup. A group's events name their member, one of them by
-  // linked id, a contact changes the timer in a chat and in the group, and the chats have
-  // encryption notices.
+  // title, a document's item holds its MIME type and hash, a medium's its key and the key's time,
+  // a reply's its quote, and its file is in the backup. Times have fractions of a second. A group's
+  // events name their member, one of them by linked id, a contact changes the timer in a chat and
+  // in the group, a member asks a poll (a kind that a conversion does not carry), and the chats
+  // have encryption notices.
   static History RealPhone(bool is_business) {
     using Message = samples::whatsapp::Message;
     std::vector<Message> messages = {
@@ -41,6 +43,12 @@ class IosMergeRoundTrip : public IosMergeTest {
          .time = kTime + 66,
          .from_me = true,
          .kind = Kind::kVideo},
+        {.chat = 1,
+         .key_id = "A11",
+         .text = "Minutes",
+         .time = kTime + 67,
+         .kind = Kind::kDocument},
+        {.chat = 1, .key_id = "A12", .text = "Lunch?", .time = kTime + 68, .reply_to = 1},
         {.chat = 3,
          .key_id = "G1",
          .text = "Family",
@@ -68,6 +76,7 @@ class IosMergeRoundTrip : public IosMergeTest {
          .time = kTime + 6,
          .sender = kCy,
          .kind = Kind::kImage},
+        {.chat = 3, .key_id = "G12", .text = "Where to?", .time = kTime + 7, .sender = kBo},
     };
     return {.chats = {{kAda, "Ada"}, {kBo, "Bo"}, {kCy, "Cy"}, {kFamily, "Family", {kAda, kBo}}},
             .messages = messages,
@@ -89,6 +98,14 @@ class IosMergeRoundTrip : public IosMergeTest {
             WHERE ZSTANZAID = 'A3';
         UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGEDATAITEM)
             WHERE Z_NAME = 'WAMessageDataItem';
+        UPDATE ZWAMESSAGE SET ZMESSAGETYPE = 46, ZTEXT = NULL, ZMEDIAITEM = Z_PK
+            WHERE ZSTANZAID = 'G12';
+        INSERT INTO ZWAMEDIAITEM (Z_PK, Z_ENT, Z_OPT, ZMESSAGE, ZTITLE, ZFILESIZE, ZMETADATA)
+            SELECT Z_PK, 8, 1, Z_PK, 'Where to?', 0, x'0A0450617273' FROM ZWAMESSAGE
+            WHERE ZSTANZAID = 'G12';
+        UPDATE ZWAMEDIAITEM SET ZMEDIAURLDATE = 700000000.25 WHERE ZMEDIAKEY IS NOT NULL;
+        UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE + 0.375, ZSENTDATE = ZSENTDATE + 0.25
+            WHERE ZSTANZAID IN ('A1', 'A7', 'G3');
 
         -- After the last message of each chat: a member who left, one removed, one made admin, and
         -- the notices.
@@ -168,12 +185,55 @@ class IosMergeRoundTrip : public IosMergeTest {
         LEFT JOIN ZWAMEDIAITEM i ON i.ZMESSAGE = m.Z_PK ORDER BY 1, 2)");
   }
 
-  // What the merge must leave of a held message: its place, time, text and links. A timer change,
-  // which comes back without one, gains the media item that holds its duration.
-  static Lines Held(const std::string& db) {
+  // What the merge must leave of a held message: its key, chat, place and links. A message that
+  // comes back without a media item gains the phone's.
+  static Lines Held(const std::string& db, const std::string& last = "Z_PK") {
     return Select(db, R"(
-        SELECT Z_PK, ZCHATSESSION, ZSORT, ZSTANZAID, ZMESSAGEDATE, ZTEXT,
-            iif(ZMESSAGETYPE = 28, NULL, ZMEDIAITEM), ZPARENTMESSAGE FROM ZWAMESSAGE ORDER BY Z_PK)");
+        SELECT Z_PK, ZCHATSESSION, ZSORT, ZSTANZAID, ZPARENTMESSAGE,
+            iif(ZMESSAGETYPE = 28, NULL, ZMEDIAITEM) FROM ZWAMESSAGE WHERE Z_PK <= )" +
+                          last + " ORDER BY Z_PK");
+  }
+
+  // Every value of each message and of its items, by chat and key id, but its status, which the
+  // held row keeps where it is further on, and the keys, which a merge renumbers. A number that is
+  // NULL reads as 0. A held message keeps a media item that the phone's lacks, so the items are
+  // those of the phone's `with_items`.
+  static Lines Rows(const std::string& db, const std::string& with_items) {
+    Lines rows = Select(db, R"(
+        SELECT c.ZCONTACTJID, m.ZSTANZAID, m.ZMESSAGETYPE, m.ZGROUPEVENTTYPE, m.ZISFROMME,
+            m.ZMESSAGEDATE, ifnull(m.ZSENTDATE, 0), ifnull(m.ZFLAGS, 0), m.ZTEXT, m.ZFROMJID,
+            m.ZTOJID, m.ZMEDIASECTIONID, ifnull(m.ZSTARRED, 0), g.ZMEMBERJID,
+            (SELECT group_concat(d.ZINDEX || ' ' || d.ZCONTENT1 || ' ' || d.ZTITLE || ' ' ||
+                d.ZSUMMARY, '/') FROM ZWAMESSAGEDATAITEM d WHERE d.ZMESSAGE = m.Z_PK)
+        FROM ZWAMESSAGE m JOIN ZWACHATSESSION c ON c.Z_PK = m.ZCHATSESSION
+        LEFT JOIN ZWAGROUPMEMBER g ON g.Z_PK = m.ZGROUPMEMBER ORDER BY 1, 2)");
+    const Lines items = Select(db, R"(
+        SELECT m.ZSTANZAID, ifnull(i.ZFILESIZE, 0), ifnull(i.ZMEDIAORIGIN, 0),
+            ifnull(i.ZMOVIEDURATION, 0), ifnull(i.ZLATITUDE, 0.0), ifnull(i.ZLONGITUDE, 0.0),
+            i.ZMEDIALOCALPATH, i.ZMEDIAURL, i.ZMEDIAURLDATE, i.ZVCARDNAME, i.ZVCARDSTRING,
+            i.ZAUTHORNAME, i.ZTITLE, hex(i.ZMEDIAKEY), hex(i.ZMETADATA)
+        FROM ZWAMESSAGE m JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM
+        WHERE m.ZSTANZAID IN ()" + with_items +
+                                       ") ORDER BY 1");
+    rows.insert(rows.end(), items.begin(), items.end());
+    return rows;
+  }
+
+  // Each chat with its last message and date, and the messages marked as last.
+  static Lines Ends(const std::string& db) {
+    return Select(db, R"(
+        SELECT c.ZCONTACTJID, m.ZSTANZAID, c.ZLASTMESSAGEDATE = m.ZMESSAGEDATE,
+            (SELECT group_concat(l.ZSTANZAID) FROM ZWAMESSAGE l WHERE l.ZLASTSESSION = c.Z_PK)
+        FROM ZWACHATSESSION c JOIN ZWAMESSAGE m ON m.Z_PK = c.ZLASTMESSAGE ORDER BY 1)");
+  }
+
+  // The same, as the newest message of each chat makes them.
+  static Lines Newest(const std::string& db) {
+    return Select(db, R"(
+        SELECT c.ZCONTACTJID, m.ZSTANZAID, 1, m.ZSTANZAID
+        FROM ZWACHATSESSION c JOIN ZWAMESSAGE m ON m.Z_PK = (
+            SELECT n.Z_PK FROM ZWAMESSAGE n WHERE n.ZCHATSESSION = c.Z_PK
+            ORDER BY n.ZMESSAGEDATE DESC, n.ZSORT DESC LIMIT 1) ORDER BY 1)");
   }
 };
 
@@ -185,7 +245,12 @@ TEST_F(IosMergeRoundTrip, FindsEveryMessageOfThePhoneOnceInWhatComesBack) {
     phone_ = WriteIosBackup(RealPhone(is_business), backup_);
     MakeReal(phone_);
     ConvertThereAndBack(is_business);
+    // The old phone had deleted one, which the new phone still holds: the merge copies it.
+    RunSql(transfer_, R"(
+        DELETE FROM ZWAMEDIAITEM WHERE ZMESSAGE = (SELECT Z_PK FROM ZWAMESSAGE WHERE ZSTANZAID = 'A6');
+        DELETE FROM ZWAMESSAGE WHERE ZSTANZAID = 'A6')");
     const Lines converted = Held(transfer_);
+    const std::string last_held = Select(transfer_, "SELECT max(Z_PK) FROM ZWAMESSAGE").at(0);
 
     const JobRun run = Merge();
 
@@ -193,13 +258,21 @@ TEST_F(IosMergeRoundTrip, FindsEveryMessageOfThePhoneOnceInWhatComesBack) {
                     SELECT ZSTANZAID, count(*) FROM ZWAMESSAGE GROUP BY ZCHATSESSION, ZSTANZAID
                     HAVING count(*) > 1)"),
                 IsEmpty());
-    EXPECT_EQ(Held(transfer_), converted);
+    EXPECT_EQ(Held(transfer_, last_held), converted);
     Lines expected = Messages(phone_);
     for (std::string& line : expected) line = ValidUtf8(line);
     EXPECT_EQ(Messages(transfer_), expected);
     EXPECT_EQ(Select(transfer_, "SELECT count(*) FROM ZWAMESSAGE"),
               Select(phone_, "SELECT count(*) FROM ZWAMESSAGE"));
     EXPECT_EQ(Originals(transfer_), Originals(phone_));
+    const std::string with_items = Select(phone_,
+                                          "SELECT group_concat(quote(ZSTANZAID)) FROM ZWAMESSAGE "
+                                          "WHERE ZMEDIAITEM IS NOT NULL")
+                                       .at(0);
+    Lines rows = Rows(phone_, with_items);
+    for (std::string& line : rows) line = ValidUtf8(line);
+    EXPECT_EQ(Rows(transfer_, with_items), rows);
+    EXPECT_EQ(Ends(transfer_), Newest(transfer_));
 
     // The old phone's files stayed behind, so the phone's own are the ones to place.
     Lines listed;
@@ -208,8 +281,8 @@ TEST_F(IosMergeRoundTrip, FindsEveryMessageOfThePhoneOnceInWhatComesBack) {
     }
     const Lines files = Select(phone_,
                                "SELECT ZMEDIALOCALPATH FROM ZWAMEDIAITEM WHERE ZMESSAGE IN "
-                               "(SELECT Z_PK FROM ZWAMESSAGE WHERE ZMESSAGETYPE IN (1, 2))");
-    EXPECT_EQ(files.size(), 3);
+                               "(SELECT Z_PK FROM ZWAMESSAGE WHERE ZMESSAGETYPE IN (1, 2, 8))");
+    EXPECT_EQ(files.size(), 4);
     EXPECT_THAT(listed, testing::UnorderedElementsAreArray(files));
   }
 }

@@ -1,5 +1,6 @@
 // The call history and the labels.
 
+#include "common/StringUtil.h"
 #include "tests/whatsapp/merge/ios/MergeFixture.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 
@@ -66,9 +67,10 @@ TEST_F(IosMergeSideStores, CallsThatTheTransferHoldsOrNothingOwnsAreSkipped) {
       ElementsAre("2|bo"));
 }
 
-// As the app of some years ago keeps its calls: without the newest three columns, and so no ids.
-// Either side may hold such calls: the phone, or a conversion of an old phone's store.
-TEST_F(IosMergeSideStores, AnOlderCallHistoryOfThePhoneIsMergedAndItsCallsKnownByTheirSecond) {
+// As the app of some years ago keeps its calls: without the newest four columns, and so no ids.
+// Either side may hold such calls: the phone, or a conversion of an old phone's store. Such a call
+// is the held one of its second only where direction, party and medium agree too.
+TEST_F(IosMergeSideStores, AnOlderCallHistoryIsMergedAndItsCallsKnownByWhatTellsThemApart) {
   const struct {
     std::string name;
     std::string phone_sql;
@@ -78,13 +80,16 @@ TEST_F(IosMergeSideStores, AnOlderCallHistoryOfThePhoneIsMergedAndItsCallsKnownB
       {"the phone's",
        R"(ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZCALLIDSTRING;
           ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZISLIGHTWEIGHT;
+          ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZSCHEDULEDID;
           ALTER TABLE ZWACDCALLEVENT DROP COLUMN ZREMINDERID)",
        "",
-       {"2|6.5|NULL|0|NULL", "2|2.0|NULL|0|NULL"}},
+       {"2|6.5|NULL|0|NULL", "3|3.0|NULL|0|NULL", "4|4.0|NULL|0|NULL", "5|5.0|NULL|0|NULL",
+        "2|2.0|NULL|0|NULL"}},
       {"the conversion's",
        "",
        "UPDATE ZWACDCALLEVENT SET ZCALLIDSTRING = NULL",
-       {"2|6.5|P|3|d", "2|2.0|R|NULL|NULL"}},
+       {"2|6.5|P|3|d", "3|3.0|S|NULL|NULL", "4|4.0|T|NULL|NULL", "5|5.0|U|NULL|NULL",
+        "2|2.0|R|NULL|NULL"}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -92,21 +97,35 @@ TEST_F(IosMergeSideStores, AnOlderCallHistoryOfThePhoneIsMergedAndItsCallsKnownB
     Write();
     WritePhoneCalls();
     const std::string held = Calls("SELECT ZDATE FROM ZWACDCALLEVENT").at(0);
-    const std::string in_held_second = "(2, 1, 7, " + held + " + 0.5, 1, 'Q')";
-    const std::string in_next_second = "(2, 1, 7, " + held + " + 1, 2, 'R')";
+    ASSERT_THAT(
+        Calls("SELECT ZINCOMING, ZVIDEO, ZJIDSTRING FROM ZWAAGGREGATECALLEVENT "
+              "JOIN ZWACDCALLEVENTPARTICIPANT ON Z1PARTICIPANTS = ZWAAGGREGATECALLEVENT.Z_PK"),
+        ElementsAre(std::string("1|0|") + kBo));
+    // In the held one's second: the held call, and one of another direction, medium and party.
     RunSql(InBackup(CallsId()),
-           "INSERT INTO ZWACDCALLEVENT (Z_ENT, Z_OPT, Z1CALLEVENTS, ZDATE, ZDURATION, "
-           "ZCALLIDSTRING) VALUES " +
-               in_held_second + ", " + in_next_second + ";" + test.phone_sql);
+           Concat(R"(
+        INSERT INTO ZWAAGGREGATECALLEVENT (Z_PK, Z_ENT, Z_OPT, ZINCOMING, ZVIDEO, ZFIRSTDATE)
+            VALUES (30, 1, 1, 1, 0, )",
+                  held, "), (31, 1, 1, 0, 0, ", held, "), (32, 1, 1, 1, 1, ", held,
+                  "), (33, 1, 1, 1, 0, ", held, R"();
+        INSERT INTO ZWACDCALLEVENTPARTICIPANT (Z_ENT, Z_OPT, Z1PARTICIPANTS, ZJIDSTRING)
+            VALUES (3, 1, 30, ')",
+                  kBo, "'), (3, 1, 31, '", kBo, "'), (3, 1, 32, '", kBo, "'), (3, 1, 33, '", kCy,
+                  R"(');
+        INSERT INTO ZWACDCALLEVENT (Z_ENT, Z_OPT, Z1CALLEVENTS, ZDATE, ZDURATION, ZCALLIDSTRING)
+            VALUES (2, 1, 30, )",
+                  held, " + 0.5, 1, 'Q'), (2, 1, 31, ", held, " + 0.5, 3, 'S'), (2, 1, 32, ", held,
+                  " + 0.5, 4, 'T'), (2, 1, 33, ", held, " + 0.5, 5, 'U'), (2, 1, 7, ", held,
+                  " + 1, 2, 'R');", test.phone_sql));
     RunSql(InOutput(CallsId()), test.transfer_sql);
     Merge();
-    // The call in the held one's second is that one; the others come as their store has them.
     EXPECT_THAT(Calls("SELECT Z1CALLEVENTS, ZDURATION, ZCALLIDSTRING, ZISLIGHTWEIGHT, ZREMINDERID "
                       "FROM ZWACDCALLEVENT WHERE Z_PK > 1"),
                 testing::ElementsAreArray(test.copied));
     EXPECT_THAT(
         Calls("SELECT Z1PARTICIPANTS, ZJIDSTRING FROM ZWACDCALLEVENTPARTICIPANT WHERE Z_PK > 1"),
-        ElementsAre("2|cy"));
+        ElementsAre("2|cy", std::string("3|") + kBo, std::string("4|") + kBo,
+                    std::string("5|") + kCy));
     EXPECT_TRUE(CountersCoverKeys(InOutput(CallsId())));
   }
 }

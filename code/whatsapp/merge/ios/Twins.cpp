@@ -1,0 +1,129 @@
+#include "whatsapp/merge/ios/Twins.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "common/Unicode.h"
+#include "whatsapp/ios/reader/IosKinds.h"
+#include "whatsapp/model/MessageKinds.h"
+
+namespace quendal::WhatsappStandardIOS {
+namespace {
+
+const std::string& TextOf(const std::string& held, const std::string& phone) {
+  return AreOtherTexts(held, phone) ? held : phone;
+}
+
+// As a copy stores them: an empty text or blob, and a zero key or star, as NULL.
+constexpr TwinColumn<WAMessage> kMessageColumnsOfTwin[] = {
+    {"ZFLAGS", [](const WAMessage& m) -> Value { return m.flags; }},
+    {"ZGROUPEVENTTYPE", [](const WAMessage& m) -> Value { return m.group_event_type; }},
+    {"ZMESSAGETYPE", [](const WAMessage& m) -> Value { return m.type; }},
+    {"ZMESSAGESTATUS", [](const WAMessage& m) -> Value { return m.status; }},
+    {"ZSTARRED", [](const WAMessage& m) { return NullIfZero(m.is_starred); }},
+    {"ZISFROMME", [](const WAMessage& m) -> Value { return m.is_from_me; }},
+    {"ZSTANZAID", [](const WAMessage& m) { return NullIfEmpty(m.stanza_id); }},
+    {"ZTEXT", [](const WAMessage& m) { return NullIfEmpty(m.text); }},
+    {"ZTOJID", [](const WAMessage& m) { return NullIfEmpty(m.to_jid); }},
+    {"ZFROMJID", [](const WAMessage& m) { return NullIfEmpty(m.from_jid); }},
+    {"ZMEDIASECTIONID", [](const WAMessage& m) { return NullIfEmpty(m.media_section_id); }},
+    {"ZMESSAGEDATE", [](const WAMessage& m) -> Value { return m.date; }},
+    {"ZSENTDATE", [](const WAMessage& m) -> Value { return m.sent_date; }},
+    {"ZGROUPMEMBER", [](const WAMessage& m) { return NullIfZero(m.group_member); }},
+};
+
+constexpr TwinColumn<WAMedia> kMediumColumnsOfTwin[] = {
+    {"ZFILESIZE", [](const WAMedia& m) -> Value { return m.file_size; }},
+    {"ZMEDIAORIGIN", [](const WAMedia& m) -> Value { return m.origin; }},
+    {"ZMOVIEDURATION", [](const WAMedia& m) -> Value { return m.movie_duration; }},
+    {"ZLATITUDE", [](const WAMedia& m) -> Value { return m.latitude; }},
+    {"ZLONGITUDE", [](const WAMedia& m) -> Value { return m.longitude; }},
+    {"ZMEDIALOCALPATH", [](const WAMedia& m) { return NullIfEmpty(m.local_path); }},
+    {"ZXMPPTHUMBPATH", [](const WAMedia& m) { return NullIfEmpty(m.thumbnail_path); }},
+    {"ZMEDIAURL", [](const WAMedia& m) { return NullIfEmpty(m.url); }},
+    {"ZMEDIAURLDATE", [](const WAMedia& m) { return Value(m.url_date); }},
+    {"ZVCARDNAME", [](const WAMedia& m) { return NullIfEmpty(m.vcard_name); }},
+    {"ZVCARDSTRING", [](const WAMedia& m) { return NullIfEmpty(m.vcard_string); }},
+    {"ZAUTHORNAME", [](const WAMedia& m) { return NullIfEmpty(m.author_name); }},
+    {"ZTITLE", [](const WAMedia& m) { return NullIfEmpty(m.title); }},
+    {"ZMEDIAKEY", [](const WAMedia& m) { return Value(m.media_key); }},  // Empty binds NULL.
+    {"ZMETADATA", [](const WAMedia& m) { return Value(m.metadata); }},
+};
+
+}  // namespace
+
+std::span<const TwinColumn<WAMessage>> TwinMessageColumns() { return kMessageColumnsOfTwin; }
+std::span<const TwinColumn<WAMedia>> TwinMediumColumns() { return kMediumColumnsOfTwin; }
+
+WAMessage MessageOf(const ResultRow& row) {
+  return {.flags = row["ZFLAGS"].Int(),
+          .group_event_type = row["ZGROUPEVENTTYPE"].Int(),
+          .type = row["ZMESSAGETYPE"].Int(),
+          .status = row["ZMESSAGESTATUS"].Int(),
+          .date = row["ZMESSAGEDATE"].AsReal(),
+          .sent_date = row["ZSENTDATE"].AsReal(),
+          .is_starred = row["ZSTARRED"].Int() != 0,
+          .is_from_me = row["ZISFROMME"].Int() == 1,
+          .stanza_id = row["ZSTANZAID"].Text(),
+          .text = row["ZTEXT"].Text(),
+          .to_jid = row["ZTOJID"].Text(),
+          .from_jid = row["ZFROMJID"].Text(),
+          .media_section_id = row["ZMEDIASECTIONID"].Text()};
+}
+
+// A size or duration below 0 is none.
+WAMedia MediaOf(const ResultRow& row) {
+  const Value url_date = row["ZMEDIAURLDATE"];
+  return {.file_size = std::max<int64_t>(row["ZFILESIZE"].Int(), 0),
+          .origin = row["ZMEDIAORIGIN"].Int(),
+          .movie_duration = std::max<int64_t>(row["ZMOVIEDURATION"].Int(), 0),
+          .latitude = row["ZLATITUDE"].AsReal(),
+          .longitude = row["ZLONGITUDE"].AsReal(),
+          .url_date = url_date.IsNull() ? std::nullopt : std::optional(url_date.AsReal()),
+          .local_path = row["ZMEDIALOCALPATH"].Text(),
+          .thumbnail_path = row["ZXMPPTHUMBPATH"].Text(),
+          .url = row["ZMEDIAURL"].Text(),
+          .vcard_name = row["ZVCARDNAME"].Text(),
+          .vcard_string = row["ZVCARDSTRING"].Text(),
+          .author_name = row["ZAUTHORNAME"].Text(),
+          .title = row["ZTITLE"].Text(),
+          .media_key = row["ZMEDIAKEY"].Blob(),
+          .metadata = row["ZMETADATA"].Blob()};
+}
+
+bool IsSameText(std::string_view held, std::string_view phone) {
+  return held == phone || (!IsValidUtf8(held) && ValidUtf8(held) == phone);
+}
+
+bool AreOtherTexts(std::string_view held, std::string_view phone) {
+  return !held.empty() && !phone.empty() && !IsSameText(held, phone);
+}
+
+WAMessage TwinMessage(const WAMessage& held, WAMessage phone) {
+  if (AreOtherTexts(held.text, phone.text)) phone.text = held.text;
+  WAMessage twin = std::move(phone);
+  twin.key = held.key;
+  twin.backup_key = held.backup_key;
+  twin.chat = held.chat;
+  twin.sort = held.sort;
+  twin.last_session = held.last_session;
+  twin.media_item = held.media_item;
+  twin.status = std::max(held.status, twin.status);
+  twin.is_starred = held.is_starred || twin.is_starred;
+  return twin;
+}
+
+WAMedia TwinMedium(const WAMedia& held, const WAMedia& phone, int64_t type, bool has_phone_file) {
+  WAMedia twin = phone;
+  twin.key = held.key;
+  twin.message = held.message;
+  if (CarriesCaption(ios_reader::_GetAnMediaType(type, {}))) {
+    twin.title = TextOf(held.title, phone.title);
+  }
+  if (!has_phone_file && !held.local_path.empty()) twin.local_path = held.local_path;
+  if (!held.thumbnail_path.empty()) twin.thumbnail_path = held.thumbnail_path;
+  return twin;
+}
+
+}  // namespace quendal::WhatsappStandardIOS

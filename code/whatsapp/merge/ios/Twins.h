@@ -1,0 +1,71 @@
+// Of two twins, the phone's row is the original: the row that stays holds every value that a copy
+// of the phone's row would hold, and of its media item, and the phone's data items where the held
+// message has none. These alone stay the held row's, each for its reason:
+//
+//   ZWAMESSAGE
+//     Z_PK, ZCHATSESSION, ZSORT        quotes, labels and its chat point at it, in its place
+//     ZPARENTMESSAGE, ZMEDIAITEM       what it points at (a held one without an item gets the
+//                                      phone's)
+//     ZLASTSESSION                     the chat's newest message has it
+//     ZTEXT                            held where both hold a text and they differ: an edit
+//     ZMESSAGESTATUS                   the further on: receipts may have come on the other phone
+//     ZSTARRED                         starred where either is: the user's
+//   ZWAMEDIAITEM
+//     Z_PK, ZMESSAGE                   its message points at it
+//     ZTITLE, of a medium's caption    as ZTEXT: the caption is the medium's text
+//     ZMEDIALOCALPATH                  held where the phone's backup lacks the phone's file and the
+//                                      held one names a file, which the conversion placed
+//     ZXMPPTHUMBPATH                   held where it names one, which the conversion placed
+//
+// The job's page holds the same table; keep the two alike.
+
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "sqlite/ResultRow.h"
+#include "sqlite/Value.h"
+#include "whatsapp/merge/ios/WhatsappStandardData.h"
+
+namespace quendal::WhatsappStandardIOS {
+
+// The columns of a message and of a media item that a copy takes, read alike on either side.
+inline constexpr char kMessageColumns[] =
+    "ZFLAGS, ZGROUPEVENTTYPE, ZMESSAGETYPE, ZMESSAGESTATUS, ZSTARRED, ZISFROMME, ZSTANZAID, ZTEXT, "
+    "ZTOJID, ZFROMJID, ZMEDIASECTIONID, ZMESSAGEDATE, ZSENTDATE";
+inline constexpr char kMediaColumns[] =
+    "ZFILESIZE, ZMEDIAORIGIN, ZMOVIEDURATION, ZLATITUDE, ZLONGITUDE, ZMEDIALOCALPATH, "
+    "ZXMPPTHUMBPATH, ZMEDIAURL, ZMEDIAURLDATE, ZVCARDNAME, ZVCARDSTRING, ZAUTHORNAME, ZTITLE, "
+    "ZMEDIAKEY, ZMETADATA";
+
+// A column that the row that stays takes from what the rule below gives it, and its value there.
+template <class Record>
+struct TwinColumn {
+  const char* name;
+  Value (*value)(const Record& record);
+};
+
+// Those of a message and of a media item: every column above but the keys.
+std::span<const TwinColumn<WAMessage>> TwinMessageColumns();
+std::span<const TwinColumn<WAMedia>> TwinMediumColumns();
+
+// Of a row with those columns, without the keys, which a merge renumbers. The text is as it stands.
+WAMessage MessageOf(const ResultRow& row);
+WAMedia MediaOf(const ResultRow& row);
+
+// A transfer that an earlier version wrote may hold a broken text, which the phone's, read in its
+// repaired form, is still the same as.
+bool IsSameText(std::string_view held, std::string_view phone);
+
+// Whether both hold a text and the texts differ.
+bool AreOtherTexts(std::string_view held, std::string_view phone);
+
+// The row that stays of `held`, whose twin `phone` is, as a copy would hold it.
+WAMessage TwinMessage(const WAMessage& held, WAMessage phone);
+
+// The same for their media items, of a message of the phone's `type`. `has_phone_file` tells
+// whether the phone's backup holds the file that its item names.
+WAMedia TwinMedium(const WAMedia& held, const WAMedia& phone, int64_t type, bool has_phone_file);
+
+}  // namespace quendal::WhatsappStandardIOS
