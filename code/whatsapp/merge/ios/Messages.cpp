@@ -18,9 +18,6 @@ namespace {
 
 using namespace WhatsappStandardIOS;
 
-// Where both twins hold a text and the texts differ, the held one stays: it may be an edit.
-constexpr char kOtherTexts[] = "texts of the phone that the converted ones differ from";
-
 const std::string kMessageQuery =
     Concat("SELECT m.Z_PK, ZPARENTMESSAGE, ", kMessageColumns, ", g.ZMEMBERJID FROM ZWAMESSAGE m ",
            "LEFT JOIN ZWAGROUPMEMBER g ON m.ZGROUPMEMBER = g.Z_PK WHERE m.Z_PK = ?");

@@ -39,6 +39,9 @@ inline constexpr char kMediaColumns[] =
     "ZXMPPTHUMBPATH, ZMEDIAURL, ZMEDIAURLDATE, ZVCARDNAME, ZVCARDSTRING, ZAUTHORNAME, ZTITLE, "
     "ZMEDIAKEY, ZMETADATA";
 
+// What the log counts of a twin whose text or caption stays the held one's, which may be an edit.
+inline constexpr char kOtherTexts[] = "texts of the phone that the converted ones differ from";
+
 // A column that the row that stays takes from what the rule below gives it, and its value there.
 template <class Record>
 struct TwinColumn {

@@ -281,8 +281,9 @@ TEST_F(IosMergeMessages, LeaveTheirChatsArchivedOrHiddenAsThePhoneHasThem) {
 }
 
 // The phone's file wins where its backup holds it, which a conversion could not place where the old
-// phone lacked it; a caption where the held message has none, since either may be an edit. A link
-// that comes back as a reply takes the phone's item whole.
+// phone lacked it; a caption where the held message has none, since either may be an edit, and a
+// held one that differs stays as the log says. A link that comes back as a reply takes the phone's
+// item whole.
 TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThem) {
   History converted = Converted();
   converted.messages = {{.key_id = "I1", .text = "Edited", .kind = Kind::kImage},
@@ -310,6 +311,7 @@ TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThe
   }
   EXPECT_THAT(listed, ElementsAre(path));
   EXPECT_THAT(log.text(), HasSubstr("media files that the manifest does not list: 1"));
+  EXPECT_THAT(log.text(), HasSubstr("texts of the phone that the converted ones differ from: 1"));
   EXPECT_THAT(Merged("SELECT ZMESSAGE, ZTITLE, ZMEDIALOCALPATH FROM ZWAMEDIAITEM"),
               ElementsAre("1|Edited|" + path, "2|Trip|Media/old/2.jpg", "3|Menu of the week|NULL"));
   EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("3"));
