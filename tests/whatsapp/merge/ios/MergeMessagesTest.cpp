@@ -32,6 +32,16 @@ TEST_F(IosMergeMessages, FollowTheConvertedOnesEvenWhenOlder) {
               ElementsAre("9|1|621692800"));
 }
 
+// A twin takes the phone's time, here earlier than the converted one's, and its chat the same.
+TEST_F(IosMergeMessages, GiveTheirChatTheTimeOfItsLastOneAsThePhoneHasIt) {
+  Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello", .time = 1'599'999'990}}));
+  Merge();
+  EXPECT_THAT(Merged("SELECT c.ZLASTMESSAGE, c.ZLASTMESSAGEDATE, m.ZMESSAGEDATE, m.ZLASTSESSION "
+                     "FROM ZWACHATSESSION c JOIN ZWAMESSAGE m ON m.Z_PK = c.ZLASTMESSAGE "
+                     "WHERE c.Z_PK = 1"),
+              ElementsAre("1|621692790|621692790|1"));
+}
+
 TEST_F(IosMergeMessages, KeepTheirColumnsAndThoseOfTheirMedia) {
   Write(Phone({{.chat = 0, .key_id = "P1", .kind = Kind::kImage}}));
   RunSql(phone_, R"(
