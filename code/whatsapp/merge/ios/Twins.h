@@ -57,8 +57,8 @@ std::span<const TwinColumn<WAMedia>> TwinMediumColumns();
 WAMessage MessageOf(const ResultRow& row);
 WAMedia MediaOf(const ResultRow& row);
 
-// A transfer that an earlier version wrote may hold a broken text, which the phone's, read in its
-// repaired form, is still the same as.
+// A transfer that an earlier version wrote may hold a broken text, and a phone's caption or card
+// may be broken: each is the same as its repaired form, in which the other side may hold it.
 bool IsSameText(std::string_view held, std::string_view phone);
 
 // Whether both hold a text and the texts differ.

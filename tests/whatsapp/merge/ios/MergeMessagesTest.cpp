@@ -12,6 +12,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using IosMergeMessages = IosMergeTest;
 
 constexpr char kCopied[] = " FROM ZWAMESSAGE WHERE Z_PK > 3";
@@ -235,6 +236,24 @@ TEST_F(IosMergeMessages, AreStoredAsValidUtf8AndKnowTheirTwinsByIt) {
               ElementsAre("Cy\uFFFD"));
   EXPECT_THAT(Merged("SELECT ZTITLE, ZAUTHORNAME FROM ZWAMEDIAITEM WHERE ZTITLE NOT NULL"),
               ElementsAre("Haha\uFFFD\uFFFD\uFFFD|é"));
+}
+
+// A phone's broken caption or other text of a twin's item is the converted one, which the
+// conversion repaired: it tells of no edit, and a second run finds nothing to change.
+TEST_F(IosMergeMessages, KnowTheBrokenTextsOfTheirTwinsItemInTheirRepairedForm) {
+  History converted = Converted();
+  converted.messages = {{.chat = 0, .key_id = "I1", .kind = Kind::kImage}};
+  Write(Phone({{.chat = 1, .key_id = "I1", .kind = Kind::kImage}}), converted);
+  RunSql(phone_,
+         "UPDATE ZWAMEDIAITEM SET ZTITLE = CAST(x'48616861EDA0BD' AS TEXT), "
+         "ZAUTHORNAME = CAST(x'636166E9' AS TEXT)");
+  RunSql(transfer_,
+         "UPDATE ZWAMEDIAITEM SET ZTITLE = 'Haha\uFFFD\uFFFD\uFFFD', ZAUTHORNAME = 'caf\uFFFD'");
+  const CapturedLog log;
+  Merge();
+  EXPECT_THAT(log.text(), Not(HasSubstr("texts of the phone that the converted ones differ from")));
+  EXPECT_THAT(Merged("SELECT ZTITLE, ZAUTHORNAME FROM ZWAMEDIAITEM"),
+              ElementsAre("Haha\uFFFD\uFFFD\uFFFD|caf\uFFFD"));
 }
 
 // A conversion made before texts were repaired holds them as the phone had them; the repaired text
