@@ -198,8 +198,13 @@ int HeldMessages::GiveMedium(int64_t held, int64_t item) {
   return give_medium_.Execute({item, held}, kErrorQuery);
 }
 
+// The newest may come again as a twin that takes the phone's time, which may be earlier: the
+// chat's last date is the one that its row then holds.
 void HeldMessages::ChatEnd::Consider(const WAMessage& message) {
-  if (std::tie(message.date, message.sort) < std::tie(newest_date, newest_sort)) return;
+  if (message.key != newest &&
+      std::tie(message.date, message.sort) < std::tie(newest_date, newest_sort)) {
+    return;
+  }
   newest = message.key;
   newest_date = message.date;
   newest_sort = message.sort;

@@ -82,9 +82,9 @@ int ParseMergeData::CopyMedium(const ResultRow& row, int64_t message, int64_t& k
   return SearchBackupMediaInfo(row["ZMEDIALOCALPATH"].TextView());
 }
 
-// The twin's media item takes what the twin rule gives it of the phone's. The phone's file is
-// listed where the item names it: an earlier run may have set it, and the host still has to place
-// it.
+// The twin's media item takes what the twin rule gives it of the phone's. A caption that stays the
+// held one's counts as a text that does. The phone's file is listed where the item names it: an
+// earlier run may have set it, and the host still has to place it.
 int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place) {
   if (place.twin_item == kNoKey) return GiveTwinMedium(row, place);
   WAMedia held;
@@ -94,6 +94,7 @@ int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place)
   std::string file;
   if (!phone.local_path.empty()) RETURN_IF_ERROR(FindBackupFile(phone.local_path, file));
   const WAMedia twin = TwinMedium(held, phone, place.type, /*has_phone_file=*/!file.empty());
+  if (twin.title != phone.title) data_.left_out_.Add(kOtherTexts);
   RETURN_IF_ERROR(held_.Rewrite(twin, held));
   if (!file.empty() && twin.local_path == phone.local_path) {
     data_.InsertCallBackInfo({phone.local_path, std::move(file)});

@@ -25,9 +25,6 @@ using namespace WhatsappStandardIOS;
 // for them small.
 constexpr size_t kPage = 4096;
 
-// Where both twins hold a text and the texts differ, the held one stays: it may be an edit.
-constexpr char kOtherTexts[] = "texts of the phone that the converted ones differ from";
-
 
 int64_t FindGroupMemberNum(const MemberIndex& members, int64_t chat, std::string_view jid) {
   const auto group = members.find(chat);

@@ -93,7 +93,8 @@ WAMedia MediaOf(const ResultRow& row) {
 }
 
 bool IsSameText(std::string_view held, std::string_view phone) {
-  return held == phone || (!IsValidUtf8(held) && ValidUtf8(held) == phone);
+  if (held == phone) return true;
+  return (!IsValidUtf8(held) || !IsValidUtf8(phone)) && ValidUtf8(held) == ValidUtf8(phone);
 }
 
 bool AreOtherTexts(std::string_view held, std::string_view phone) {

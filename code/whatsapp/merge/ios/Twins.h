@@ -39,6 +39,9 @@ inline constexpr char kMediaColumns[] =
     "ZXMPPTHUMBPATH, ZMEDIAURL, ZMEDIAURLDATE, ZVCARDNAME, ZVCARDSTRING, ZAUTHORNAME, ZTITLE, "
     "ZMEDIAKEY, ZMETADATA";
 
+// What the log counts of a twin whose text or caption stays the held one's, which may be an edit.
+inline constexpr char kOtherTexts[] = "texts of the phone that the converted ones differ from";
+
 // A column that the row that stays takes from what the rule below gives it, and its value there.
 template <class Record>
 struct TwinColumn {
@@ -54,8 +57,8 @@ std::span<const TwinColumn<WAMedia>> TwinMediumColumns();
 WAMessage MessageOf(const ResultRow& row);
 WAMedia MediaOf(const ResultRow& row);
 
-// A transfer that an earlier version wrote may hold a broken text, which the phone's, read in its
-// repaired form, is still the same as.
+// A transfer that an earlier version wrote may hold a broken text, and a phone's caption or card
+// may be broken: each is the same as its repaired form, in which the other side may hold it.
 bool IsSameText(std::string_view held, std::string_view phone);
 
 // Whether both hold a text and the texts differ.

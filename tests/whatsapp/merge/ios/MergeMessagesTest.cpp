@@ -12,6 +12,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using IosMergeMessages = IosMergeTest;
 
 constexpr char kCopied[] = " FROM ZWAMESSAGE WHERE Z_PK > 3";
@@ -30,6 +31,16 @@ TEST_F(IosMergeMessages, FollowTheConvertedOnesEvenWhenOlder) {
   EXPECT_THAT(Merged("SELECT ZMESSAGECOUNTER, ZLASTMESSAGE, ZLASTMESSAGEDATE FROM ZWACHATSESSION "
                      "WHERE Z_PK = 1"),
               ElementsAre("9|1|621692800"));
+}
+
+// A twin takes the phone's time, here earlier than the converted one's, and its chat the same.
+TEST_F(IosMergeMessages, GiveTheirChatTheTimeOfItsLastOneAsThePhoneHasIt) {
+  Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello", .time = 1'599'999'990}}));
+  Merge();
+  EXPECT_THAT(Merged("SELECT c.ZLASTMESSAGE, c.ZLASTMESSAGEDATE, m.ZMESSAGEDATE, m.ZLASTSESSION "
+                     "FROM ZWACHATSESSION c JOIN ZWAMESSAGE m ON m.Z_PK = c.ZLASTMESSAGE "
+                     "WHERE c.Z_PK = 1"),
+              ElementsAre("1|621692790|621692790|1"));
 }
 
 TEST_F(IosMergeMessages, KeepTheirColumnsAndThoseOfTheirMedia) {
@@ -227,6 +238,24 @@ TEST_F(IosMergeMessages, AreStoredAsValidUtf8AndKnowTheirTwinsByIt) {
               ElementsAre("Haha\uFFFD\uFFFD\uFFFD|é"));
 }
 
+// A phone's broken caption or other text of a twin's item is the converted one, which the
+// conversion repaired: it tells of no edit, and a second run finds nothing to change.
+TEST_F(IosMergeMessages, KnowTheBrokenTextsOfTheirTwinsItemInTheirRepairedForm) {
+  History converted = Converted();
+  converted.messages = {{.chat = 0, .key_id = "I1", .kind = Kind::kImage}};
+  Write(Phone({{.chat = 1, .key_id = "I1", .kind = Kind::kImage}}), converted);
+  RunSql(phone_,
+         "UPDATE ZWAMEDIAITEM SET ZTITLE = CAST(x'48616861EDA0BD' AS TEXT), "
+         "ZAUTHORNAME = CAST(x'636166E9' AS TEXT)");
+  RunSql(transfer_,
+         "UPDATE ZWAMEDIAITEM SET ZTITLE = 'Haha\uFFFD\uFFFD\uFFFD', ZAUTHORNAME = 'caf\uFFFD'");
+  const CapturedLog log;
+  Merge();
+  EXPECT_THAT(log.text(), Not(HasSubstr("texts of the phone that the converted ones differ from")));
+  EXPECT_THAT(Merged("SELECT ZTITLE, ZAUTHORNAME FROM ZWAMEDIAITEM"),
+              ElementsAre("Haha\uFFFD\uFFFD\uFFFD|caf\uFFFD"));
+}
+
 // A conversion made before texts were repaired holds them as the phone had them; the repaired text
 // is the same, so it stays as the merge writes every text.
 TEST_F(IosMergeMessages, KnowTheTwinOfABrokenTextThatTheTransferHoldsAsItWas) {
@@ -281,8 +310,9 @@ TEST_F(IosMergeMessages, LeaveTheirChatsArchivedOrHiddenAsThePhoneHasThem) {
 }
 
 // The phone's file wins where its backup holds it, which a conversion could not place where the old
-// phone lacked it; a caption where the held message has none, since either may be an edit. A link
-// that comes back as a reply takes the phone's item whole.
+// phone lacked it; a caption where the held message has none, since either may be an edit, and a
+// held one that differs stays as the log says. A link that comes back as a reply takes the phone's
+// item whole.
 TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThem) {
   History converted = Converted();
   converted.messages = {{.key_id = "I1", .text = "Edited", .kind = Kind::kImage},
@@ -310,6 +340,7 @@ TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThe
   }
   EXPECT_THAT(listed, ElementsAre(path));
   EXPECT_THAT(log.text(), HasSubstr("media files that the manifest does not list: 1"));
+  EXPECT_THAT(log.text(), HasSubstr("texts of the phone that the converted ones differ from: 1"));
   EXPECT_THAT(Merged("SELECT ZMESSAGE, ZTITLE, ZMEDIALOCALPATH FROM ZWAMEDIAITEM"),
               ElementsAre("1|Edited|" + path, "2|Trip|Media/old/2.jpg", "3|Menu of the week|NULL"));
   EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("3"));
