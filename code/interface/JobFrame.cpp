@@ -1,12 +1,9 @@
 #include "interface/JobFrame.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <utility>
-
-#include "platform/QnLogSDK.h"
 
 namespace quendal {
 namespace {
@@ -17,19 +14,7 @@ std::atomic<std::thread::id> s_job_thread;  // No thread's while no job runs.
 // flag lowered after it raised them.
 std::mutex s_job_start_and_end;
 
-std::string s_log_folder;
-
 }  // namespace
-
-void KeepLogFolder(std::string folder) { s_log_folder = std::move(folder); }
-
-bool LogLiesIn(const ReadFolders& read) {
-  const bool lies_in = !s_log_folder.empty() && std::ranges::any_of(read, [](const char* source) {
-    return !IsMissing(source) && !ReadFolderHolding(s_log_folder, source).empty();
-  });
-  if (!lies_in) AllowLogFile();
-  return lies_in;
-}
 
 RunningJob::RunningJob(FolderLocks folders) : folders_(std::move(folders)) {
   const std::lock_guard starting(s_job_start_and_end);

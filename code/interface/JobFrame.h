@@ -9,6 +9,7 @@
 #include "common/FileUtil.h"
 #include "common/FolderLocks.h"
 #include "common/Log.h"
+#include "common/LogFolder.h"
 #include "interface/lib_quendal.h"
 #include "job/CatchExceptions.h"
 #include "job/ObjectController.h"
@@ -45,21 +46,10 @@ int AsRunningJob(QnProgressCallback callback, FolderLocks folders, auto&& job) n
 
 // The folders that a job writes into; NULL where there is none.
 using WrittenFolders = std::array<const char*, 2>;
-// The folders that it only reads, such as its source or the phone's own backup; NULL where there
-// is none.
-using ReadFolders = std::array<const char*, 2>;
 
 // Returns 0, or 1303, logged, when a written folder is a read one or lies inside one, by whatever
 // name: what a job reads is never written. Missing ones are passed over.
 [[nodiscard]] int RefuseWritingIntoRead(const WrittenFolders& written, const ReadFolders& read);
-
-// The folder of the log that InitRestoreData started; "" before.
-void KeepLogFolder(std::string folder);
-
-// Whether the log lies in a read folder (ReadFolderHolding). Each line that the job logged would
-// land in what it only reads, so it returns 1303 without one, and the log file stays uncreated.
-// Otherwise the job's first line creates it (AllowLogFile).
-bool LogLiesIn(const ReadFolders& read);
 
 // The things in which the long jobs differ.
 struct LongJob {

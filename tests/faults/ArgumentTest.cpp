@@ -6,16 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "common/ReturnCodes.h"
+#include "common/StringUtil.h"
 #include "interface/lib_quendal.h"
+#include "job/RestoreProgressManager.h"
 #include "tests/faults/Naming.h"
 #include "tests/faults/PreparedScenario.h"
 #include "tests/support/Files.h"
 #include "tests/support/Jobs.h"
+#include "whatsapp/older/to_ios/WhatsAppAndroidToIOS.h"
 
 namespace quendal::test {
 namespace {
@@ -206,6 +210,38 @@ TEST_P(LogInASourceTest, ElsewhereBeginsWithTheVersionThenTheJob) {
                  text.size() > first_end;
         },
         relative ? fs::path(logs.path()).parent_path().native() : std::string()));
+  }
+}
+
+// A host may call an older converter itself, outside the record's frame: its log is kept out of
+// the folder that the converter reads all the same, and lands where the host started it.
+TEST(OlderConverterLog, CalledDirectlyIsRefusedInItsSourceAndWrittenElsewhere) {
+  const PreparedScenario prepared(ScenarioNamed("older-android-to-ios"), kMessages);
+  const Job job = prepared.scenario().job(prepared.folder());
+  const std::string in = *job.in_folder;
+  const std::string out = *job.out_folder;
+  const TempFolder logs;
+  for (const std::string& folder : {in, std::string(logs.path())}) {
+    SCOPED_TRACE(folder);
+    prepared.Reset();
+    const auto sources = prepared.Sources();
+    const pid_t child = fork();
+    if (child == 0) {
+      InitRestoreData(folder.c_str(), folder.c_str());
+      char* result = nullptr;
+      int result_len = 0;
+      const RestoreProgressManager progress(nullptr);
+      const int code = WhatsAppAndroidToIOSEx(in, out, result, result_len, progress);
+      std::free(result);
+      const std::string log = folder + "/TarnwickData.log";
+      const bool holds = folder == in ? code == kErrorArgument && !fs::exists(log)
+                                      : code == kOk && Contains(ReadFile(log), "Enter...");
+      _exit(holds ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(prepared.Sources(), sources);
   }
 }
 

@@ -25,7 +25,6 @@ using namespace WhatsappStandardIOS;
 // for them small.
 constexpr size_t kPage = 4096;
 
-
 int64_t FindGroupMemberNum(const MemberIndex& members, int64_t chat, std::string_view jid) {
   const auto group = members.find(chat);
   return jid.empty() || group == members.end() ? kNoKey : KeyIn(group->second, jid);

@@ -3,6 +3,7 @@
 #include "backup/BackupDatabase.h"
 #include "backup/Manifest.h"
 #include "common/FileUtil.h"
+#include "common/LogFolder.h"
 #include "common/RestoreCommon.h"
 #include "sqlite/DatabaseFile.h"
 #include "whatsapp/android/CallLogPlist.h"
@@ -154,6 +155,8 @@ class Conversion {
 
 int Convert(const char* name, const Edition& edition, Folders folders, char*& result,
             int& result_len, const RestoreProgressManager& progress) noexcept {
+  // A host calls this directly too: its lines would land in what it only reads.
+  if (LogLiesIn({folders.backup.c_str(), nullptr})) return kErrorArgument;
   return CatchExceptions([&] {
     Log(kLogInfo, "Enter %s", name);
     RETURN_IF_ERROR(BetweenFirstAndLastReport(

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/FileUtil.h"
+#include "common/LogFolder.h"
 #include "whatsapp/older/OlderFrame.h"
 #include "whatsapp/older/model/OlderNames.h"
 #include "whatsapp/older/to_ios/AnBatches.h"
@@ -90,6 +91,8 @@ int Conclude(int code, const Variant& variant) {
 int Convert(const Variant& variant, const std::string& android_folder,
             const std::string& output_folder, char*& result, int& result_len,
             const RestoreProgressManager& progress) noexcept {
+  // A host calls this directly too: its lines would land in what it only reads.
+  if (LogLiesIn({android_folder.c_str(), nullptr})) return kErrorArgument;
   return CatchExceptions([&] {
     LogAt(kLogInfo, {"Enter...", variant.entry});
     if (android_folder.empty() || output_folder.empty()) {
