@@ -58,8 +58,8 @@ class HeldMessages {
   // an event of the same person where both name one. The app's own key tells messages apart, so
   // what a conversion rewrites (an event's text or direction, broken bytes, a lost actor) does not.
   // Only where the key is empty, or not the only one of its chat on either side (`phone_keys` for
-  // the phone's), must the kind, the text and the second agree too. What the twin lacks of the
-  // Its row id is kNoId when there is none.
+  // the phone's), must the kind, the text and the second agree too. Its row id is kNoId when there
+  // is none.
   [[nodiscard]] int FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin);
 
   // The newest message that the transfer held in a chat, once a twin was looked for.
