@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/FileUtil.h"
+#include "common/StringUtil.h"
 #include "platform/QnLogSDK.h"
 
 namespace quendal {
@@ -17,8 +18,7 @@ void KeepLogFolder(std::string folder) { s_log_folder = std::move(folder); }
 
 bool LogLiesIn(const ReadFolders& read) {
   const bool lies_in = !s_log_folder.empty() && std::ranges::any_of(read, [](const char* source) {
-    const bool is_given = source != nullptr && *source != '\0';
-    return is_given && !ReadFolderHolding(s_log_folder, source).empty();
+    return !IsMissing(source) && !ReadFolderHolding(s_log_folder, source).empty();
   });
   if (!lies_in) AllowLogFile();
   return lies_in;

@@ -63,6 +63,11 @@ inline bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// A text that a job needs is missing when it is NULL or empty: "" names no folder, account or
+// version, and as a path it would be the current folder.
+constexpr bool IsMissing(const char* text) { return text == nullptr || *text == '\0'; }
+constexpr bool AnyMissing(const auto... texts) { return (IsMissing(texts) || ...); }
+
 // Only the letters A to Z and a to z change, whatever the host's locale.
 std::string ToLowerAscii(std::string_view text);
 std::string ToUpperAscii(std::string_view text);

@@ -10,6 +10,7 @@
 #include "common/FolderLocks.h"
 #include "common/Log.h"
 #include "common/LogFolder.h"
+#include "common/StringUtil.h"
 #include "interface/lib_quendal.h"
 #include "job/CatchExceptions.h"
 #include "job/ObjectController.h"
@@ -76,10 +77,6 @@ inline void ClearResult(QnRestoreParams& params) {
   params.result_len = 0;
 }
 
-// A text that a job needs is missing when it is NULL or empty: "" names no folder, account or
-// version, and as a path it would be the current folder.
-constexpr bool IsMissing(const char* text) { return text == nullptr || *text == '\0'; }
-constexpr bool AnyMissing(const auto... texts) { return (IsMissing(texts) || ...); }
 bool AllExist(const auto... paths) { return (CheckIsFileExist(paths) && ...); }
 
 }  // namespace quendal
