@@ -18,18 +18,18 @@ void WhatsappStandardAndroid::FillMessage(const WAMessage& message, Row& row) {
   row.Set("status", message.status);
   row.Set("broadcast", message.broadcast);
   row.Set("recipient_count", message.recipient_count);
-  row.Set("participant_hash", nullptr);
-  row.Set("origination_flags", nullptr);
+  row.Set("participant_hash", message.participant_hash);
+  row.Set("origination_flags", message.origination_flags);
   row.Set("origin", message.origin);
   row.Set("timestamp", message.timestamp);
-  row.Set("received_timestamp", message.timestamp);
-  row.Set("receipt_server_timestamp", message.timestamp);
+  row.Set("received_timestamp", message.received_timestamp);
+  row.Set("receipt_server_timestamp", message.receipt_server_timestamp);
   row.Set("message_type", message.message_type);
   row.Set("text_data", NullIfEmpty(message.text_data));
   row.Set("starred", message.starred);
   row.Set("lookup_tables", message.lookup_tables);
-  row.Set("message_add_on_flags", 0);
-  row.Set("view_mode", 0);
+  row.Set("message_add_on_flags", message.message_add_on_flags);
+  row.Set("view_mode", message.view_mode);
   row.Set("sort_id", message.sort_id);
 }
 

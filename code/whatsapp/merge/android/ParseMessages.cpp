@@ -1,7 +1,10 @@
 // The backup's messages, a chat at a time: which are copied, and with which side tables.
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "sqlite/SqliteUtil.h"
 #include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
 #include "whatsapp/merge/android/PhoneQueries.h"
@@ -53,8 +56,14 @@ constexpr int64_t kActionEphemeralSetting = 56;
 constexpr int64_t kActionsWithParticipants[] = {2,  3,  4,  5,  9,  12,  13,  14,  15,
                                                 16, 20, 79, 81, 90, 106, 124, 127, 144};
 
-// The value of `lookup_tables` that makes the app look for a quote.
+// The value of `lookup_tables` that makes the app look for a quote. A row that sets none may have
+// one too.
 constexpr int64_t kLookUpQuote = 2;
+
+bool MayHaveQuote(const WAMessage& message) {
+  const int64_t lookup_tables = message.lookup_tables.value_or(0);
+  return lookup_tables == 0 || lookup_tables == kLookUpQuote;
+}
 
 MsgType KindOfAction(int64_t action) {
   if (action == kActionEphemeralSetting) return kKindEphemeralSetting;
@@ -62,9 +71,36 @@ MsgType KindOfAction(int64_t action) {
   return has_participants ? kKindSystemParticipants : kKindNone;
 }
 
+// Columns of `message` that an older version of the app lacks. A row of such a store reads, in
+// their place, what the app would have had there, as a copy always wrote it.
+struct NewerColumn {
+  const char* name;
+  const char* stand_in;
+};
+constexpr NewerColumn kNewerColumns[] = {
+    {"received_timestamp", "m.timestamp"}, {"receipt_server_timestamp", "m.timestamp"},
+    {"participant_hash", "NULL"},          {"origination_flags", "NULL"},
+    {"message_add_on_flags", "0"},         {"view_mode", "0"},
+};
+
+// The query that reads a message, with the newer columns that the phone's store has.
+std::string MessageQuery(SQLite3Wrapper& backup) {
+  const std::string_view query = kMessageQuery;
+  const size_t from = query.find(" FROM ");
+  std::string columns;
+  for (const NewerColumn& column : kNewerColumns) {
+    columns += Concat(", ", ColumnOrStandIn(backup, "message", column.name, column.stand_in, "m."));
+  }
+  return Concat(query.substr(0, from), columns, query.substr(from));
+}
+
+std::optional<int64_t> IntOrNull(const Value& value) {
+  return value.IsNull() ? std::nullopt : std::optional(value.Int());
+}
+
 // Without what has to be renumbered.
 WAMessage MessageOf(const ResultRow& row) {
-  const int64_t lookup_tables = row["lookup_tables"].Int();
+  const Value participant_hash = row["participant_hash"];
   return {.old_id = row["_id"].Int(),
           .message_type = row["message_type"].Int(),
           .action_type = row["action_type"].Int(),
@@ -73,18 +109,28 @@ WAMessage MessageOf(const ResultRow& row) {
           .origin = row["origin"].Int(),
           .recipient_count = row["recipient_count"].Int(),
           .broadcast = row["broadcast"].Int(),
-          .lookup_tables = lookup_tables != 0 ? lookup_tables : kLookUpQuote,
           .timestamp = row["timestamp"].Int(),
           .from_me = row["from_me"].Int() == 1,
           .text_data = row["text_data"].Text(),
           .key_id = row["key_id"].Text(),
-          .sender_jid = row["sender"].Text()};
+          .sender_jid = row["sender"].Text(),
+          .received_timestamp = IntOrNull(row["received_timestamp"]),
+          .receipt_server_timestamp = IntOrNull(row["receipt_server_timestamp"]),
+          .participant_hash =
+              participant_hash.IsNull() ? std::nullopt : std::optional(participant_hash.AsText()),
+          .origination_flags = IntOrNull(row["origination_flags"]),
+          .lookup_tables = IntOrNull(row["lookup_tables"]),
+          .message_add_on_flags = IntOrNull(row["message_add_on_flags"]),
+          .view_mode = IntOrNull(row["view_mode"])};
 }
 
 }  // namespace
 
 ParseMergeDataToAndroid::ParseMergeDataToAndroid(AndroidData& data)
-    : data_(data), message_query_(data.backup_db_, kMessageQuery), held_(data), twin_row_(data) {}
+    : data_(data),
+      message_query_(data.backup_db_, {MessageQuery(data.backup_db_)}),
+      held_(data),
+      twin_row_(data) {}
 
 int ParseMergeDataToAndroid::GetMsg(WAChat& chat) {
   if (chat.old_ids.empty()) return kOk;
@@ -211,7 +257,7 @@ int ParseMergeDataToAndroid::GetMsgByType(WAMessage& message) {
     add(kKindLink);
     add(kKindThumbnail);
   }
-  if (message.lookup_tables == kLookUpQuote) add(kKindQuoted);
+  if (MayHaveQuote(message)) add(kKindQuoted);
   return kOk;
 }
 

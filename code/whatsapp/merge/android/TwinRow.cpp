@@ -20,8 +20,7 @@ struct TwinColumn {
   Side side;
 };
 
-// The columns of `message`. A copy writes no value of the phone's where the held one's stays
-// although it is no reference.
+// The columns of `message`.
 constexpr TwinColumn kMessageColumns[] = {
     {"_id", Side::kHeld},
     {"chat_row_id", Side::kHeld},
@@ -32,8 +31,8 @@ constexpr TwinColumn kMessageColumns[] = {
     {"status", Side::kFurtherOn},
     {"broadcast", Side::kPhone},
     {"recipient_count", Side::kPhone},
-    {"participant_hash", Side::kHeld},
-    {"origination_flags", Side::kHeld},
+    {"participant_hash", Side::kPhone},
+    {"origination_flags", Side::kPhone},
     {"origin", Side::kPhone},
     {"timestamp", Side::kPhone},
     {"received_timestamp", Side::kPhone},
@@ -43,8 +42,8 @@ constexpr TwinColumn kMessageColumns[] = {
      Side::kHeldWhereBothDiffer},  // The phone's for an event, whose text is the app's.
     {"starred", Side::kEither},
     {"lookup_tables", Side::kPhone},
-    {"message_add_on_flags", Side::kHeld},
-    {"view_mode", Side::kHeld},
+    {"message_add_on_flags", Side::kPhone},
+    {"view_mode", Side::kPhone},
 };
 
 // The phone's file where it names one: a converted one may never have been placed. Where the phone

@@ -108,12 +108,21 @@ struct WAMessage {
   int64_t origin = 0;
   int64_t recipient_count = 0;
   int64_t broadcast = 0;
-  int64_t lookup_tables = 0;
   int64_t timestamp = 0;  // Milliseconds since 1970.
   bool from_me = false;
   std::string text_data;
   std::string key_id;
-  std::string sender_jid;              // The text of the phone's sender, to tell events apart.
+  std::string sender_jid;  // The text of the phone's sender, to tell events apart.
+  // As the phone holds them, NULL too: the times of its receipts, a hash of the members that a
+  // group message went to, its add-ons (reactions and the like), and where to look for its side
+  // rows.
+  std::optional<int64_t> received_timestamp;
+  std::optional<int64_t> receipt_server_timestamp;
+  std::optional<std::string> participant_hash;
+  std::optional<int64_t> origination_flags;
+  std::optional<int64_t> lookup_tables;
+  std::optional<int64_t> message_add_on_flags;
+  std::optional<int64_t> view_mode;
   std::bitset<kKindQuoted + 1> kinds;  // By MsgType.
 };
 

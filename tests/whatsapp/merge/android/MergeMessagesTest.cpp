@@ -1,5 +1,7 @@
 // Which messages and calls the merge copies, and with what.
 
+#include <filesystem>
+
 #include "tests/whatsapp/merge/android/MergeFixture.h"
 
 namespace quendal::test {
@@ -10,23 +12,65 @@ using testing::ElementsAre;
 const std::string kAddMessages =
     "INSERT INTO message (_id, chat_row_id, from_me, key_id, message_type, text_data, timestamp) ";
 
-TEST_F(AndroidMergeTest, WritesAMessageUnderNewIdsAndMakesItTheLastOfItsChat) {
+// As the app writes a message that the owner sent to a group: its receipts' times, a hash of the
+// members it went to, a reaction among its add-ons, and no side table to look in.
+TEST_F(AndroidMergeTest, CopiesAMessageWholeUnderNewIdsAndMakesItTheLastOfItsChat) {
   Write();
   RunSql(phone_, "INSERT INTO message VALUES (7, 2, 1, '', " + Id(kCy) +
-                     ", 13, 1, 4, 'hash', 8, 5, 1500000000123, 1, 2, 0, '', 1, 0, 3, 3, 70)");
+                     ", 13, 1, 4, '2:q8ZtK1', 0, 5, 1500000000123, 1500000000123, 1500000000544, "
+                     "0, '', 1, 1, 1, 2, 70)");
   ASSERT_EQ(RunJob(MergeJob()).code, QN_OK);
 
   EXPECT_THAT(Merged("SELECT _id, chat_row_id, from_me, key_id, " + Jid("sender_jid_row_id") +
                      ", status, broadcast, recipient_count, participant_hash, origination_flags, "
                      "origin, message_type, text_data, starred, lookup_tables, "
                      "message_add_on_flags, view_mode FROM message WHERE _id > 2"),
-              ElementsAre("3|3|1||15550000003@s.whatsapp.net|13|1|4|NULL|NULL|5|0|NULL|1|2|0|0"));
+              ElementsAre("3|3|1||15550000003@s.whatsapp.net|13|1|4|2:q8ZtK1|0|5|0|NULL|1|1|1|2"));
   EXPECT_THAT(Merged("SELECT timestamp, received_timestamp, receipt_server_timestamp FROM message "
                      "WHERE _id = 3"),
-              ElementsAre("1500000000123|1500000000123|1500000000123"));
+              ElementsAre("1500000000123|1500000000123|1500000000544"));
   EXPECT_THAT(Merged("SELECT display_message_row_id, last_message_row_id, "
                      "last_read_receipt_sent_message_row_id, sort_timestamp FROM chat WHERE _id=3"),
               ElementsAre("3|3|3|1500000000123"));
+}
+
+// A store of an older version of the app lacks the newer columns of `message`. Its rows, copied
+// or taken by a held twin, hold what the app would have had there; the columns that it has keep
+// the phone's values.
+TEST_F(AndroidMergeTest, MergesAPhoneWhoseMessagesLackNewerColumns) {
+  const struct {
+    std::vector<std::string> dropped;
+    const char* values;  // Of the copy and of the twin, from received_timestamp to view_mode.
+  } cases[] = {
+      {{}, "5850|-1|2:q8ZtK1|0|1|3"},
+      {{"received_timestamp", "receipt_server_timestamp"}, "5000|5000|2:q8ZtK1|0|1|3"},
+      {{"participant_hash", "origination_flags", "view_mode"}, "5850|-1|NULL|NULL|1|0"},
+      {{"received_timestamp", "receipt_server_timestamp", "participant_hash", "origination_flags",
+        "message_add_on_flags", "view_mode"},
+       "5000|5000|NULL|NULL|0|0"},
+  };
+  const std::string values =
+      "SELECT received_timestamp, receipt_server_timestamp, participant_hash, origination_flags, "
+      "message_add_on_flags, view_mode FROM message WHERE key_id IN ('NEW', 'HELD') ORDER BY _id";
+  for (const auto& older : cases) {
+    SCOPED_TRACE(testing::PrintToString(older.dropped));
+    std::filesystem::remove_all(folder_ / "out");
+    std::filesystem::remove_all(folder_ / "phone");
+    Write();
+    RunSql(transfer_, kAddMessages + "VALUES (3, 1, 0, 'HELD', 0, 'Hi', 5000)");
+    RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'HELD', 0, 'Hi', 5000),
+        (11, 3, 0, 'NEW', 0, 'Hello', 5000);
+        UPDATE message SET received_timestamp = 5850, receipt_server_timestamp = -1,
+            participant_hash = '2:q8ZtK1', origination_flags = 0, message_add_on_flags = 1,
+            view_mode = 3, lookup_tables = 0)");
+    for (const std::string& column : older.dropped) {
+      RunSql(phone_, "ALTER TABLE message DROP COLUMN " + column);
+    }
+
+    Merge();
+
+    EXPECT_THAT(Merged(values), ElementsAre(older.values, older.values));
+  }
 }
 
 TEST_F(AndroidMergeTest, SkipsOnlyAMessageThatItsChatHeldInEveryRespect) {

@@ -25,9 +25,9 @@ std::string Id(const std::string& jid) {
 }
 
 // The rest as the app writes it: a group member known by linked id, times to the millisecond,
-// texts with broken bytes, a link's preview, media rows with their key's time and a picture's size,
-// a hidden chat, and the notices and events of a chat, each event by the member who acted and
-// naming the members it was done to.
+// the times of receipts and the flags of each message, texts with broken bytes, a link's preview,
+// media rows with their key's time and a picture's size, a hidden chat, and the notices and events
+// of a chat, each event by the member who acted and naming the members it was done to.
 std::string PhoneRows() {
   std::string sql =
       "INSERT INTO jid (user, server, agent, device, type, raw_string) VALUES "
@@ -43,7 +43,6 @@ std::string PhoneRows() {
       INSERT INTO message_text (message_row_id, description, page_title, url)
       SELECT _id, 'A page', 'Example', 'https://example.com/a' FROM message WHERE key_id = 'LINK';
       UPDATE message SET timestamp = timestamp + _id * 37 % 1000 WHERE _id > 1;
-      UPDATE message SET received_timestamp = timestamp;
       UPDATE message_media SET media_key_timestamp = 1599990000 + message_row_id,
           width = iif(mime_type LIKE 'image/%' OR mime_type LIKE 'video/%', 1280, 0),
           height = iif(mime_type LIKE 'image/%' OR mime_type LIKE 'video/%', 960, 0);
@@ -99,6 +98,15 @@ std::string PhoneRows() {
     }
     ++row_id;
   }
+  // What the app keeps beside: when a received message arrived and when the server took a sent
+  // one, a hash of the members that a message to the group went to, reactions, and which side
+  // tables to look in, here none.
+  sql += R"(
+      UPDATE message SET received_timestamp = timestamp + iif(from_me, 0, 850),
+          receipt_server_timestamp = iif(from_me, timestamp + 420, -1),
+          participant_hash = iif(from_me AND chat_row_id = 2, '2:q8ZtK1', NULL),
+          origination_flags = 0, message_add_on_flags = key_id IN ('HI', 'G2', 'PICTURE'),
+          view_mode = iif(message_type = 1, 1, 0), lookup_tables = 0)";
   return sql;
 }
 
@@ -186,7 +194,10 @@ Lines Values(const std::string& database) {
   Lines lines = Select(database, "SELECT c.raw_string, m.key_id, m.from_me, " +
                                      Person("m.sender_jid_row_id") +
                                      ", m.status, m.broadcast, m.recipient_count, m.origin, "
-                                     "m.timestamp, m.message_type, m.text_data, m.starred" +
+                                     "m.timestamp, m.message_type, m.text_data, m.starred, "
+                                     "m.received_timestamp, m.receipt_server_timestamp, "
+                                     "m.participant_hash, m.origination_flags, m.lookup_tables, "
+                                     "m.message_add_on_flags, m.view_mode" +
                                      kMessagesInChats + "WHERE m.chat_row_id > 0");
   for (const std::string table :
        {"message_media", "message_text", "message_location", "message_vcard", "message_system",
