@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,8 +58,16 @@ class ParseMergeDataToAndroid {
     int64_t sort_id;
     int64_t old_id;
     size_t key_hash;  // Of its key id.
+    int64_t chat;     // The old id of its chat.
 
     auto operator<=>(const Place&) const = default;
+  };
+
+  // A message of the backup, as read.
+  struct PhoneMessage {
+    int64_t old_id;
+    WAMessage message;
+    int64_t old_sender;  // The backup's id of its sender.
   };
 
   // ParseChats.cpp
@@ -77,7 +86,8 @@ class ParseMergeDataToAndroid {
   // ParseMessages.cpp
   int GetMsgOfMessage(WAChat& chat);
   int FindPlaces();
-  int TakeMessage(const ResultRow& row, WAChat& chat);
+  int ReadPage(std::span<const Place> page);
+  int TakeMessage(WAMessage message, int64_t old_sender, WAChat& chat);
   int TakeTwin(WAMessage message, int64_t old_sender, const WhatsappStandardAndroid::HeldTwin& held,
                bool is_of_copied_type, WAChat& chat);
 
@@ -87,6 +97,7 @@ class ParseMergeDataToAndroid {
   WhatsappStandardAndroid::TwinRow twin_row_;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By old id of the chat.
   bool has_places_ = false;
+  std::vector<PhoneMessage> page_;  // By old id.
   WhatsappStandardAndroid::ChatKeys chat_keys_;
   int64_t messages_read_ = 0;
   std::unordered_set<int64_t> hidden_chats_;  // Old ids of the backup's.

@@ -1,8 +1,12 @@
 // The backup's messages, a chat at a time: which are copied, and with which side tables.
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sqlite/SqliteUtil.h"
 #include "whatsapp/merge/Search.h"
@@ -18,6 +22,11 @@ using namespace WhatsappStandardAndroid;
 constexpr char kCountQuery[] =
     "SELECT count(*) AS total, count(c._id) AS of_hidden_chats FROM message "
     "LEFT JOIN chat c ON c._id = chat_row_id AND hidden IS NOT 0 WHERE chat_row_id IS NOT -1";
+
+// Messages read at once: their rows are read in a few passes rather than sought one by one.
+constexpr size_t kPage = 4096;
+// Rows of the chat this close are read in passing rather than sought anew.
+constexpr int64_t kMaxGap = 16;
 
 constexpr int64_t kTypeText = 0;
 constexpr int64_t kTypeSystem = 7;
@@ -153,8 +162,15 @@ int ParseMergeDataToAndroid::GetMsgOfMessage(WAChat& chat) {
   // A twin may need to know every key of the chat, also of the messages still to come.
   chat_keys_.Clear();
   for (const Place& place : places) chat_keys_.Add(place.key_hash);
-  const auto take = [&](const ResultRow& row) { return TakeMessage(row, chat); };
-  for (const Place& place : places) RETURN_IF_ERROR(message_query_.FirstRow({place.old_id}, take));
+  for (size_t first = 0; first < places.size(); first += kPage) {
+    const std::span page = std::span(places).subspan(first, std::min(kPage, places.size() - first));
+    RETURN_IF_ERROR(ReadPage(page));
+    for (const Place& place : page) {
+      const auto read = std::ranges::lower_bound(page_, place.old_id, {}, &PhoneMessage::old_id);
+      if (read == page_.end() || read->old_id != place.old_id) continue;
+      RETURN_IF_ERROR(TakeMessage(std::move(read->message), read->old_sender, chat));
+    }
+  }
   if (chat.has_changes && !chat.is_new) {
     chat.newest = std::max(chat.newest, held_.NewestOf(chat.new_id));
   }
@@ -166,13 +182,40 @@ int ParseMergeDataToAndroid::FindPlaces() {
   has_places_ = true;
   RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, message_query_, "Backup Message"));
   return Search(data_.backup_db_, "Backup Message", kPlaceQuery, [&](const ResultRow& row) {
-    places_[row["chat_row_id"].Int()].push_back(
-        {row["sort_id"].Int(), row["_id"].Int(), StringHash()(row["key_id"].TextView())});
+    const int64_t chat = row["chat_row_id"].Int();
+    places_[chat].push_back(
+        {row["sort_id"].Int(), row["_id"].Int(), StringHash()(row["key_id"].TextView()), chat});
   });
 }
 
-int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
-  WAMessage message = MessageOf(row);
+// The rows of a page are read a run of neighbours at a time, in the order in which they lie.
+int ParseMergeDataToAndroid::ReadPage(std::span<const Place> page) {
+  std::vector<std::pair<int64_t, int64_t>> ids;  // Of the chat and of the message.
+  ids.reserve(page.size());
+  for (const Place& place : page) ids.emplace_back(place.chat, place.old_id);
+  std::ranges::sort(ids);
+  page_.clear();
+  for (auto first = ids.begin(); first != ids.end();) {
+    auto last = first;
+    while (std::next(last) != ids.end() && std::next(last)->first == first->first &&
+           std::next(last)->second - last->second <= kMaxGap) {
+      ++last;
+    }
+    const auto run = std::ranges::subrange(first, std::next(last));
+    RETURN_IF_ERROR(message_query_.ForEachRow(
+        {first->second, last->second, first->first}, [&](const ResultRow& row) {
+          if (!std::ranges::binary_search(run, std::pair(first->first, row["_id"].Int()))) return;
+          page_.push_back({.old_id = row["_id"].Int(),
+                           .message = MessageOf(row),
+                           .old_sender = row["sender_jid_row_id"].Int()});
+        }));
+    first = std::next(last);
+  }
+  std::ranges::sort(page_, {}, &PhoneMessage::old_id);
+  return kOk;
+}
+
+int ParseMergeDataToAndroid::TakeMessage(WAMessage message, int64_t old_sender, WAChat& chat) {
   message.chat_row_id = chat.new_id;
   message.new_id = ++data_.last_message_id_;
   message.sort_id = ++data_.last_sort_id_;
@@ -181,8 +224,7 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
   HeldTwin twin;
   RETURN_IF_ERROR(held_.FindTwin(message, chat_keys_, twin));
   if (twin.row_id != kNoId) {
-    return TakeTwin(std::move(message), row["sender_jid_row_id"].Int(), twin, is_of_copied_type,
-                    chat);
+    return TakeTwin(std::move(message), old_sender, twin, is_of_copied_type, chat);
   }
 
   const auto leave_out = [&](std::string_view what) {
@@ -193,8 +235,8 @@ int ParseMergeDataToAndroid::TakeMessage(const ResultRow& row, WAChat& chat) {
     return leave_out(message.message_type == kTypeSystem ? "system messages without an action"
                                                          : "messages of an unsupported type");
   }
-  if (const int64_t sender = row["sender_jid_row_id"].Int(); sender != kNoId) {
-    message.sender_jid_row_id = data_.CarryJid(sender);
+  if (old_sender != kNoId) {
+    message.sender_jid_row_id = data_.CarryJid(old_sender);
     if (message.sender_jid_row_id == kNoId) return leave_out("messages of an unknown sender");
   }
   chat.has_changes = true;

@@ -12,12 +12,14 @@ inline constexpr char kBackupChatQuery[] =
     "SELECT c._id as old_id,j.raw_string,subject,created_timestamp,sort_timestamp,hidden "
     "FROM chat c JOIN jid j ON c.jid_row_id = j._id ORDER BY c._id";
 inline constexpr char kPlaceQuery[] = "SELECT chat_row_id, sort_id, _id, key_id FROM message";
+// The messages of a chat among a range of ids.
 inline constexpr char kMessageQuery[] =
     "SELECT m._id, from_me, key_id, sender_jid_row_id, status, broadcast, recipient_count, origin, "
     "timestamp, message_type, text_data, starred, lookup_tables, "
     "ifnull(action_type, 0) as action_type, j.raw_string AS sender "
     "FROM message as m LEFT JOIN message_system as ms ON m._id = ms.message_row_id "
-    "LEFT JOIN jid j ON j._id = m.sender_jid_row_id WHERE m._id = ?";
+    "LEFT JOIN jid j ON j._id = m.sender_jid_row_id "
+    "WHERE m._id BETWEEN ? AND ? AND m.chat_row_id = ?";
 inline constexpr char kBackupCallQuery[] =
     "SELECT _id, jid_row_id, from_me, call_id, transaction_id, timestamp, video_call, duration, "
     "call_result, is_dnd_mode_on, bytes_transferred, group_jid_row_id, is_joinable_group_call, "
