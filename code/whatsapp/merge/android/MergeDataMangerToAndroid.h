@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sqlite/BatchWriter.h"
 #include "whatsapp/merge/android/SideTables.h"
 #include "whatsapp/merge/android/WhatsappStandardData.h"
 
@@ -64,7 +65,7 @@ class MergeDataMangerToAndroid {
   WhatsappStandardAndroid::AndroidData& data_;
   SQLite3Wrapper& backup_;
   SQLite3Wrapper& transfer_;
-  TableWriter messages_;
+  BatchWriter messages_;
   std::vector<WhatsappStandardAndroid::SideTableCopier> side_tables_;
 };
 

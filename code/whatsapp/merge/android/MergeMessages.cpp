@@ -48,11 +48,12 @@ int MergeDataMangerToAndroid::MergeMsgInfo(const WAChat& chat) {
   return kOk;
 }
 
+// Every message is in the table before its side rows are written.
 int MergeDataMangerToAndroid::MergeMsg() {
   for (const WAMessage& message : data_.messages_) {
-    RETURN_IF_ERROR(messages_.Insert([&](Row& row) { FillMessage(message, row); }));
+    RETURN_IF_ERROR(messages_.Add([&](Row& row) { FillMessage(message, row); }));
   }
-  return kOk;
+  return messages_.Flush();
 }
 
 }  // namespace quendal
