@@ -13,7 +13,8 @@ int BatchWriter::Queue() {
     positions_ = std::move(positions);
     one_row_sql_ = InsertSql(table_, row_, options_.on_conflict);
     cells_.resize(kRowsPerStatement * positions_.size());
-    prepared_rows_ = 0;
+    batch_ = SQLite3Stmt();
+    one_row_ = SQLite3Stmt();
   }
   if (positions_.empty()) return kOk;
 
@@ -33,29 +34,31 @@ int BatchWriter::Queue() {
 
 int BatchWriter::Flush() {
   const size_t rows = std::exchange(queued_rows_, 0);
-  if (rows == 0) return kOk;
-  if (rows != prepared_rows_) RETURN_IF_ERROR(Prepare(rows));
-
-  sqlite3_reset(statement_.stmt);  // Its result only repeats the previous run's.
-  const int count = static_cast<int>(rows * positions_.size());
-  int code = SQLITE_OK;
-  for (int index = 0; index < count && code == SQLITE_OK; ++index) {
-    code = statement_.Bind(index + 1, cells_[index].value, SQLITE_STATIC);
-  }
-  if (code == SQLITE_OK && sqlite3_step(statement_.stmt) == SQLITE_DONE) return kOk;
-  return Fail(kErrorWrite, {"Sqlite error message:{%s} !!! Insert failed! sql:{%s}", where_},
-              db_.ErrorMessage(), one_row_sql_);
+  if (rows == kRowsPerStatement) return Insert(batch_, rows, /*first=*/0);
+  for (size_t row = 0; row < rows; ++row) RETURN_IF_ERROR(Insert(one_row_, /*rows=*/1, row));
+  return kOk;
 }
 
-int BatchWriter::Prepare(size_t rows) {
-  const std::string placeholders = one_row_sql_.substr(one_row_sql_.rfind('('));
-  statement_.sql = one_row_sql_;
-  for (size_t row = 1; row < rows; ++row) statement_.sql.append(",").append(placeholders);
+int BatchWriter::Insert(SQLite3Stmt& statement, size_t rows, size_t first) {
+  if (statement.stmt == nullptr) {
+    const std::string placeholders = one_row_sql_.substr(one_row_sql_.rfind('('));
+    statement.sql = one_row_sql_;
+    for (size_t row = 1; row < rows; ++row) statement.sql.append(",").append(placeholders);
+    if (statement.Prepare(db_) != SQLITE_OK) {
+      return Fail(kErrorPrepare, {"Sqlite error message:{%s} !!! Prepare failed, sql:{%s}", where_},
+                  db_.ErrorMessage(), one_row_sql_);
+    }
+  }
 
-  const bool is_prepared = statement_.Prepare(db_) == SQLITE_OK;
-  prepared_rows_ = is_prepared ? rows : 0;
-  if (is_prepared) return kOk;
-  return Fail(kErrorPrepare, {"Sqlite error message:{%s} !!! Prepare failed, sql:{%s}", where_},
+  sqlite3_reset(statement.stmt);  // Its result only repeats the previous run's.
+  const size_t width = positions_.size();
+  int code = SQLITE_OK;
+  for (size_t index = 0; index < rows * width && code == SQLITE_OK; ++index) {
+    code = statement.Bind(static_cast<int>(index + 1), cells_[first * width + index].value,
+                          SQLITE_STATIC);
+  }
+  if (code == SQLITE_OK && sqlite3_step(statement.stmt) == SQLITE_DONE) return kOk;
+  return Fail(kErrorWrite, {"Sqlite error message:{%s} !!! Insert failed! sql:{%s}", where_},
               db_.ErrorMessage(), one_row_sql_);
 }
 

@@ -34,7 +34,8 @@ class BatchWriter {
   };
 
   int Queue();
-  int Prepare(size_t rows);
+  // Inserts `rows` of the queued rows from `first`, with a statement for that many.
+  int Insert(SQLite3Stmt& statement, size_t rows, size_t first);
 
   SQLite3Wrapper& db_;
   std::string table_;
@@ -49,8 +50,10 @@ class BatchWriter {
   std::vector<Cell> cells_;
   size_t queued_rows_ = 0;
 
-  SQLite3Stmt statement_;
-  size_t prepared_rows_ = 0;
+  // Prepared once for each shape: a whole batch goes in one statement, what is left at the end a
+  // row at a time.
+  SQLite3Stmt batch_;
+  SQLite3Stmt one_row_;
 };
 
 }  // namespace quendal
