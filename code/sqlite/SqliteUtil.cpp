@@ -131,6 +131,28 @@ std::string ColumnOrStandIn(SQLite3Wrapper& db, LocatedText table, std::string_v
   return Concat(stand_in, " AS ", column);
 }
 
+int ColumnsOrStandIns(SQLite3Wrapper& db, std::string_view table, std::string_view columns,
+                      std::span<const StandIn> stand_ins, std::string& list) {
+  std::set<std::string> present;
+  RETURN_IF_ERROR(ColumnNamesOf(db, table, present));
+  list.clear();
+  for (const std::string& column : SplitNonEmpty(columns, ", ")) {
+    const auto stand_in = std::ranges::find(stand_ins, column, &StandIn::column);
+    if (!list.empty()) list += ", ";
+    if (stand_in == stand_ins.end() || present.contains(Lower(column))) {
+      list += column;
+    } else {
+      list += Concat(stand_in->value ? std::to_string(*stand_in->value) : "NULL", " AS ", column);
+    }
+  }
+  return kOk;
+}
+
+int ColumnNamesOf(SQLite3Wrapper& db, std::string_view table, std::set<std::string>& names) {
+  return db.ForEachRow("SELECT name FROM pragma_table_info(?)", {table},
+                       [&](const ResultRow& row) { names.insert(Lower(row.at(0).Text())); });
+}
+
 int RequireColumnsOf(SQLite3Wrapper& db, SQLite3Wrapper& reference,
                      std::span<const std::string_view> queries) {
   ColumnsByTable read;
@@ -146,9 +168,7 @@ int RequireColumnsOf(SQLite3Wrapper& db, SQLite3Wrapper& reference,
   std::string missing;
   for (const auto& [table, columns] : read) {
     std::set<std::string> present;
-    RETURN_IF_ERROR(
-        db.ForEachRow("SELECT name FROM pragma_table_info(?)", {table},
-                      [&](const ResultRow& row) { present.insert(Lower(row.at(0).Text())); }));
+    RETURN_IF_ERROR(ColumnNamesOf(db, table, present));
     if (present.empty()) continue;
     for (const std::string& column : columns) {
       if (!present.contains(Lower(column)))

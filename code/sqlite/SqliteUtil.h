@@ -2,6 +2,9 @@
 
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +42,23 @@ bool CheckIsFieldExist(sqlite3* db, LocatedText table, std::string_view column);
 // `qualifier` ("c."), or else `stand_in` under its name ("NULL AS ZCALLIDSTRING").
 std::string ColumnOrStandIn(SQLite3Wrapper& db, LocatedText table, std::string_view column,
                             std::string_view stand_in, std::string_view qualifier = {});
+
+// A column that a table of an older store may lack, and the number that a query reads in its
+// place; NULL without one.
+struct StandIn {
+  std::string_view column;
+  std::optional<int64_t> value;
+};
+
+// The select list `columns` ("ZA, ZB") of `table` as `db` has them: each column of `stand_ins`
+// that the table lacks reads as its stand-in ("NULL AS ZB"). One look at the table serves them all.
+[[nodiscard]] int ColumnsOrStandIns(SQLite3Wrapper& db, std::string_view table,
+                                    std::string_view columns, std::span<const StandIn> stand_ins,
+                                    std::string& list);
+
+// The names of the columns of `table` in `db`, in lower case; none where it lacks the table.
+[[nodiscard]] int ColumnNamesOf(SQLite3Wrapper& db, std::string_view table,
+                                std::set<std::string>& names);
 
 // 0 when `db` has every column that `queries` read of its tables; else 1304, with one log line
 // that names every column missing, so that an older store is refused with all it lacks at once.

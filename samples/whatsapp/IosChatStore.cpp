@@ -7,6 +7,7 @@
 #include "common/TimeUtil.h"
 #include "samples/whatsapp/Content.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
+#include "whatsapp/ios/MessageColumns.h"
 
 namespace quendal::samples::whatsapp {
 namespace {
@@ -144,6 +145,8 @@ class ChatStoreWriter {
     state.last_time = message.time;
     RETURN_IF_ERROR(messages_.Insert([&](Row& row) {
       SetObjectColumns(row, kEntityMessage, key);
+      // As the app writes them for a message that no receipt has counted and no search indexed.
+      ios_message::SetFixedColumns(row);
       row.Set("ZCHATSESSION", RowIdAt(message.chat));
       row.Set("ZSORT", ++state.message_count);
       row.Set("ZSTANZAID", message.key_id);

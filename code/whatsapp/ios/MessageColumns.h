@@ -37,11 +37,12 @@ inline constexpr int kEventSeveralAdded = 50;
 
 inline constexpr int kFlagSeveralContacts = 16;
 
-// The columns that are the same in every message that the library writes.
-inline void SetFixedColumns(Row& row) {
-  constexpr int kDataItemVersion = 3;
-  constexpr int kSpotlightNotIndexed = -32768;
+// What a converter writes in ZDATAITEMVERSION and ZSPOTLIGHTSTATUS.
+inline constexpr int kDataItemVersion = 3;
+inline constexpr int kSpotlightNotIndexed = -32768;
 
+// The columns that are the same in every message that a converter writes.
+inline void SetFixedColumns(Row& row) {
   row.Set("ZCHILDMESSAGESDELIVEREDCOUNT", 0);
   row.Set("ZCHILDMESSAGESPLAYEDCOUNT", 0);
   row.Set("ZCHILDMESSAGESREADCOUNT", 0);

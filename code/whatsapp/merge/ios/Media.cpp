@@ -21,13 +21,13 @@ constexpr char kMessageFolder[] = "Message/";
 
 void SetMedia(const WAMedia& media, Row& row) {
   SetObjectColumns(row, kEntityMediaItem, media.key);
-  row.Set("ZCLOUDSTATUS", 0);
+  row.Set("ZCLOUDSTATUS", media.cloud_status);
   row.Set("ZFILESIZE", media.file_size);
   row.Set("ZMEDIAORIGIN", media.origin);
   row.Set("ZMOVIEDURATION", media.movie_duration);
   row.Set("ZMESSAGE", media.message);
-  row.Set("ZASPECTRATIO", 0);
-  row.Set("ZHACCURACY", 0);
+  row.Set("ZASPECTRATIO", media.aspect_ratio);
+  row.Set("ZHACCURACY", media.horizontal_accuracy);
   row.Set("ZLATITUDE", media.latitude);
   row.Set("ZLONGITUDE", media.longitude);
   row.Set("ZMEDIAURLDATE", media.url_date);
@@ -40,6 +40,8 @@ void SetMedia(const WAMedia& media, Row& row) {
   row.Set("ZTITLE", media.title);
   row.Set("ZMEDIAKEY", media.media_key);
   row.Set("ZMETADATA", media.metadata);
+  row.Set("ZCOLLECTIONNAME", NullIfEmpty(media.collection_name));
+  row.Set("ZTHUMBNAILLOCALPATH", NullIfEmpty(media.thumbnail_local_path));
 }
 
 }  // namespace
@@ -47,7 +49,7 @@ void SetMedia(const WAMedia& media, Row& row) {
 int ParseMergeData::GetMedia() {
   if (chat_places_.empty()) return kOk;
   PreparedQuery all(store_.backup, kMediaOwners);
-  PreparedQuery one(store_.backup, kMediaQuery);
+  PreparedQuery one(store_.backup, data_.media_query_);
   RETURN_IF_ERROR(PrepareSearch(store_.backup, one, "Media"));
   RETURN_IF_ERROR(
       media_by_message_.BuildOnce(all, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));

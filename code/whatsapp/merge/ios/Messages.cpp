@@ -8,7 +8,6 @@
 #include "common/StringUtil.h"
 #include "common/Unicode.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
-#include "whatsapp/ios/MessageColumns.h"
 #include "whatsapp/ios/reader/IosKinds.h"
 #include "whatsapp/merge/TwinKey.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
@@ -33,7 +32,6 @@ int64_t FindGroupMemberNum(const MemberIndex& members, int64_t chat, std::string
 // ZPARENTMESSAGE follows later, since the parent may be in a chat that is still to come.
 void SetMessage(const WAMessage& message, Row& row) {
   SetObjectColumns(row, kEntityMessage, message.key);
-  ios_message::SetFixedColumns(row);
   row.Set("ZFLAGS", message.flags);
   row.Set("ZGROUPEVENTTYPE", message.group_event_type);
   row.Set("ZMESSAGETYPE", message.type);
@@ -52,6 +50,17 @@ void SetMessage(const WAMessage& message, Row& row) {
   row.Set("ZMEDIASECTIONID", message.media_section_id);
   row.Set("ZGROUPMEMBER", NullIfZero(message.group_member));
   row.Set("ZMEDIAITEM", NullIfZero(message.media_item));
+  row.Set("ZCHILDMESSAGESDELIVEREDCOUNT", message.delivered_children);
+  row.Set("ZCHILDMESSAGESPLAYEDCOUNT", message.played_children);
+  row.Set("ZCHILDMESSAGESREADCOUNT", message.read_children);
+  row.Set("ZDATAITEMVERSION", message.data_item_version);
+  row.Set("ZDOCID", message.doc_id);
+  row.Set("ZENCRETRYCOUNT", message.encryption_retries);
+  row.Set("ZFILTEREDRECIPIENTCOUNT", message.filtered_recipients);
+  row.Set("ZMESSAGEERRORSTATUS", message.error_status);
+  row.Set("ZSPOTLIGHTSTATUS", message.spotlight_status);
+  row.Set("ZPHASH", NullIfEmpty(message.phash));
+  row.Set("ZPUSHNAME", NullIfEmpty(message.push_name));
 }
 
 }  // namespace
@@ -64,7 +73,7 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
   TakePlacesOf(chat);
   data_.messages_.reserve(chat_places_.size());
 
-  PreparedQuery query(store_.backup, kMessageQuery);
+  PreparedQuery query(store_.backup, data_.message_query_);
   for (size_t first = 0; first < chat_places_.size(); first += kPage) {
     const std::span page =
         std::span(chat_places_).subspan(first).first(std::min(kPage, chat_places_.size() - first));

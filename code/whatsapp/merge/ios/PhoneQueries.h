@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/StringUtil.h"
+#include "sqlite/SqliteUtil.h"
 #include "whatsapp/merge/ios/Twins.h"
 
 namespace quendal::WhatsappStandardIOS {
@@ -20,12 +21,7 @@ inline constexpr char kMembers[] =
     "SELECT Z_PK, ZCHATSESSION, ZISACTIVE, ZISADMIN, ZCONTACTNAME, ZMEMBERJID FROM ZWAGROUPMEMBER";
 inline constexpr char kMessagePlaces[] =
     "SELECT Z_PK, ZCHATSESSION, ZSORT, ZPARENTMESSAGE, ZSTANZAID, ZMESSAGEDATE FROM ZWAMESSAGE";
-inline const std::string kMessageQuery =
-    Concat("SELECT m.Z_PK, ZPARENTMESSAGE, ", kMessageColumns, ", g.ZMEMBERJID FROM ZWAMESSAGE m ",
-           "LEFT JOIN ZWAGROUPMEMBER g ON m.ZGROUPMEMBER = g.Z_PK WHERE m.Z_PK = ?");
 inline constexpr char kMediaOwners[] = "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM";
-inline const std::string kMediaQuery =
-    Concat("SELECT ", kMediaColumns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?");
 inline constexpr char kMessageInfos[] =
     "SELECT Z_PK,ZRECEIPTINFO FROM ZWAMESSAGEINFO WHERE ZMESSAGE = ?";
 inline constexpr char kBackupProfilePictures[] =
@@ -33,8 +29,27 @@ inline constexpr char kBackupProfilePictures[] =
 
 // After the queries above, which it views.
 inline const std::string_view kPhoneQueries[] = {
-    kBackupChats, kGroupInfos, kMembers,      kMessagePlaces,         kMessageQuery,
-    kMediaOwners, kMediaQuery, kMessageInfos, kBackupProfilePictures,
+    kBackupChats,           kGroupInfos, kMembers, kMessagePlaces, kMediaOwners, kMessageInfos,
+    kBackupProfilePictures,
 };
+
+// Those of one message and of one media item by key, with the columns that a copy takes
+// (Twins.h) as `phone` has them: of a store of an older version, which lacks some, what a copy
+// holds without them.
+[[nodiscard]] inline int MessageQueryOf(SQLite3Wrapper& phone, std::string& query) {
+  std::string columns;
+  RETURN_IF_ERROR(
+      ColumnsOrStandIns(phone, "ZWAMESSAGE", kMessageColumns, kNewerMessageColumns, columns));
+  query = Concat("SELECT m.Z_PK, ZPARENTMESSAGE, ", columns, ", g.ZMEMBERJID FROM ZWAMESSAGE m ",
+                 "LEFT JOIN ZWAGROUPMEMBER g ON m.ZGROUPMEMBER = g.Z_PK WHERE m.Z_PK = ?");
+  return kOk;
+}
+[[nodiscard]] inline int MediaQueryOf(SQLite3Wrapper& phone, std::string& query) {
+  std::string columns;
+  RETURN_IF_ERROR(
+      ColumnsOrStandIns(phone, "ZWAMEDIAITEM", kMediaColumns, kNewerMediaColumns, columns));
+  query = Concat("SELECT ", columns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?");
+  return kOk;
+}
 
 }  // namespace quendal::WhatsappStandardIOS

@@ -1,6 +1,8 @@
 // What the merge opens and reads before it touches a store.
 
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "backup/BackupLayout.h"
 #include "backup/Manifest.h"
@@ -161,7 +163,11 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
           RefuseOlderLabelStore(TransferPath(out_folder, ios_whatsapp_business_label_db)));
     }
     RETURN_IF_ERROR(chat_store_.OpenTransfer(transfer));
-    RETURN_IF_ERROR(RequireColumnsOf(chat_store_.backup, chat_store_.transfer, kPhoneQueries));
+    RETURN_IF_ERROR(MessageQueryOf(chat_store_.backup, message_query_));
+    RETURN_IF_ERROR(MediaQueryOf(chat_store_.backup, media_query_));
+    std::vector<std::string_view> queries(std::begin(kPhoneQueries), std::end(kPhoneQueries));
+    queries.insert(queries.end(), {message_query_, media_query_});
+    RETURN_IF_ERROR(RequireColumnsOf(chat_store_.backup, chat_store_.transfer, queries));
     RETURN_IF_ERROR(chat_store_.ReadLastKeys());
     RETURN_IF_ERROR(LogIfFailed(
         chat_store_.backup.QueryInt("SELECT COUNT(*) FROM ZWAMESSAGE", {}, backup_message_count_),

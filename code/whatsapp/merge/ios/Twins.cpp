@@ -31,6 +31,18 @@ constexpr TwinColumn<WAMessage> kMessageColumnsOfTwin[] = {
     {"ZMESSAGEDATE", [](const WAMessage& m) -> Value { return m.date; }},
     {"ZSENTDATE", [](const WAMessage& m) -> Value { return m.sent_date; }},
     {"ZGROUPMEMBER", [](const WAMessage& m) { return NullIfZero(m.group_member); }},
+    {"ZCHILDMESSAGESDELIVEREDCOUNT",
+     [](const WAMessage& m) { return Value(m.delivered_children); }},
+    {"ZCHILDMESSAGESPLAYEDCOUNT", [](const WAMessage& m) { return Value(m.played_children); }},
+    {"ZCHILDMESSAGESREADCOUNT", [](const WAMessage& m) { return Value(m.read_children); }},
+    {"ZDATAITEMVERSION", [](const WAMessage& m) { return Value(m.data_item_version); }},
+    {"ZDOCID", [](const WAMessage& m) { return Value(m.doc_id); }},
+    {"ZENCRETRYCOUNT", [](const WAMessage& m) { return Value(m.encryption_retries); }},
+    {"ZFILTEREDRECIPIENTCOUNT", [](const WAMessage& m) { return Value(m.filtered_recipients); }},
+    {"ZMESSAGEERRORSTATUS", [](const WAMessage& m) { return Value(m.error_status); }},
+    {"ZSPOTLIGHTSTATUS", [](const WAMessage& m) { return Value(m.spotlight_status); }},
+    {"ZPHASH", [](const WAMessage& m) { return NullIfEmpty(m.phash); }},
+    {"ZPUSHNAME", [](const WAMessage& m) { return NullIfEmpty(m.push_name); }},
 };
 
 constexpr TwinColumn<WAMedia> kMediumColumnsOfTwin[] = {
@@ -49,7 +61,20 @@ constexpr TwinColumn<WAMedia> kMediumColumnsOfTwin[] = {
     {"ZTITLE", [](const WAMedia& m) { return NullIfEmpty(m.title); }},
     {"ZMEDIAKEY", [](const WAMedia& m) { return Value(m.media_key); }},  // Empty binds NULL.
     {"ZMETADATA", [](const WAMedia& m) { return Value(m.metadata); }},
+    {"ZCLOUDSTATUS", [](const WAMedia& m) { return Value(m.cloud_status); }},
+    {"ZASPECTRATIO", [](const WAMedia& m) { return Value(m.aspect_ratio); }},
+    {"ZHACCURACY", [](const WAMedia& m) { return Value(m.horizontal_accuracy); }},
+    {"ZCOLLECTIONNAME", [](const WAMedia& m) { return NullIfEmpty(m.collection_name); }},
+    {"ZTHUMBNAILLOCALPATH", [](const WAMedia& m) { return NullIfEmpty(m.thumbnail_local_path); }},
 };
+
+std::optional<int64_t> IntOrNull(const Value& value) {
+  return value.IsNull() ? std::nullopt : std::optional(value.AsInt());
+}
+
+std::optional<double> RealOrNull(const Value& value) {
+  return value.IsNull() ? std::nullopt : std::optional(value.AsReal());
+}
 
 }  // namespace
 
@@ -69,18 +94,28 @@ WAMessage MessageOf(const ResultRow& row) {
           .text = row["ZTEXT"].Text(),
           .to_jid = row["ZTOJID"].Text(),
           .from_jid = row["ZFROMJID"].Text(),
-          .media_section_id = row["ZMEDIASECTIONID"].Text()};
+          .media_section_id = row["ZMEDIASECTIONID"].Text(),
+          .delivered_children = IntOrNull(row["ZCHILDMESSAGESDELIVEREDCOUNT"]),
+          .played_children = IntOrNull(row["ZCHILDMESSAGESPLAYEDCOUNT"]),
+          .read_children = IntOrNull(row["ZCHILDMESSAGESREADCOUNT"]),
+          .data_item_version = IntOrNull(row["ZDATAITEMVERSION"]),
+          .doc_id = IntOrNull(row["ZDOCID"]),
+          .encryption_retries = IntOrNull(row["ZENCRETRYCOUNT"]),
+          .filtered_recipients = IntOrNull(row["ZFILTEREDRECIPIENTCOUNT"]),
+          .error_status = IntOrNull(row["ZMESSAGEERRORSTATUS"]),
+          .spotlight_status = IntOrNull(row["ZSPOTLIGHTSTATUS"]),
+          .phash = row["ZPHASH"].Text(),
+          .push_name = row["ZPUSHNAME"].Text()};
 }
 
 // A size or duration below 0 is none.
 WAMedia MediaOf(const ResultRow& row) {
-  const Value url_date = row["ZMEDIAURLDATE"];
   return {.file_size = std::max<int64_t>(row["ZFILESIZE"].Int(), 0),
           .origin = row["ZMEDIAORIGIN"].Int(),
           .movie_duration = std::max<int64_t>(row["ZMOVIEDURATION"].Int(), 0),
           .latitude = row["ZLATITUDE"].AsReal(),
           .longitude = row["ZLONGITUDE"].AsReal(),
-          .url_date = url_date.IsNull() ? std::nullopt : std::optional(url_date.AsReal()),
+          .url_date = RealOrNull(row["ZMEDIAURLDATE"]),
           .local_path = row["ZMEDIALOCALPATH"].Text(),
           .thumbnail_path = row["ZXMPPTHUMBPATH"].Text(),
           .url = row["ZMEDIAURL"].Text(),
@@ -89,7 +124,12 @@ WAMedia MediaOf(const ResultRow& row) {
           .author_name = row["ZAUTHORNAME"].Text(),
           .title = row["ZTITLE"].Text(),
           .media_key = row["ZMEDIAKEY"].Blob(),
-          .metadata = row["ZMETADATA"].Blob()};
+          .metadata = row["ZMETADATA"].Blob(),
+          .cloud_status = IntOrNull(row["ZCLOUDSTATUS"]),
+          .aspect_ratio = RealOrNull(row["ZASPECTRATIO"]),
+          .horizontal_accuracy = RealOrNull(row["ZHACCURACY"]),
+          .collection_name = row["ZCOLLECTIONNAME"].Text(),
+          .thumbnail_local_path = row["ZTHUMBNAILLOCALPATH"].Text()};
 }
 
 bool IsSameText(std::string_view held, std::string_view phone) {

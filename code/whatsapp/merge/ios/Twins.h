@@ -4,6 +4,8 @@
 //
 //   ZWAMESSAGE
 //     Z_PK, ZCHATSESSION, ZSORT        quotes, labels and its chat point at it, in its place
+//     Z_ENT, Z_OPT                     the store's own bookkeeping
+//     ZMESSAGEINFO                     its receipts: the phone's are not carried
 //     ZPARENTMESSAGE, ZMEDIAITEM       what it points at (a held one without an item gets the
 //                                      phone's)
 //     ZLASTSESSION                     the chat's newest message has it
@@ -11,7 +13,7 @@
 //     ZMESSAGESTATUS                   the further on: receipts may have come on the other phone
 //     ZSTARRED                         starred where either is: the user's
 //   ZWAMEDIAITEM
-//     Z_PK, ZMESSAGE                   its message points at it
+//     Z_PK, Z_ENT, Z_OPT, ZMESSAGE     its message points at it
 //     ZTITLE, of a medium's caption    as ZTEXT: the caption is the medium's text
 //     ZMEDIALOCALPATH                  held where the phone's backup lacks the phone's file and the
 //                                      held one names a file, which the conversion placed
@@ -25,7 +27,9 @@
 #include <string_view>
 
 #include "sqlite/ResultRow.h"
+#include "sqlite/SqliteUtil.h"
 #include "sqlite/Value.h"
+#include "whatsapp/ios/MessageColumns.h"
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
 
 namespace quendal::WhatsappStandardIOS {
@@ -33,11 +37,37 @@ namespace quendal::WhatsappStandardIOS {
 // The columns of a message and of a media item that a copy takes, read alike on either side.
 inline constexpr char kMessageColumns[] =
     "ZFLAGS, ZGROUPEVENTTYPE, ZMESSAGETYPE, ZMESSAGESTATUS, ZSTARRED, ZISFROMME, ZSTANZAID, ZTEXT, "
-    "ZTOJID, ZFROMJID, ZMEDIASECTIONID, ZMESSAGEDATE, ZSENTDATE";
+    "ZTOJID, ZFROMJID, ZMEDIASECTIONID, ZMESSAGEDATE, ZSENTDATE, ZCHILDMESSAGESDELIVEREDCOUNT, "
+    "ZCHILDMESSAGESPLAYEDCOUNT, ZCHILDMESSAGESREADCOUNT, ZDATAITEMVERSION, ZDOCID, ZENCRETRYCOUNT, "
+    "ZFILTEREDRECIPIENTCOUNT, ZMESSAGEERRORSTATUS, ZSPOTLIGHTSTATUS, ZPHASH, ZPUSHNAME";
 inline constexpr char kMediaColumns[] =
     "ZFILESIZE, ZMEDIAORIGIN, ZMOVIEDURATION, ZLATITUDE, ZLONGITUDE, ZMEDIALOCALPATH, "
     "ZXMPPTHUMBPATH, ZMEDIAURL, ZMEDIAURLDATE, ZVCARDNAME, ZVCARDSTRING, ZAUTHORNAME, ZTITLE, "
-    "ZMEDIAKEY, ZMETADATA";
+    "ZMEDIAKEY, ZMETADATA, ZCLOUDSTATUS, ZASPECTRATIO, ZHACCURACY, ZCOLLECTIONNAME, "
+    "ZTHUMBNAILLOCALPATH";
+
+// Of those, the ones that a store of an older version of the app may lack, and what a copy holds
+// without them: what a converter writes there.
+inline constexpr StandIn kNewerMessageColumns[] = {
+    {"ZCHILDMESSAGESDELIVEREDCOUNT", 0},
+    {"ZCHILDMESSAGESPLAYEDCOUNT", 0},
+    {"ZCHILDMESSAGESREADCOUNT", 0},
+    {"ZDATAITEMVERSION", ios_message::kDataItemVersion},
+    {"ZDOCID", std::nullopt},
+    {"ZENCRETRYCOUNT", 0},
+    {"ZFILTEREDRECIPIENTCOUNT", 0},
+    {"ZMESSAGEERRORSTATUS", 0},
+    {"ZSPOTLIGHTSTATUS", ios_message::kSpotlightNotIndexed},
+    {"ZPHASH", std::nullopt},
+    {"ZPUSHNAME", std::nullopt},
+};
+inline constexpr StandIn kNewerMediaColumns[] = {
+    {"ZCLOUDSTATUS", 0},
+    {"ZASPECTRATIO", 0},
+    {"ZHACCURACY", 0},
+    {"ZCOLLECTIONNAME", std::nullopt},
+    {"ZTHUMBNAILLOCALPATH", std::nullopt},
+};
 
 // What the log counts of a twin whose text or caption stays the held one's, which may be an edit.
 inline constexpr char kOtherTexts[] = "texts of the phone that the converted ones differ from";

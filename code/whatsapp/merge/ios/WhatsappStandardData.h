@@ -102,6 +102,18 @@ struct WAMessage {
   std::string to_jid;
   std::string from_jid;
   std::string media_section_id;
+  // The app's own counts and states, carried as the phone holds them, NULL too.
+  std::optional<int64_t> delivered_children;
+  std::optional<int64_t> played_children;
+  std::optional<int64_t> read_children;
+  std::optional<int64_t> data_item_version;
+  std::optional<int64_t> doc_id;
+  std::optional<int64_t> encryption_retries;
+  std::optional<int64_t> filtered_recipients;
+  std::optional<int64_t> error_status;
+  std::optional<int64_t> spotlight_status;
+  std::string phash;
+  std::string push_name;
 };
 
 struct WAMedia {
@@ -122,6 +134,12 @@ struct WAMedia {
   std::string title;
   Bytes media_key;
   Bytes metadata;
+  // The app's own state of the item, carried as the phone holds it, NULL too.
+  std::optional<int64_t> cloud_status;
+  std::optional<double> aspect_ratio;
+  std::optional<double> horizontal_accuracy;
+  std::string collection_name;
+  std::string thumbnail_local_path;
 };
 
 struct WAMessageInfo {
@@ -186,6 +204,10 @@ class IosData {
   SQLite3Wrapper manifest_;
   std::string backup_folder_;
   int64_t backup_message_count_ = 0;
+  // The phone's queries of one message and of one media item by key, as its store's layout has
+  // them (PhoneQueries.h).
+  std::string message_query_;
+  std::string media_query_;
 
   std::map<std::string, WAChat, std::less<>> chats_;  // By jid.
   std::vector<WAGroupInfo> group_infos_;

@@ -43,24 +43,75 @@ TEST_F(IosMergeMessages, GiveTheirChatTheTimeOfItsLastOneAsThePhoneHasIt) {
               ElementsAre("1|621692790|621692790|1"));
 }
 
+// Every value but the keys, the app's own counts and states too, and NULL where the phone has it.
 TEST_F(IosMergeMessages, KeepTheirColumnsAndThoseOfTheirMedia) {
-  Write(Phone({{.chat = 0, .key_id = "P1", .kind = Kind::kImage}}));
+  Write(Phone({{.chat = 0, .key_id = "P1", .kind = Kind::kImage},
+               {.chat = 0, .key_id = "P2", .text = "Hi"}}));
   RunSql(phone_, R"(
       UPDATE ZWAMESSAGE SET ZFLAGS = 5000000000, ZGROUPEVENTTYPE = 2, ZISFROMME = 2, ZSTARRED = 4,
           ZMESSAGESTATUS = 6, ZMESSAGEDATE = 10.5, ZSENTDATE = 11, ZFROMJID = 'from', ZTOJID = 'to',
-          ZMEDIASECTIONID = '2020-01', ZTEXT = 'text', ZPUSHNAME = 'push', ZENCRETRYCOUNT = 9;
+          ZMEDIASECTIONID = '2020-01', ZTEXT = 'text', ZCHILDMESSAGESDELIVEREDCOUNT = 2,
+          ZCHILDMESSAGESPLAYEDCOUNT = 1, ZCHILDMESSAGESREADCOUNT = 3, ZDATAITEMVERSION = 5,
+          ZDOCID = 77, ZENCRETRYCOUNT = 9, ZFILTEREDRECIPIENTCOUNT = 4, ZMESSAGEERRORSTATUS = 7,
+          ZSPOTLIGHTSTATUS = 1, ZPHASH = '2:Vx3f', ZPUSHNAME = 'push' WHERE ZSTANZAID = 'P1';
+      UPDATE ZWAMESSAGE SET ZCHILDMESSAGESDELIVEREDCOUNT = NULL, ZCHILDMESSAGESPLAYEDCOUNT = NULL,
+          ZCHILDMESSAGESREADCOUNT = NULL, ZDATAITEMVERSION = NULL, ZENCRETRYCOUNT = NULL,
+          ZFILTEREDRECIPIENTCOUNT = NULL, ZMESSAGEERRORSTATUS = NULL, ZSPOTLIGHTSTATUS = NULL
+          WHERE ZSTANZAID = 'P2';
       UPDATE ZWAMEDIAITEM SET ZFILESIZE = 2147483648, ZMEDIAORIGIN = -2, ZMOVIEDURATION = -3,
           ZLATITUDE = 4.5, ZLONGITUDE = 5.5, ZAUTHORNAME = 'author', ZMEDIALOCALPATH = 'path',
           ZMEDIAURL = 'url', ZTITLE = 'title', ZVCARDNAME = 'name', ZVCARDSTRING = 'card',
-          ZXMPPTHUMBPATH = 'thumb', ZMEDIAKEY = x'00ab', ZMETADATA = x'cd', ZCLOUDSTATUS = 9)");
+          ZXMPPTHUMBPATH = 'thumb', ZMEDIAKEY = x'00ab', ZMETADATA = x'cd', ZCLOUDSTATUS = 9,
+          ZASPECTRATIO = 1.5, ZHACCURACY = 65, ZCOLLECTIONNAME = 'Favourites',
+          ZTHUMBNAILLOCALPATH = 'Media/P1.thumb')");
   RunSql(transfer_, "DELETE FROM ZWAMEDIAITEM; UPDATE ZWAMESSAGE SET ZMEDIAITEM = NULL");
   EXPECT_EQ(Merge().text, "null");  // The manifest does not know that path.
   EXPECT_THAT(Merged(std::string("SELECT *") + kCopied),
-              ElementsAre("4|9|1|0|0|0|3|NULL|0|0|5000000000|2|0|0|6|1|1|-32768|1|4|NULL|4|1|NULL|"
-                          "NULL|10.5|11|from|2020-01|NULL|NULL|P1|text|to"));
+              ElementsAre("4|9|1|2|1|3|5|77|9|4|5000000000|2|0|7|6|1|1|1|1|4|NULL|NULL|1|NULL|"
+                          "NULL|10.5|11|from|2020-01|2:Vx3f|push|P1|text|to",
+                          "5|9|1|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|2|0|NULL|8|0|2|NULL|NULL|4|"
+                          "NULL|4|NULL|NULL|NULL|621692800|621692800|15550000003@s.whatsapp.net|"
+                          "NULL|NULL|NULL|P2|Hi|NULL"));
   EXPECT_THAT(Merged("SELECT * FROM ZWAMEDIAITEM"),
-              ElementsAre("1|8|1|0|2147483648|-2|0|4|0.0|0.0|4.5|5.5|NULL|author|NULL|path|url|"
-                          "NULL|title|name|card|thumb|x'00ab'|x'cd'"));
+              ElementsAre("1|8|1|9|2147483648|-2|0|4|1.5|65.0|4.5|5.5|NULL|author|Favourites|path|"
+                          "url|Media/P1.thumb|title|name|card|thumb|x'00ab'|x'cd'"));
+}
+
+// A store of an older version of the app lacks the newer columns: a copy holds there what a
+// converter writes, and a twin keeps what the conversion wrote.
+TEST_F(IosMergeMessages, FromAnOlderStoreHoldWhatAConverterWritesInTheColumnsThatItLacks) {
+  Write(Phone({{.chat = 0, .key_id = "P1", .kind = Kind::kImage},
+               {.chat = 1, .key_id = "T1", .text = "Hello"}}));
+  RunSql(phone_, R"(
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZCHILDMESSAGESDELIVEREDCOUNT;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZCHILDMESSAGESPLAYEDCOUNT;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZCHILDMESSAGESREADCOUNT;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZDATAITEMVERSION;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZDOCID;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZENCRETRYCOUNT;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZFILTEREDRECIPIENTCOUNT;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZMESSAGEERRORSTATUS;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZSPOTLIGHTSTATUS;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZPHASH;
+      ALTER TABLE ZWAMESSAGE DROP COLUMN ZPUSHNAME;
+      ALTER TABLE ZWAMEDIAITEM DROP COLUMN ZCLOUDSTATUS;
+      ALTER TABLE ZWAMEDIAITEM DROP COLUMN ZASPECTRATIO;
+      ALTER TABLE ZWAMEDIAITEM DROP COLUMN ZHACCURACY;
+      ALTER TABLE ZWAMEDIAITEM DROP COLUMN ZCOLLECTIONNAME;
+      ALTER TABLE ZWAMEDIAITEM DROP COLUMN ZTHUMBNAILLOCALPATH)");
+  const std::string app_columns =
+      "SELECT ZSTANZAID, ZCHILDMESSAGESDELIVEREDCOUNT, ZCHILDMESSAGESPLAYEDCOUNT, "
+      "ZCHILDMESSAGESREADCOUNT, ZDATAITEMVERSION, ZDOCID, ZENCRETRYCOUNT, "
+      "ZFILTEREDRECIPIENTCOUNT, ZMESSAGEERRORSTATUS, ZSPOTLIGHTSTATUS, ZPHASH, ZPUSHNAME "
+      "FROM ZWAMESSAGE WHERE ZSTANZAID IN ('P1', 'T1') ORDER BY 1";
+  const Lines converted = Merged(app_columns);
+  ASSERT_THAT(converted, ElementsAre("T1|0|0|0|3|NULL|0|0|0|-32768|NULL|NULL"));
+  Merge();
+  EXPECT_THAT(Merged(app_columns),
+              ElementsAre("P1|0|0|0|3|NULL|0|0|0|-32768|NULL|NULL", converted[0]));
+  EXPECT_THAT(Merged("SELECT ZCLOUDSTATUS, ZASPECTRATIO, ZHACCURACY, ZCOLLECTIONNAME, "
+                     "ZTHUMBNAILLOCALPATH FROM ZWAMEDIAITEM WHERE ZMESSAGE = 4"),
+              ElementsAre("0|0.0|0.0|NULL|NULL"));
 }
 
 // A conversion rewrites texts, types and seconds, so only chat, stanza id and direction tell, and

@@ -22,7 +22,7 @@ class IosMergeRoundTrip : public IosMergeTest {
   // a reply's its quote, and its file is in the backup. Times have fractions of a second. A group's
   // events name their member, one of them by linked id, a contact changes the timer in a chat and
   // in the group, a member asks a poll (a kind that a conversion does not carry), and the chats
-  // have encryption notices.
+  // have encryption notices. Every row holds the app's own counts and states.
   static History RealPhone(bool is_business) {
     using Message = samples::whatsapp::Message;
     std::vector<Message> messages = {
@@ -77,6 +77,7 @@ class IosMergeRoundTrip : public IosMergeTest {
          .sender = kCy,
          .kind = Kind::kImage},
         {.chat = 3, .key_id = "G12", .text = "Where to?", .time = kTime + 7, .sender = kBo},
+        {.chat = 3, .key_id = "G13", .time = kTime + 8, .sender = kCy, .kind = Kind::kLocation},
     };
     return {.chats = {{kAda, "Ada"}, {kBo, "Bo"}, {kCy, "Cy"}, {kFamily, "Family", {kAda, kBo}}},
             .messages = messages,
@@ -134,7 +135,29 @@ class IosMergeRoundTrip : public IosMergeTest {
             WHERE ZMESSAGETYPE = 28;
         UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMEDIAITEM)
             WHERE Z_NAME = 'WAMediaItem';
-        UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGE) WHERE Z_NAME = 'WAMessage')");
+        UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT max(Z_PK) FROM ZWAMESSAGE) WHERE Z_NAME = 'WAMessage';
+
+        -- The app's own: the search index's state and document, the version of the data items, the
+        -- receipts of the owner's messages in a group, its members' push names and the group's
+        -- participant hash, a message sent again and one that failed; a medium's aspect ratio,
+        -- cloud state and thumbnail, a place's accuracy, a picture's collection.
+        UPDATE ZWAMESSAGE SET ZSPOTLIGHTSTATUS = 2, ZDOCID = 4000 + Z_PK, ZDATAITEMVERSION = 5,
+            ZCHILDMESSAGESDELIVEREDCOUNT = 0, ZCHILDMESSAGESPLAYEDCOUNT = 0,
+            ZCHILDMESSAGESREADCOUNT = 0, ZENCRETRYCOUNT = 0, ZFILTEREDRECIPIENTCOUNT = 0,
+            ZMESSAGEERRORSTATUS = 0;
+        UPDATE ZWAMESSAGE SET ZCHILDMESSAGESDELIVEREDCOUNT = 2, ZCHILDMESSAGESREADCOUNT = 1,
+            ZCHILDMESSAGESPLAYEDCOUNT = 1, ZFILTEREDRECIPIENTCOUNT = 1, ZPHASH = '2:Qm9vZGxl'
+            WHERE ZSTANZAID = 'G4';
+        UPDATE ZWAMESSAGE SET ZPUSHNAME = 'Bo', ZPHASH = '2:Qm9vZGxl' WHERE ZSTANZAID IN ('G3', 'G5');
+        UPDATE ZWAMESSAGE SET ZENCRETRYCOUNT = 1 WHERE ZSTANZAID = 'A1';
+        UPDATE ZWAMESSAGE SET ZMESSAGEERRORSTATUS = 3 WHERE ZSTANZAID IN ('A6', 'A9');
+        UPDATE ZWAMEDIAITEM SET ZCLOUDSTATUS = 1, ZASPECTRATIO = 0.75,
+            ZTHUMBNAILLOCALPATH = replace(ZMEDIALOCALPATH, 'Media/', 'Media/Thumbs/')
+            WHERE ZMEDIALOCALPATH IS NOT NULL;
+        UPDATE ZWAMEDIAITEM SET ZCOLLECTIONNAME = 'Favourites' WHERE ZMESSAGE IN
+            (SELECT Z_PK FROM ZWAMESSAGE WHERE ZSTANZAID = 'A7');
+        UPDATE ZWAMEDIAITEM SET ZHACCURACY = 65, ZCLOUDSTATUS = 0, ZASPECTRATIO = 0 WHERE ZMESSAGE IN
+            (SELECT Z_PK FROM ZWAMESSAGE WHERE ZSTANZAID = 'G13'))");
   }
 
   // Has the library take the phone's history to Android and back into the output folder.
@@ -203,6 +226,9 @@ class IosMergeRoundTrip : public IosMergeTest {
         SELECT c.ZCONTACTJID, m.ZSTANZAID, m.ZMESSAGETYPE, m.ZGROUPEVENTTYPE, m.ZISFROMME,
             m.ZMESSAGEDATE, ifnull(m.ZSENTDATE, 0), ifnull(m.ZFLAGS, 0), m.ZTEXT, m.ZFROMJID,
             m.ZTOJID, m.ZMEDIASECTIONID, ifnull(m.ZSTARRED, 0), g.ZMEMBERJID,
+            m.ZCHILDMESSAGESDELIVEREDCOUNT, m.ZCHILDMESSAGESPLAYEDCOUNT, m.ZCHILDMESSAGESREADCOUNT,
+            m.ZDATAITEMVERSION, m.ZDOCID, m.ZENCRETRYCOUNT, m.ZFILTEREDRECIPIENTCOUNT,
+            m.ZMESSAGEERRORSTATUS, m.ZSPOTLIGHTSTATUS, m.ZPHASH, m.ZPUSHNAME,
             (SELECT group_concat(d.ZINDEX || ' ' || d.ZCONTENT1 || ' ' || d.ZTITLE || ' ' ||
                 d.ZSUMMARY, '/') FROM ZWAMESSAGEDATAITEM d WHERE d.ZMESSAGE = m.Z_PK)
         FROM ZWAMESSAGE m JOIN ZWACHATSESSION c ON c.Z_PK = m.ZCHATSESSION
@@ -211,7 +237,8 @@ class IosMergeRoundTrip : public IosMergeTest {
         SELECT m.ZSTANZAID, ifnull(i.ZFILESIZE, 0), ifnull(i.ZMEDIAORIGIN, 0),
             ifnull(i.ZMOVIEDURATION, 0), ifnull(i.ZLATITUDE, 0.0), ifnull(i.ZLONGITUDE, 0.0),
             i.ZMEDIALOCALPATH, i.ZMEDIAURL, i.ZMEDIAURLDATE, i.ZVCARDNAME, i.ZVCARDSTRING,
-            i.ZAUTHORNAME, i.ZTITLE, hex(i.ZMEDIAKEY), hex(i.ZMETADATA)
+            i.ZAUTHORNAME, i.ZTITLE, hex(i.ZMEDIAKEY), hex(i.ZMETADATA), i.ZCLOUDSTATUS,
+            i.ZASPECTRATIO, i.ZHACCURACY, i.ZCOLLECTIONNAME, i.ZTHUMBNAILLOCALPATH
         FROM ZWAMESSAGE m JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM
         WHERE m.ZSTANZAID IN ()" + with_items +
                                        ") ORDER BY 1");
