@@ -102,6 +102,7 @@ class ParseMergeData {
 
   // DataItems.cpp
   int CompleteTwinDataItems(const Place& place);
+  int IsSameDataItem(int64_t phone, int64_t held, bool& is_same);
   int SearchBackupMediaInfo(std::string_view local_path);
 
   WhatsappStandardIOS::IosData& data_;
@@ -118,15 +119,17 @@ class ParseMergeData {
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
   std::vector<Child> children_;
   RowIndex media_by_message_;
-  PreparedQuery all_phone_data_items_{store_.backup,
-                                      "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM"};
-  PreparedQuery all_held_data_items_{store_.transfer,
-                                     "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM"};
-  PreparedQuery phone_data_item_{
-      store_.backup,
+  // The data items of twins, read alike on either side.
+  static constexpr char kDataItemOwners[] = "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM";
+  static constexpr char kDataItem[] =
       "SELECT ZINDEX, ZOWNSTHUMBNAIL, ZTYPE, ZDATE, ZCHATJID, ZCONTENT1, ZCONTENT2, ZMATCHEDTEXT, "
       "ZSECTIONID, ZSENDERJID, ZSUMMARY, ZTHUMBNAILPATH, ZTITLE FROM ZWAMESSAGEDATAITEM "
-      "WHERE Z_PK = ?"};
+      "WHERE Z_PK = ?";
+  PreparedQuery all_phone_data_items_{store_.backup, kDataItemOwners};
+  PreparedQuery all_held_data_items_{store_.transfer, kDataItemOwners};
+  PreparedQuery phone_data_item_{store_.backup, kDataItem};
+  PreparedQuery held_data_item_{store_.transfer, kDataItem};
+  PreparedQuery drop_data_item_{store_.transfer, "DELETE FROM ZWAMESSAGEDATAITEM WHERE Z_PK = ?"};
   RowIndex phone_data_items_;  // By backup key of their message.
   RowIndex held_data_items_;   // By key of their message, as the transfer held them.
   TableWriter data_item_writer_{store_.transfer, "ZWAMESSAGEDATAITEM"};

@@ -1,6 +1,6 @@
 // Of two twins, the phone's row is the original: the row that stays holds every value that a copy
-// of the phone's row would hold, and of its media item, and the phone's data items where the held
-// message has none. These alone stay the held row's, each for its reason:
+// of the phone's row would hold, and of its media item, and the phone's data items where it has
+// any. These alone stay the held row's, each for its reason:
 //
 //   ZWAMESSAGE
 //     Z_PK, ZCHATSESSION, ZSORT        quotes, labels and its chat point at it, in its place

@@ -43,6 +43,46 @@ TEST_F(IosMergeMessages, GiveTheirChatTheTimeOfItsLastOneAsThePhoneHasIt) {
               ElementsAre("1|621692790|621692790|1"));
 }
 
+// A twin takes the phone's data items, such as a link's preview, in place of those that the
+// conversion wrote; where the phone's message has none, the held ones stay.
+TEST_F(IosMergeMessages, TakeThePhonesDataItemsWhereItHasAny) {
+  const std::string phone_items =
+      "INSERT INTO ZWAMESSAGEDATAITEM (Z_ENT, Z_OPT, ZINDEX, ZMESSAGE, ZCONTENT1, ZTITLE, "
+      "ZSUMMARY, ZDATE) VALUES (10, 1, 0, 1, 'https://example.org/menu', 'Menu of the week', "
+      "'What we cook', 700000000.5), (10, 1, 1, 1, 'https://example.org/wine', 'Wines', '', NULL)";
+  const std::string held_item =
+      "INSERT INTO ZWAMESSAGEDATAITEM (Z_ENT, Z_OPT, ZINDEX, ZMESSAGE, ZCHATJID, ZCONTENT1, "
+      "ZMATCHEDTEXT) VALUES (10, 1, 0, 1, 'p1', 'https://example.org/menu', "
+      "'https://example.org/menu')";
+  const std::string phones[] = {
+      "0|NULL|https://example.org/menu|Menu of the week|What we cook|"
+      "700000000.5",
+      "1|NULL|https://example.org/wine|Wines|NULL|NULL"};
+  const std::string helds[] = {"0|p1|https://example.org/menu|NULL|NULL|NULL"};
+  const struct {
+    std::string name;
+    std::string phone_sql;
+    std::string transfer_sql;
+    Lines items;
+  } cases[] = {
+      {"the phone's in place of the conversion's", phone_items, held_item, {phones[0], phones[1]}},
+      {"the phone's where the held one has none", phone_items, "", {phones[0], phones[1]}},
+      {"the held ones where the phone has none", "", held_item, {helds[0]}},
+  };
+  for (const auto& [name, phone_sql, transfer_sql, items] : cases) {
+    SCOPED_TRACE(name);
+    Remove(backup_);
+    Remove(out_);
+    Write(Phone({{.chat = 1, .key_id = "T1", .text = "https://example.org/menu"}}));
+    if (!phone_sql.empty()) RunSql(phone_, phone_sql);
+    if (!transfer_sql.empty()) RunSql(transfer_, transfer_sql);
+    Merge();
+    EXPECT_EQ(Merged("SELECT ZINDEX, ZCHATJID, ZCONTENT1, ZTITLE, ZSUMMARY, ZDATE "
+                     "FROM ZWAMESSAGEDATAITEM WHERE ZMESSAGE = 1 ORDER BY ZINDEX"),
+              items);
+  }
+}
+
 // Every value but the keys, the app's own counts and states too, and NULL where the phone has it.
 TEST_F(IosMergeMessages, KeepTheirColumnsAndThoseOfTheirMedia) {
   Write(Phone({{.chat = 0, .key_id = "P1", .kind = Kind::kImage},
