@@ -103,15 +103,23 @@ HeldMessages::HeldMessages(StorePair& store)
 
 // The transfer has no index and must not get one, so one pass serves every question.
 int HeldMessages::Load() {
-  return by_key_.BuildOnce(all_, [&](const ResultRow& row) {
+  RETURN_IF_ERROR(by_key_.BuildOnce(all_, [&](const ResultRow& row) {
     const int64_t chat = row["ZCHATSESSION"].Int();
     ChatEnd& end = chat_ends_[chat];
-    const int64_t sort = row["ZSORT"].Int();
-    end.last_sort = std::max(end.last_sort, sort);
-    end.Consider({.key = row["Z_PK"].Int(), .sort = sort, .date = row["ZMESSAGEDATE"].AsReal()});
-    if (!row["ZLASTSESSION"].IsNull()) end.marked_as_last.push_back(row["Z_PK"].Int());
-    return TwinKey(chat, row["ZSTANZAID"].TextView(), SecondOf(row["ZMESSAGEDATE"].AsReal()));
-  });
+    const ChatEnd::Dated held = {
+        .key = row["Z_PK"].Int(), .date = row["ZMESSAGEDATE"].AsReal(), .sort = row["ZSORT"].Int()};
+    end.last_sort = std::max(end.last_sort, held.sort);
+    end.Consider(held);
+    end.held_.push_back(held);
+    if (!row["ZLASTSESSION"].IsNull()) end.marked_as_last.push_back(held.key);
+    return TwinKey(chat, row["ZSTANZAID"].TextView(), SecondOf(held.date));
+  }));
+  for (auto& [chat, end] : chat_ends_) {
+    if (!std::ranges::is_sorted(end.held_, {}, &ChatEnd::Dated::key)) {
+      std::ranges::sort(end.held_, {}, &ChatEnd::Dated::key);
+    }
+  }
+  return kOk;
 }
 
 int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys) {
@@ -198,16 +206,38 @@ int HeldMessages::GiveMedium(int64_t held, int64_t item) {
   return give_medium_.Execute({item, held}, kErrorQuery);
 }
 
-// The newest may come again as a twin that takes the phone's time, which may be earlier: the
-// chat's last date is the one that its row then holds.
 void HeldMessages::ChatEnd::Consider(const WAMessage& message) {
-  if (message.key != newest &&
+  Consider(Dated{.key = message.key, .date = message.date, .sort = message.sort});
+}
+
+void HeldMessages::ChatEnd::Consider(const Dated& message) {
+  if (newest != kNoKey &&
       std::tie(message.date, message.sort) < std::tie(newest_date, newest_sort)) {
     return;
   }
   newest = message.key;
   newest_date = message.date;
   newest_sort = message.sort;
+}
+
+// Only the newest taking an earlier time can make another message the newest, which may be any.
+void HeldMessages::ChatEnd::Retime(const WAMessage& twin) {
+  const auto held = std::ranges::lower_bound(held_, twin.key, {}, &Dated::key);
+  if (held != held_.end() && held->key == twin.key) held->date = twin.date;
+  if (twin.key == newest && twin.date < newest_date) {
+    is_newest_lowered_ = true;
+    newest_date = twin.date;
+    return;
+  }
+  Consider(twin);
+}
+
+void HeldMessages::ChatEnd::ReviseNewest() {
+  if (!std::exchange(is_newest_lowered_, false)) return;
+  newest = kNoKey;
+  newest_date = 0;
+  newest_sort = 0;
+  for (const Dated& held : held_) Consider(held);
 }
 
 // A round trip may lose the actor of an event, and then it tells nothing.

@@ -28,6 +28,27 @@ class HeldMessages {
 
     // Makes `message` the newest where it is.
     void Consider(const WAMessage& message);
+
+    // The same for a held message that takes the phone's time, which may be earlier than its own.
+    void Retime(const WAMessage& twin);
+
+    // Finds the newest of the held messages anew where a twin took an earlier time from it, before
+    // the copies are considered.
+    void ReviseNewest();
+
+   private:
+    friend class HeldMessages;
+
+    struct Dated {
+      int64_t key;
+      double date;
+      int64_t sort;
+    };
+
+    void Consider(const Dated& message);
+
+    std::vector<Dated> held_;  // By key, with the times that the twins take.
+    bool is_newest_lowered_ = false;
   };
 
   // What tells one of the phone's messages from the others, beside its row.

@@ -179,7 +179,7 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
 int ParseMergeData::CompleteTwin(WAMessage message, const WAMessage& held) {
   if (AreOtherTexts(held.text, message.text)) data_.left_out_.Add(kOtherTexts);
   const WAMessage twin = TwinMessage(held, std::move(message));
-  held_.EndOf(twin.chat).Consider(twin);
+  held_.EndOf(twin.chat).Retime(twin);
   return held_.Rewrite(twin, held);
 }
 
@@ -187,6 +187,7 @@ int ParseMergeData::CompleteTwin(WAMessage message, const WAMessage& held) {
 // message of all becomes the chat's last, as the chat list shows and orders it.
 int ParseMergeData::FinishChat(WAChat& chat) {
   HeldMessages::ChatEnd& end = held_.EndOf(chat.key);
+  end.ReviseNewest();
   int64_t sort = end.last_sort;
   for (WAMessage& message : data_.messages_) {
     message.sort = ++sort;

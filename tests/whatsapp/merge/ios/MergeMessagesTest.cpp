@@ -33,14 +33,32 @@ TEST_F(IosMergeMessages, FollowTheConvertedOnesEvenWhenOlder) {
               ElementsAre("9|1|621692800"));
 }
 
-// A twin takes the phone's time, here earlier than the converted one's, and its chat the same.
-TEST_F(IosMergeMessages, GiveTheirChatTheTimeOfItsLastOneAsThePhoneHasIt) {
-  Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello", .time = 1'599'999'990}}));
-  Merge();
-  EXPECT_THAT(Merged("SELECT c.ZLASTMESSAGE, c.ZLASTMESSAGEDATE, m.ZMESSAGEDATE, m.ZLASTSESSION "
-                     "FROM ZWACHATSESSION c JOIN ZWAMESSAGE m ON m.Z_PK = c.ZLASTMESSAGE "
-                     "WHERE c.Z_PK = 1"),
-              ElementsAre("1|621692790|621692790|1"));
+// A twin takes the phone's time, here earlier than the converted one's, and its chat the same; one
+// earlier than another message leaves that one the newest.
+TEST_F(IosMergeMessages, GiveTheirChatTheTimeOfItsNewestOneAsThePhoneHasIt) {
+  const struct {
+    std::string name;
+    int64_t phone_time;
+    std::string newest;
+  } cases[] = {
+      {"still the newest", 1'600'000'030, "T4|621692830|T4"},
+      {"earlier than another", 1'599'999'990, "T1|621692800|T1"},
+  };
+  for (const auto& [name, phone_time, newest] : cases) {
+    SCOPED_TRACE(name);
+    Remove(backup_);
+    Remove(out_);
+    History converted = Converted();
+    converted.messages = {{.chat = 0, .key_id = "T1", .text = "Hello"},
+                          {.chat = 0, .key_id = "T4", .text = "Later", .time = 1'600'000'060}};
+    Write(Phone({{.chat = 1, .key_id = "T4", .text = "Later", .time = phone_time}}), converted);
+    Merge();
+    EXPECT_THAT(Merged("SELECT m.ZSTANZAID, c.ZLASTMESSAGEDATE, (SELECT group_concat(l.ZSTANZAID) "
+                       "FROM ZWAMESSAGE l WHERE l.ZLASTSESSION = c.Z_PK) FROM ZWACHATSESSION c "
+                       "JOIN ZWAMESSAGE m ON m.Z_PK = c.ZLASTMESSAGE AND m.ZMESSAGEDATE = "
+                       "c.ZLASTMESSAGEDATE WHERE c.Z_PK = 1"),
+                ElementsAre(newest));
+  }
 }
 
 // A twin takes the phone's data items, such as a link's preview, in place of those that the

@@ -19,10 +19,11 @@ class IosMergeRoundTrip : public IosMergeTest {
   // text, a link is type 7 with its media and data items, a timer change is type 28 with its
   // duration in its media item's metadata, a picture's or video's caption is its media item's
   // title, a document's item holds its MIME type and hash, a medium's its key and the key's time,
-  // a reply's its quote, and its file is in the backup. Times have fractions of a second. A group's
-  // events name their member, one of them by linked id, a contact changes the timer in a chat and
-  // in the group, a member asks a poll (a kind that a conversion does not carry), and the chats
-  // have encryption notices. Every row holds the app's own counts and states.
+  // a reply's its quote, and its file is in the backup. Times have fractions of a second, and a
+  // reply written offline has a time before the messages that it follows. A group's events name
+  // their member, one of them by linked id, a contact changes the timer in a chat and in the group,
+  // a member asks a poll (a kind that a conversion does not carry), and the chats have encryption
+  // notices. Every row holds the app's own counts and states.
   static History RealPhone(bool is_business) {
     using Message = samples::whatsapp::Message;
     std::vector<Message> messages = {
@@ -48,7 +49,7 @@ class IosMergeRoundTrip : public IosMergeTest {
          .text = "Minutes",
          .time = kTime + 67,
          .kind = Kind::kDocument},
-        {.chat = 1, .key_id = "A12", .text = "Lunch?", .time = kTime + 68, .reply_to = 1},
+        {.chat = 1, .key_id = "A12", .text = "Lunch?", .time = kTime + 30, .reply_to = 1},
         {.chat = 3,
          .key_id = "G1",
          .text = "Family",
@@ -124,6 +125,9 @@ class IosMergeRoundTrip : public IosMergeTest {
                                        ('A9', 2, 'A10', 28, 33, NULL)) e
             ON m.ZSTANZAID = e.column1;
         UPDATE ZWAMESSAGE SET ZFROMJID = '15550000002@s.whatsapp.net' WHERE ZSTANZAID = 'A10';
+        -- The reply written offline came last.
+        UPDATE ZWAMESSAGE SET ZSORT = 1 + (SELECT max(o.ZSORT) FROM ZWAMESSAGE o
+            WHERE o.ZCHATSESSION = ZWAMESSAGE.ZCHATSESSION) WHERE ZSTANZAID = 'A12';
         UPDATE ZWAGROUPMEMBER SET ZMEMBERJID = '100000000000003@lid'
             WHERE ZMEMBERJID = '15550000003@s.whatsapp.net';
 
@@ -272,10 +276,13 @@ TEST_F(IosMergeRoundTrip, FindsEveryMessageOfThePhoneOnceInWhatComesBack) {
     phone_ = WriteIosBackup(RealPhone(is_business), backup_);
     MakeReal(phone_);
     ConvertThereAndBack(is_business);
-    // The old phone had deleted one, which the new phone still holds: the merge copies it.
+    // The old phone had deleted one, which the new phone still holds: the merge copies it. Its
+    // clock was ahead when the reply came, which made that reply the chat's newest.
     RunSql(transfer_, R"(
         DELETE FROM ZWAMEDIAITEM WHERE ZMESSAGE = (SELECT Z_PK FROM ZWAMESSAGE WHERE ZSTANZAID = 'A6');
-        DELETE FROM ZWAMESSAGE WHERE ZSTANZAID = 'A6')");
+        DELETE FROM ZWAMESSAGE WHERE ZSTANZAID = 'A6';
+        UPDATE ZWAMESSAGE SET ZMESSAGEDATE = ZMESSAGEDATE + 3600 WHERE ZSTANZAID = 'A12')");
+    ASSERT_THAT(Newest(transfer_), testing::Contains(std::string(kBo) + "|A12|1|A12"));
     const Lines converted = Held(transfer_);
     const std::string last_held = Select(transfer_, "SELECT max(Z_PK) FROM ZWAMESSAGE").at(0);
 
