@@ -125,11 +125,11 @@ TwinRow::TwinRow(AndroidData& data)
 
 int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, bool& is_changed) {
   phone.new_id = held.row_id;
-  phone.sender_jid_row_id = held.sender_jid_row_id;
+  // The phone's sender, also none; the held one's where the phone names one that it lacks.
+  phone.sender_jid_row_id = kNoId;
   if (old_sender != kNoId) {
-    if (const int64_t sender = data_.CarryJid(old_sender); sender != kNoId) {
-      phone.sender_jid_row_id = sender;
-    }
+    const int64_t sender = data_.CarryJid(old_sender);
+    phone.sender_jid_row_id = sender != kNoId ? sender : held.sender_jid_row_id;
   }
   copy_.Clear();
   FillMessage(phone, copy_);

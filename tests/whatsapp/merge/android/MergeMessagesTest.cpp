@@ -305,6 +305,24 @@ TEST_F(AndroidMergeTest, TakesASenderForOnePersonByLinkedIdAndByNumber) {
                   "G4|New|1600000003000|" + ada, "E1|NULL|5000|" + bo_lid));
 }
 
+// The owner's own message and event name no sender on the phone, whomever a conversion named.
+TEST_F(AndroidMergeTest, GivesAHeldTwinNoSenderWhereThePhoneNamesNone) {
+  Write();
+  RunSql(transfer_, kAddMessages + "VALUES (3, 2, 1, 'EVENT', 7, NULL, 5000), " +
+                        "(4, 1, 1, 'OWN', 0, 'Mine', 6000); INSERT INTO message_system " +
+                        "VALUES (3, 12); UPDATE message SET sender_jid_row_id = " + Id(kBo) +
+                        " WHERE _id = 3; UPDATE message SET sender_jid_row_id = " + Id(kAda) +
+                        " WHERE _id = 4");
+  RunSql(phone_, kAddMessages + R"(VALUES (10, 4, 1, 'EVENT', 7, NULL, 5000),
+      (11, 3, 1, 'OWN', 0, 'Mine', 6000); INSERT INTO message_system VALUES (10, 12))");
+
+  Merge();
+
+  EXPECT_THAT(Merged("SELECT key_id, " + Jid("sender_jid_row_id") +
+                     " FROM message WHERE key_id IN ('EVENT', 'OWN') ORDER BY key_id"),
+              ElementsAre("EVENT|NULL", "OWN|NULL"));
+}
+
 TEST_F(AndroidMergeTest, CopiesTheKnownTypesEachWithItsOwnSideTables) {
   Write();
   RunSql(phone_, R"(
