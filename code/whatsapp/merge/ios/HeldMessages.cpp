@@ -7,6 +7,7 @@
 
 #include "common/StringUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
+#include "whatsapp/merge/KeyRuns.h"
 #include "whatsapp/merge/TwinKey.h"
 #include "whatsapp/merge/ios/Twins.h"
 
@@ -103,11 +104,13 @@ HeldMessages::HeldMessages(StorePair& store)
 
 // The transfer has no index and must not get one, so one pass serves every question.
 int HeldMessages::Load() {
+  int64_t last_key = kNoKey;
   RETURN_IF_ERROR(by_key_.BuildOnce(all_, [&](const ResultRow& row) {
     const int64_t chat = row["ZCHATSESSION"].Int();
     ChatEnd& end = chat_ends_[chat];
     const ChatEnd::Dated held = {
         .key = row["Z_PK"].Int(), .date = row["ZMESSAGEDATE"].AsReal(), .sort = row["ZSORT"].Int()};
+    last_key = std::max(last_key, held.key);
     end.last_sort = std::max(end.last_sort, held.sort);
     end.Consider(held);
     end.held_.push_back(held);
@@ -119,12 +122,11 @@ int HeldMessages::Load() {
       std::ranges::sort(end.held_, {}, &ChatEnd::Dated::key);
     }
   }
+  if (last_key >= std::ssize(taken_)) taken_.resize(last_key + 1);
   return kOk;
 }
 
 int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys) {
-  // Rows this close are read in passing rather than sought anew.
-  constexpr int64_t kMaxGap = 16;
   candidate_keys_.clear();
   candidates_.clear();
   for (const int64_t twin_key : twin_keys) {
@@ -135,13 +137,12 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
   std::ranges::sort(candidate_keys_);
   const auto [repeated, end] = std::ranges::unique(candidate_keys_);
   candidate_keys_.erase(repeated, end);
+  candidates_.reserve(candidate_keys_.size());
 
-  for (auto first = candidate_keys_.begin(); first != candidate_keys_.end();) {
-    auto last = first;
-    while (std::next(last) != candidate_keys_.end() && *std::next(last) - *last <= kMaxGap) ++last;
-    RETURN_IF_ERROR(range_.ForEachRow({*first, *last, chat}, [&](const ResultRow& row) {
+  return ForEachKeyRun(candidate_keys_, [&](std::span<const int64_t> run) {
+    return range_.ForEachRow({run.front(), run.back(), chat}, [&](const ResultRow& row) {
       const int64_t key = row["Z_PK"].Int();
-      if (!std::ranges::binary_search(first, std::next(last), key)) return;
+      if (!std::ranges::binary_search(run, key)) return;
       WAMessage& held = candidates_.emplace_back(MessageOf(row));
       held.key = key;
       held.chat = chat;
@@ -149,14 +150,13 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
       held.last_session = row["ZLASTSESSION"].Int();
       held.group_member = row["ZGROUPMEMBER"].Int();
       held.media_item = row["ZMEDIAITEM"].Int();
-    }));
-    first = std::next(last);
-  }
-  return kOk;
+    });
+  });
 }
 
-int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, WAMessage& twin) {
-  twin = {};
+int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
+                           const WAMessage*& twin) {
+  twin = nullptr;
   const auto candidates =
       by_key_.Find(TwinKey(message.chat, message.stanza_id, SecondOf(message.date)));
   // Gathered whole first: how many hold the stanza id decides what has to agree.
@@ -177,7 +177,7 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, W
     if (is_same_message && are_events && held.group_member != kNoKey && !sighting.sender.empty()) {
       RETURN_IF_ERROR(IsSender(held.group_member, sighting.sender, is_same_message));
     }
-    if (is_same_message && !taken_.contains(candidate.row_id)) {
+    if (is_same_message && !taken_[held.key]) {
       same_message_.push_back({&held, IsSameContent(held, message)});
     }
   }
@@ -186,8 +186,8 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, W
       message.stanza_id.empty() || sighting.is_key_repeated || same_stanza > 1;
   for (Candidate& candidate : same_message_) {
     if (is_content_deciding && !candidate.is_same_content) continue;
-    twin = *candidate.held;
-    taken_.insert(twin.key);
+    twin = candidate.held;
+    taken_[twin->key] = true;
     break;
   }
   return kOk;

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "sqlite/RowIndex.h"
@@ -78,8 +77,9 @@ class HeldMessages {
   // rows name one. Where the stanza id is empty, or either side holds it more than once in the
   // chat, the twin must also be of the same kind and second, and a text of the same text. A
   // conversion rewrites the rest, so it tells nothing. The twin is not yet the twin of another.
-  // `twin` is the held row, whose key is kNoKey when there is none.
-  [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting, WAMessage& twin);
+  // `twin` is the held row, among the candidates, or null when there is none.
+  [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting,
+                             const WAMessage*& twin);
 
   // The media item of that key; its key is kNoKey where there is none.
   [[nodiscard]] int MediumOf(int64_t item, WAMedia& medium);
@@ -130,7 +130,7 @@ class HeldMessages {
   std::vector<int64_t> candidate_keys_;  // Of the phone's messages in hand, ascending.
   std::vector<WAMessage> candidates_;    // Those of them that the chat holds, by key.
   std::vector<Candidate> same_message_;  // Of the message in hand.
-  std::unordered_set<int64_t> taken_;    // Each held message stands for one of the phone's at most.
+  std::vector<bool> taken_;  // By key: each held message stands for one of the phone's at most.
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
   PreparedQuery medium_;
   PreparedQuery give_medium_;

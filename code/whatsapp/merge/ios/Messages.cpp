@@ -20,10 +20,6 @@ namespace {
 
 using namespace WhatsappStandardIOS;
 
-// The phone's messages whose twins are looked for at once: as many as keep the held rows read
-// for them small.
-constexpr size_t kPage = 4096;
-
 int64_t FindGroupMemberNum(const MemberIndex& members, int64_t chat, std::string_view jid) {
   const auto group = members.find(chat);
   return jid.empty() || group == members.end() ? kNoKey : KeyIn(group->second, jid);
@@ -75,8 +71,7 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
 
   PreparedQuery query(store_.backup, data_.message_query_);
   for (size_t first = 0; first < chat_places_.size(); first += kPage) {
-    const std::span page =
-        std::span(chat_places_).subspan(first).first(std::min(kPage, chat_places_.size() - first));
+    const std::span page = PageOfPlaces(first);
     if (!chat.is_new) {
       twin_keys_.clear();
       for (const Place& place : page) {
@@ -149,7 +144,7 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
   // As the transfer holds it, for the twin test.
   if (!IsValidUtf8(message.text)) message.text = ValidUtf8(message.text);
   message.group_member = FindGroupMemberNum(members, chat.key, row["ZMEMBERJID"].TextView());
-  WAMessage held;
+  const WAMessage* held = nullptr;
   if (!chat.is_new) {
     const HeldMessages::Sighting sighting = {
         .sender = row["ZMEMBERJID"].TextView(),
@@ -157,15 +152,15 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
                            repeated_stanzas_.contains(StringHash()(message.stanza_id))};
     RETURN_IF_ERROR(held_.FindTwin(message, sighting, held));
   }
-  place.twin = held.key;
-  place.twin_item = held.media_item;
+  place.twin = held != nullptr ? held->key : kNoKey;
+  place.twin_item = held != nullptr ? held->media_item : kNoKey;
   place.type = message.type;
   message.key = place.twin != kNoKey ? place.twin : store_.NextKey(kEntityMessage);
   if (const auto as_parent = parent_keys_.find(message.backup_key);
       as_parent != parent_keys_.end()) {
     as_parent->second = message.key;
   }
-  if (place.twin != kNoKey) return CompleteTwin(std::move(message), held);
+  if (held != nullptr) return CompleteTwin(std::move(message), *held);
 
   if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
     children_.push_back({message.key, parent});

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,6 +67,15 @@ class ParseMergeData {
     int64_t key;
     int64_t parent_backup_key;
   };
+
+  // The phone's messages of a chat whose rows are read at once: as many as keep what is read for
+  // them small.
+  static constexpr size_t kPage = 4096;
+  std::span<Place> PageOfPlaces(size_t first) {
+    return std::span(chat_places_)
+        .subspan(first)
+        .first(std::min(kPage, chat_places_.size() - first));
+  }
 
   // Chats.cpp
   int SearchTransferDbOfChat();

@@ -1,0 +1,28 @@
+// Reading rows by key from a table that has no index but its key, and must not be given one.
+
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <span>
+
+#include "common/ReturnCodes.h"
+
+namespace quendal {
+
+// Calls `read(run)` for each run of `keys` (ascending, each once) whose neighbours lie this close
+// together, and returns the first code that is not 0. A read of a run's whole range serves where a
+// read for each key would cost as much as copying the row; the reader passes over the rows between
+// by looking their keys up in `run`.
+[[nodiscard]] int ForEachKeyRun(std::span<const int64_t> keys, auto&& read) {
+  constexpr int64_t kMaxGap = 16;
+  for (auto first = keys.begin(); first != keys.end();) {
+    auto last = std::next(first);
+    while (last != keys.end() && *last - *std::prev(last) <= kMaxGap) ++last;
+    RETURN_IF_ERROR(read(std::span(first, last)));
+    first = last;
+  }
+  return kOk;
+}
+
+}  // namespace quendal
