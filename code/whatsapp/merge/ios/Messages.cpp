@@ -9,6 +9,7 @@
 #include "common/Unicode.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/ios/reader/IosKinds.h"
+#include "whatsapp/merge/KeyRuns.h"
 #include "whatsapp/merge/TwinKey.h"
 #include "whatsapp/merge/ios/MergeDataManger.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
@@ -79,14 +80,48 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
       }
       RETURN_IF_ERROR(held_.ReadCandidates(chat.key, twin_keys_));
     }
+    RETURN_IF_ERROR(ReadPhoneMessages(chat, page, query));
     for (Place& place : page) {
-      RETURN_IF_ERROR(query.FirstRow({place.backup_key}, [&](const ResultRow& row) {
-        return TakeMessage(row, members, chat, place);
-      }));
+      const auto phone = std::ranges::lower_bound(
+          phone_messages_, place.backup_key, {},
+          [](const PhoneMessage& read) { return read.message.backup_key; });
+      if (phone == phone_messages_.end() || phone->message.backup_key != place.backup_key) continue;
+      RETURN_IF_ERROR(TakeMessage(*phone, members, chat, place));
     }
   }
+  phone_messages_ = {};
   held_.ForgetCandidates();
   return FinishChat(chat);
+}
+
+// The rows of a page of the chat's messages, each run of them that lie together in one pass.
+int ParseMergeData::ReadPhoneMessages(const WAChat& chat, std::span<const Place> page,
+                                      PreparedQuery& query) {
+  phone_messages_.clear();
+  phone_messages_.reserve(page.size());
+  for (const int64_t backup_chat : chat.backup_keys) {
+    page_keys_.clear();
+    for (const Place& place : page) {
+      if (place.backup_chat == backup_chat) page_keys_.push_back(place.backup_key);
+    }
+    std::ranges::sort(page_keys_);
+    RETURN_IF_ERROR(ForEachKeyRun(page_keys_, [&](std::span<const int64_t> run) {
+      return query.ForEachRow({run.front(), run.back(), backup_chat}, [&](const ResultRow& row) {
+        const int64_t backup_key = row["Z_PK"].Int();
+        if (!std::ranges::binary_search(run, backup_key)) return;
+        PhoneMessage& phone = phone_messages_.emplace_back(
+            PhoneMessage{.message = MessageOf(row),
+                         .parent_backup_key = row["ZPARENTMESSAGE"].Int(),
+                         .sender = row["ZMEMBERJID"].Text()});
+        phone.message.backup_key = backup_key;
+      });
+    }));
+  }
+  if (chat.backup_keys.size() > 1) {
+    std::ranges::sort(phone_messages_, {},
+                      [](const PhoneMessage& read) { return read.message.backup_key; });
+  }
+  return kOk;
 }
 
 // One pass serves every chat: without an index, a query for each would read the table each time.
@@ -103,6 +138,7 @@ int ParseMergeData::FindPlaces() {
     places_[chat].push_back(
         {.sort = row["ZSORT"].Int(),
          .backup_key = row["Z_PK"].Int(),
+         .backup_chat = chat,
          .stanza_hash = is_held ? StringHash()(stanza) : 0,
          // The second counts only where there is no stanza id.
          .twin_key_in_chat =
@@ -136,18 +172,17 @@ void ParseMergeData::TakePlacesOf(const WAChat& chat) {
   }
 }
 
-int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members,
-                                const WAChat& chat, Place& place) {
-  WAMessage message = MessageOf(row);
-  message.backup_key = row["Z_PK"].Int();
+int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members, const WAChat& chat,
+                                Place& place) {
+  WAMessage message = std::move(phone.message);
   message.chat = chat.key;
   // As the transfer holds it, for the twin test.
   if (!IsValidUtf8(message.text)) message.text = ValidUtf8(message.text);
-  message.group_member = FindGroupMemberNum(members, chat.key, row["ZMEMBERJID"].TextView());
+  message.group_member = FindGroupMemberNum(members, chat.key, phone.sender);
   const WAMessage* held = nullptr;
   if (!chat.is_new) {
     const HeldMessages::Sighting sighting = {
-        .sender = row["ZMEMBERJID"].TextView(),
+        .sender = phone.sender,
         .is_key_repeated = !repeated_stanzas_.empty() &&
                            repeated_stanzas_.contains(StringHash()(message.stanza_id))};
     RETURN_IF_ERROR(held_.FindTwin(message, sighting, held));
@@ -162,8 +197,8 @@ int ParseMergeData::TakeMessage(const ResultRow& row, const MemberIndex& members
   }
   if (held != nullptr) return CompleteTwin(std::move(message), *held);
 
-  if (const int64_t parent = row["ZPARENTMESSAGE"].Int(); parent != kNoKey) {
-    children_.push_back({message.key, parent});
+  if (phone.parent_backup_key != kNoKey) {
+    children_.push_back({message.key, phone.parent_backup_key});
   }
   data_.InsertWAMessage(std::move(message));
   return kOk;

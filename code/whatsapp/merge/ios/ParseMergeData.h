@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,6 +54,7 @@ class ParseMergeData {
   struct Place {
     int64_t sort;
     int64_t backup_key;
+    int64_t backup_chat;
     size_t stanza_hash;         // Of its stanza id, which the chat may hold more than once.
     uint64_t twin_key_in_chat;  // What finds its twin in the chat.
     int64_t twin = WhatsappStandardIOS::kNoKey;       // The held message that it is, once known,
@@ -60,6 +62,13 @@ class ParseMergeData {
     int64_t type = 0;                                 // and its own ZMESSAGETYPE.
 
     auto operator<=>(const Place&) const = default;
+  };
+
+  // A message of the phone as its row is read, before it is placed.
+  struct PhoneMessage {
+    WhatsappStandardIOS::WAMessage message;  // With its backup key.
+    int64_t parent_backup_key;
+    std::string sender;  // The jid of its group member, if any.
   };
 
   // A copied message that has a parent.
@@ -96,7 +105,8 @@ class ParseMergeData {
   // Messages.cpp
   int FindPlaces();
   void TakePlacesOf(const WAChat& chat);
-  int TakeMessage(const ResultRow& row, const MemberIndex& members, const WAChat& chat,
+  int ReadPhoneMessages(const WAChat& chat, std::span<const Place> page, PreparedQuery& query);
+  int TakeMessage(PhoneMessage& phone, const MemberIndex& members, const WAChat& chat,
                   Place& place);
   int CompleteTwin(WhatsappStandardIOS::WAMessage message,
                    const WhatsappStandardIOS::WAMessage& held);
@@ -124,7 +134,9 @@ class ParseMergeData {
   bool has_places_ = false;
   std::unordered_map<int64_t, std::vector<Place>> places_;  // By backup key of the chat.
   std::vector<Place> chat_places_;                          // Of the chat in hand.
-  std::vector<int64_t> twin_keys_;                          // Of the page in hand.
+  std::vector<int64_t> twin_keys_;                          // Of the page in hand,
+  std::vector<int64_t> page_keys_;                          // its backup keys in a chat,
+  std::vector<PhoneMessage> phone_messages_;                // and its rows, by backup key.
   std::unordered_set<size_t> repeated_stanzas_;             // Of the chat in hand, by hash.
   int64_t messages_in_chats_ = 0;
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.

@@ -33,15 +33,16 @@ inline const std::string_view kPhoneQueries[] = {
     kBackupProfilePictures,
 };
 
-// Those of one message and of one media item by key, with the columns that a copy takes
-// (Twins.h) as `phone` has them: of a store of an older version, which lacks some, what a copy
-// holds without them.
+// Those of the messages of a chat in a range of keys and of one media item by key, with the columns
+// that a copy takes (Twins.h) as `phone` has them: of a store of an older version, which lacks
+// some, what a copy holds without them.
 [[nodiscard]] inline int MessageQueryOf(SQLite3Wrapper& phone, std::string& query) {
   std::string columns;
   RETURN_IF_ERROR(
       ColumnsOrStandIns(phone, "ZWAMESSAGE", kMessageColumns, kNewerMessageColumns, columns));
   query = Concat("SELECT m.Z_PK, ZPARENTMESSAGE, ", columns, ", g.ZMEMBERJID FROM ZWAMESSAGE m ",
-                 "LEFT JOIN ZWAGROUPMEMBER g ON m.ZGROUPMEMBER = g.Z_PK WHERE m.Z_PK = ?");
+                 "LEFT JOIN ZWAGROUPMEMBER g ON m.ZGROUPMEMBER = g.Z_PK ",
+                 "WHERE m.Z_PK BETWEEN ? AND ? AND m.ZCHATSESSION = ?");
   return kOk;
 }
 [[nodiscard]] inline int MediaQueryOf(SQLite3Wrapper& phone, std::string& query) {
