@@ -1,6 +1,8 @@
 // The media items of a chat's messages, and the files in the backup that they name.
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/StringUtil.h"
@@ -92,14 +94,14 @@ int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place)
   WAMedia held;
   RETURN_IF_ERROR(held_.MediumOf(place.twin_item, held));
   if (held.key == kNoKey) return GiveTwinMedium(row, place);
-  const WAMedia phone = MediaOf(row);
+  const std::string_view phone_file = row["ZMEDIALOCALPATH"].TextView();
   std::string file;
-  if (!phone.local_path.empty()) RETURN_IF_ERROR(FindBackupFile(phone.local_path, file));
-  const WAMedia twin = TwinMedium(held, phone, place.type, /*has_phone_file=*/!file.empty());
-  if (twin.title != phone.title) data_.left_out_.Add(kOtherTexts);
+  if (!phone_file.empty()) RETURN_IF_ERROR(FindBackupFile(phone_file, file));
+  const WAMedia twin = TwinMedium(held, MediaOf(row), place.type, /*has_phone_file=*/!file.empty());
+  if (twin.title != row["ZTITLE"].TextView()) data_.left_out_.Add(kOtherTexts);
   RETURN_IF_ERROR(held_.Rewrite(twin, held));
-  if (!file.empty() && twin.local_path == phone.local_path) {
-    data_.InsertCallBackInfo({phone.local_path, std::move(file)});
+  if (!file.empty() && twin.local_path == phone_file) {
+    data_.InsertCallBackInfo({std::string(phone_file), std::move(file)});
   }
   return kOk;
 }

@@ -155,13 +155,13 @@ WAMessage TwinMessage(const WAMessage& held, WAMessage phone) {
   return twin;
 }
 
-WAMedia TwinMedium(const WAMedia& held, const WAMedia& phone, int64_t type, bool has_phone_file) {
-  WAMedia twin = phone;
+WAMedia TwinMedium(const WAMedia& held, WAMedia phone, int64_t type, bool has_phone_file) {
+  if (CarriesCaption(ios_reader::_GetAnMediaType(type, {}))) {
+    phone.title = TextOf(held.title, phone.title);
+  }
+  WAMedia twin = std::move(phone);
   twin.key = held.key;
   twin.message = held.message;
-  if (CarriesCaption(ios_reader::_GetAnMediaType(type, {}))) {
-    twin.title = TextOf(held.title, phone.title);
-  }
   if (!has_phone_file && !held.local_path.empty()) twin.local_path = held.local_path;
   if (!held.thumbnail_path.empty()) twin.thumbnail_path = held.thumbnail_path;
   return twin;

@@ -99,6 +99,6 @@ WAMessage TwinMessage(const WAMessage& held, WAMessage phone);
 
 // The same for their media items, of a message of the phone's `type`. `has_phone_file` tells
 // whether the phone's backup holds the file that its item names.
-WAMedia TwinMedium(const WAMedia& held, const WAMedia& phone, int64_t type, bool has_phone_file);
+WAMedia TwinMedium(const WAMedia& held, WAMedia phone, int64_t type, bool has_phone_file);
 
 }  // namespace quendal::WhatsappStandardIOS
