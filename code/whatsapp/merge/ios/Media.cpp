@@ -132,7 +132,11 @@ int ParseMergeData::SearchBackupMediaInfo(std::string_view local_path) {
 }
 
 int MergeDataManger::MergeMedia() {
-  return data_.chat_store_.Append(kEntityMediaItem, data_.media_items_, SetMedia);
+  for (const WAMedia& media : data_.media_items_) {
+    RETURN_IF_ERROR(media_.Insert([&](Row& row) { SetMedia(media, row); }));
+  }
+  data_.media_items_.clear();
+  return kOk;
 }
 
 }  // namespace quendal

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "sqlite/TableWriter.h"
+#include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
 
 namespace quendal {
@@ -15,7 +17,10 @@ namespace quendal {
 // transaction of its store.
 class MergeDataManger {
  public:
-  explicit MergeDataManger(WhatsappStandardIOS::IosData& data) : data_(data) {}
+  explicit MergeDataManger(WhatsappStandardIOS::IosData& data)
+      : data_(data),
+        messages_(data.chat_store_.transfer, kEntityMessage.table),
+        media_(data.chat_store_.transfer, kEntityMediaItem.table) {}
 
   // Each appends the records that the reading side has collected, and forgets them.
   [[nodiscard]] int MergeGroupInfo();
@@ -71,6 +76,9 @@ class MergeDataManger {
   bool IsHeld(const ResultRow& call) const;
 
   WhatsappStandardIOS::IosData& data_;
+  // Each chat's copied messages and media items, with statements prepared once for all the chats.
+  TableWriter messages_;
+  TableWriter media_;
   CallParties phone_parties_;
   std::set<std::pair<std::string, int64_t>> held_calls_;  // The transfer's, by id and second.
   std::set<CallMoment> held_moments_;                     // The moments of the transfer's calls.

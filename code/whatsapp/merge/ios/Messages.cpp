@@ -263,7 +263,11 @@ int ParseMergeData::FinishMessages() {
 }
 
 int MergeDataManger::MergeMessage() {
-  return data_.chat_store_.Append(kEntityMessage, data_.messages_, SetMessage);
+  for (const WAMessage& message : data_.messages_) {
+    RETURN_IF_ERROR(messages_.Insert([&](Row& row) { SetMessage(message, row); }));
+  }
+  data_.messages_.clear();
+  return kOk;
 }
 
 }  // namespace quendal
