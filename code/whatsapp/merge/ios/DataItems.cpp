@@ -1,6 +1,6 @@
-// The data items of a message, such as a link's preview. Those of a message that the merge copies
-// are not carried; a twin takes the phone's where the phone's message has any, in place of those
-// that a conversion wrote, since a round trip drops or rewrites them.
+// The data items of a message, such as a link's preview. A message that the merge copies takes the
+// phone's; a twin takes them where the phone's message has any, in place of those that a conversion
+// wrote, since a round trip drops or rewrites them.
 
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/merge/ios/ParseMergeData.h"
@@ -27,6 +27,11 @@ bool IsStoredAs(const Value& phone, const Value& held) {
 
 }  // namespace
 
+int ParseMergeData::CopyDataItems(const Place& place, int64_t copy) {
+  RETURN_IF_ERROR(phone_data_items_.BuildOnce(all_phone_data_items_, ItsMessage));
+  return InsertDataItems(phone_data_items_.Find(place.backup_key), copy);
+}
+
 // Where the held message holds the phone's items already, as after an earlier run, nothing changes.
 int ParseMergeData::CompleteTwinDataItems(const Place& place) {
   RETURN_IF_ERROR(phone_data_items_.BuildOnce(all_phone_data_items_, ItsMessage));
@@ -43,12 +48,16 @@ int ParseMergeData::CompleteTwinDataItems(const Place& place) {
   for (const RowIndex::Entry& item : held) {
     RETURN_IF_ERROR(drop_data_item_.Execute({item.row_id}, kErrorQuery));
   }
+  return InsertDataItems(phone, place.twin);
+}
+
+int ParseMergeData::InsertDataItems(std::span<const RowIndex::Entry> phone, int64_t message) {
   for (const RowIndex::Entry& item : phone) {
     RETURN_IF_ERROR(phone_data_item_.FirstRow({item.row_id}, [&](const ResultRow& source) {
       return data_item_writer_.Insert([&](Row& row) {
         row.SetAll(source);
         SetObjectColumns(row, kEntityMessageDataItem, store_.NextKey(kEntityMessageDataItem));
-        row.Set("ZMESSAGE", place.twin);
+        row.Set("ZMESSAGE", message);
       });
     }));
   }

@@ -62,6 +62,7 @@ int ParseMergeData::GetMedia() {
     const bool is_copied = next != data_.messages_.end() && next->backup_key == place.backup_key;
     WAMessage* const copy = is_copied ? &*next++ : nullptr;
     if (place.twin != kNoKey) RETURN_IF_ERROR(CompleteTwinDataItems(place));
+    if (copy != nullptr) RETURN_IF_ERROR(CopyDataItems(place, copy->key));
     for (const auto& item : media_by_message_.Find(place.backup_key)) {
       RETURN_IF_ERROR(one.FirstRow(
           {item.row_id}, [&](const ResultRow& row) { return TakeMedia(row, copy, place); }));

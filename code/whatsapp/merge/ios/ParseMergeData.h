@@ -122,7 +122,9 @@ class ParseMergeData {
   int FindBackupFile(std::string_view local_path, std::string& file);
 
   // DataItems.cpp
+  int CopyDataItems(const Place& place, int64_t copy);
   int CompleteTwinDataItems(const Place& place);
+  int InsertDataItems(std::span<const RowIndex::Entry> phone, int64_t message);
   int IsSameDataItem(int64_t phone, int64_t held, bool& is_same);
   int SearchBackupMediaInfo(std::string_view local_path);
 
@@ -142,7 +144,7 @@ class ParseMergeData {
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
   std::vector<Child> children_;
   RowIndex media_by_message_;
-  // The data items of twins, read alike on either side.
+  // The data items of copies and twins, read alike on either side.
   static constexpr char kDataItemOwners[] = "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM";
   static constexpr char kDataItem[] =
       "SELECT ZINDEX, ZOWNSTHUMBNAIL, ZTYPE, ZDATE, ZCHATJID, ZCONTENT1, ZCONTENT2, ZMATCHEDTEXT, "

@@ -61,8 +61,8 @@ TEST_F(IosMergeMessages, GiveTheirChatTheTimeOfItsNewestOneAsThePhoneHasIt) {
   }
 }
 
-// A twin takes the phone's data items, such as a link's preview, in place of those that the
-// conversion wrote; where the phone's message has none, the held ones stay.
+// A copy takes the phone's data items, such as a link's preview, and so does a twin, in place of
+// those that the conversion wrote; where the phone's message has none, the held ones stay.
 TEST_F(IosMergeMessages, TakeThePhonesDataItemsWhereItHasAny) {
   const std::string phone_items =
       "INSERT INTO ZWAMESSAGEDATAITEM (Z_ENT, Z_OPT, ZINDEX, ZMESSAGE, ZCONTENT1, ZTITLE, "
@@ -79,24 +79,30 @@ TEST_F(IosMergeMessages, TakeThePhonesDataItemsWhereItHasAny) {
   const std::string helds[] = {"0|p1|https://example.org/menu|NULL|NULL|NULL"};
   const struct {
     std::string name;
+    std::string key_id;
     std::string phone_sql;
     std::string transfer_sql;
     Lines items;
   } cases[] = {
-      {"the phone's in place of the conversion's", phone_items, held_item, {phones[0], phones[1]}},
-      {"the phone's where the held one has none", phone_items, "", {phones[0], phones[1]}},
-      {"the held ones where the phone has none", "", held_item, {helds[0]}},
+      {"the phone's in place of the conversion's", "T1", phone_items, held_item,
+       {phones[0], phones[1]}},
+      {"the phone's where the held one has none", "T1", phone_items, "", {phones[0], phones[1]}},
+      {"the held ones where the phone has none", "T1", "", held_item, {helds[0]}},
+      {"the phone's, of a message that is copied", "P1", phone_items, held_item,
+       {phones[0], phones[1]}},
   };
-  for (const auto& [name, phone_sql, transfer_sql, items] : cases) {
+  for (const auto& [name, key_id, phone_sql, transfer_sql, items] : cases) {
     SCOPED_TRACE(name);
     Remove(backup_);
     Remove(out_);
-    Write(Phone({{.chat = 1, .key_id = "T1", .text = "https://example.org/menu"}}));
+    Write(Phone({{.chat = 1, .key_id = key_id, .text = "https://example.org/menu"}}));
     if (!phone_sql.empty()) RunSql(phone_, phone_sql);
     if (!transfer_sql.empty()) RunSql(transfer_, transfer_sql);
     Merge();
-    EXPECT_EQ(Merged("SELECT ZINDEX, ZCHATJID, ZCONTENT1, ZTITLE, ZSUMMARY, ZDATE "
-                     "FROM ZWAMESSAGEDATAITEM WHERE ZMESSAGE = 1 ORDER BY ZINDEX"),
+    EXPECT_EQ(Merged("SELECT d.ZINDEX, d.ZCHATJID, d.ZCONTENT1, d.ZTITLE, d.ZSUMMARY, d.ZDATE "
+                     "FROM ZWAMESSAGEDATAITEM d JOIN ZWAMESSAGE m ON m.Z_PK = d.ZMESSAGE "
+                     "WHERE m.ZSTANZAID = '" +
+                     key_id + "' ORDER BY d.ZINDEX"),
               items);
   }
 }
