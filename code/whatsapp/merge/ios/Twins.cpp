@@ -11,6 +11,25 @@
 namespace quendal::WhatsappStandardIOS {
 namespace {
 
+// The statuses of a message that the owner sent, in the order in which they come. Two mean read.
+struct StatusStep {
+  int64_t status;
+  int progress;
+};
+constexpr StatusStep kStatusProgress[] = {
+    {3, 0},  // Sending.
+    {1, 1},  // On the server.
+    {6, 2},  // Delivered.
+    {5, 3},  // Read.
+    {8, 3},  // Read.
+};
+
+// Below every step where the status is none of them.
+int ProgressOf(int64_t status) {
+  const auto* found = std::ranges::find(kStatusProgress, status, &StatusStep::status);
+  return found == std::end(kStatusProgress) ? -1 : found->progress;
+}
+
 const std::string& TextOf(const std::string& held, const std::string& phone) {
   return AreOtherTexts(held, phone) ? held : phone;
 }
@@ -150,7 +169,9 @@ WAMessage TwinMessage(const WAMessage& held, WAMessage phone) {
   twin.sort = held.sort;
   twin.last_session = held.last_session;
   twin.media_item = held.media_item;
-  twin.status = std::max(held.status, twin.status);
+  if (twin.is_from_me && ProgressOf(held.status) > ProgressOf(twin.status)) {
+    twin.status = held.status;
+  }
   twin.is_starred = held.is_starred || twin.is_starred;
   return twin;
 }

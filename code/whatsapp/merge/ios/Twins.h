@@ -10,7 +10,10 @@
 //                                      phone's)
 //     ZLASTSESSION                     the chat's newest message has it
 //     ZTEXT                            held where both hold a text and they differ: an edit
-//     ZMESSAGESTATUS                   the further on: receipts may have come on the other phone
+//     ZMESSAGESTATUS                   of a message that the owner sent, held where it comes later
+//                                      as a sent message's statuses come (sending 3, on the server
+//                                      1, delivered 6, read 5 or 8): receipts may have come on the
+//                                      other phone after the move
 //     ZSTARRED                         starred where either is: the user's
 //   ZWAMEDIAITEM
 //     Z_PK, Z_ENT, Z_OPT, ZMESSAGE     its message points at it

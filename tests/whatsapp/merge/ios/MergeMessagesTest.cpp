@@ -84,11 +84,17 @@ TEST_F(IosMergeMessages, TakeThePhonesDataItemsWhereItHasAny) {
     std::string transfer_sql;
     Lines items;
   } cases[] = {
-      {"the phone's in place of the conversion's", "T1", phone_items, held_item,
+      {"the phone's in place of the conversion's",
+       "T1",
+       phone_items,
+       held_item,
        {phones[0], phones[1]}},
       {"the phone's where the held one has none", "T1", phone_items, "", {phones[0], phones[1]}},
       {"the held ones where the phone has none", "T1", "", held_item, {helds[0]}},
-      {"the phone's, of a message that is copied", "P1", phone_items, held_item,
+      {"the phone's, of a message that is copied",
+       "P1",
+       phone_items,
+       held_item,
        {phones[0], phones[1]}},
   };
   for (const auto& [name, key_id, phone_sql, transfer_sql, items] : cases) {
@@ -397,20 +403,55 @@ TEST_F(IosMergeMessages, AreTheTwinOfOneGroupEventAtMost) {
               ElementsAre("1", "2", "1"));
 }
 
-// A star is the user's, a status further on tells of receipts that came after the move, and a text
-// that differs may be an edit on either side: the held one stays, and the log says so.
-TEST_F(IosMergeMessages, KeepTheStarOfEitherTwinTheFurtherStatusAndTheHeldText) {
+// A star is the user's, and a text that differs may be an edit on either side: the held one stays,
+// and the log says so.
+TEST_F(IosMergeMessages, KeepTheStarOfEitherTwinAndTheHeldText) {
   Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello!"},
                {.chat = 3, .key_id = "T2", .text = "Dinner?", .sender = kBo}}));
   RunSql(phone_, "UPDATE ZWAMESSAGE SET ZSTARRED = ZSTANZAID = 'T1', ZMESSAGESTATUS = 8");
   RunSql(transfer_,
-         "UPDATE ZWAMESSAGE SET ZSTARRED = iif(ZSTANZAID = 'T2', 1, NULL), "
-         "ZMESSAGESTATUS = iif(ZSTANZAID = 'T1', 13, 5)");
+         "UPDATE ZWAMESSAGE SET ZSTARRED = iif(ZSTANZAID = 'T2', 1, NULL), ZMESSAGESTATUS = 5");
   const CapturedLog log;
   Merge();
   EXPECT_THAT(Merged("SELECT ZSTANZAID, ZSTARRED, ZMESSAGESTATUS, ZTEXT FROM ZWAMESSAGE"),
-              ElementsAre("T1|1|13|Hello", "T2|1|8|Dinner?", "T3|NULL|5|NULL"));
+              ElementsAre("T1|1|8|Hello", "T2|1|8|Dinner?", "T3|NULL|5|NULL"));
   EXPECT_THAT(log.text(), HasSubstr("texts of the phone that the converted ones differ from: 1"));
+}
+
+// Receipts may have come on the other phone after the move: of a message that the owner sent, the
+// held status stays where it comes later than the phone's, as a sent message's statuses come
+// (sending 3, on the server 1, delivered 6, read 5 or 8). Of a received one, the phone's stays.
+TEST_F(IosMergeMessages, KeepTheHeldStatusOfASentMessageWhereItCameLater) {
+  const struct {
+    std::string name;
+    bool from_me;
+    int phone_status;
+    int held_status;
+    int status;
+  } cases[] = {
+      {"delivered after the move", true, 1, 6, 6},
+      {"read after the move", true, 6, 8, 8},
+      {"sending, before on the server", true, 1, 3, 1},
+      {"read on both", true, 8, 5, 8},
+      {"of a status the phone's is not", true, 0, 1, 1},
+      {"received, whatever the conversion wrote", false, 8, 10, 8},
+      {"received, of none", false, 0, 5, 0},
+  };
+  for (const auto& [name, from_me, phone_status, held_status, status] : cases) {
+    SCOPED_TRACE(name);
+    Remove(backup_);
+    Remove(out_);
+    History converted = Converted();
+    converted.messages = {
+        samples::whatsapp::Message{.chat = 0, .key_id = "T1", .text = "Hello", .from_me = from_me}};
+    Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello", .from_me = from_me}}), converted);
+    RunSql(phone_, "UPDATE ZWAMESSAGE SET ZMESSAGESTATUS = " + std::to_string(phone_status));
+    RunSql(transfer_, "UPDATE ZWAMESSAGE SET ZMESSAGESTATUS = " + std::to_string(held_status) +
+                          " WHERE ZSTANZAID = 'T1'");
+    Merge();
+    EXPECT_THAT(Merged("SELECT ZISFROMME, ZMESSAGESTATUS FROM ZWAMESSAGE WHERE ZSTANZAID = 'T1'"),
+                ElementsAre(std::to_string(int{from_me}) + "|" + std::to_string(status)));
+  }
 }
 
 // Of a chat that both hold, whether the user archived or hid it is the phone's.

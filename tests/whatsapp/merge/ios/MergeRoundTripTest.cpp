@@ -221,10 +221,10 @@ class IosMergeRoundTrip : public IosMergeTest {
                           last + " ORDER BY Z_PK");
   }
 
-  // Every value of each message and of its items, by chat and key id, but its status, which the
-  // held row keeps where it is further on, and the keys, which a merge renumbers. A number that is
-  // NULL reads as 0. A held message keeps a media item that the phone's lacks, so the items are
-  // those of the phone's `with_items`.
+  // Every value of each message and of its items, by chat and key id, but the status of a sent one,
+  // which the held row keeps where it comes later, and the keys, which a merge renumbers. A number
+  // that is NULL reads as 0. A held message keeps a media item that the phone's lacks, so the items
+  // are those of the phone's `with_items`.
   static Lines Rows(const std::string& db, const std::string& with_items) {
     Lines rows = Select(db, R"(
         SELECT c.ZCONTACTJID, m.ZSTANZAID, m.ZMESSAGETYPE, m.ZGROUPEVENTTYPE, m.ZISFROMME,
@@ -233,6 +233,7 @@ class IosMergeRoundTrip : public IosMergeTest {
             m.ZCHILDMESSAGESDELIVEREDCOUNT, m.ZCHILDMESSAGESPLAYEDCOUNT, m.ZCHILDMESSAGESREADCOUNT,
             m.ZDATAITEMVERSION, m.ZDOCID, m.ZENCRETRYCOUNT, m.ZFILTEREDRECIPIENTCOUNT,
             m.ZMESSAGEERRORSTATUS, m.ZSPOTLIGHTSTATUS, m.ZPHASH, m.ZPUSHNAME,
+            iif(m.ZISFROMME = 1, NULL, m.ZMESSAGESTATUS),
             (SELECT group_concat(d.ZINDEX || ' ' || d.ZCONTENT1 || ' ' || d.ZTITLE || ' ' ||
                 d.ZSUMMARY, '/') FROM ZWAMESSAGEDATAITEM d WHERE d.ZMESSAGE = m.Z_PK)
         FROM ZWAMESSAGE m JOIN ZWACHATSESSION c ON c.Z_PK = m.ZCHATSESSION
