@@ -195,7 +195,10 @@ int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members,
       as_parent != parent_keys_.end()) {
     as_parent->second = message.key;
   }
-  if (held != nullptr) return CompleteTwin(std::move(message), *held);
+  if (held != nullptr) {
+    const bool is_sender_unknown = message.group_member == kNoKey && !phone.sender.empty();
+    return CompleteTwin(std::move(message), *held, is_sender_unknown);
+  }
 
   if (phone.parent_backup_key != kNoKey) {
     children_.push_back({message.key, phone.parent_backup_key});
@@ -206,9 +209,9 @@ int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members,
 
 // The held row stays where quotes, its chat and its media items point, and takes what the twin
 // rule gives it of the phone's.
-int ParseMergeData::CompleteTwin(WAMessage message, const WAMessage& held) {
+int ParseMergeData::CompleteTwin(WAMessage message, const WAMessage& held, bool is_sender_unknown) {
   if (AreOtherTexts(held.text, message.text)) data_.left_out_.Add(kOtherTexts);
-  const WAMessage twin = TwinMessage(held, std::move(message));
+  const WAMessage twin = TwinMessage(held, std::move(message), is_sender_unknown);
   held_.EndOf(twin.chat).Retime(twin);
   return held_.Rewrite(twin, held);
 }

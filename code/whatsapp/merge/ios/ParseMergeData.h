@@ -109,7 +109,7 @@ class ParseMergeData {
   int TakeMessage(PhoneMessage& phone, const MemberIndex& members, const WAChat& chat,
                   Place& place);
   int CompleteTwin(WhatsappStandardIOS::WAMessage message,
-                   const WhatsappStandardIOS::WAMessage& held);
+                   const WhatsappStandardIOS::WAMessage& held, bool is_sender_unknown);
   int FinishChat(WAChat& chat);
   int MarkLastMessage(const WAChat& chat, const WhatsappStandardIOS::HeldMessages::ChatEnd& end,
                       bool is_copy_newest);

@@ -160,8 +160,9 @@ bool AreOtherTexts(std::string_view held, std::string_view phone) {
   return !held.empty() && !phone.empty() && !IsSameText(held, phone);
 }
 
-WAMessage TwinMessage(const WAMessage& held, WAMessage phone) {
+WAMessage TwinMessage(const WAMessage& held, WAMessage phone, bool is_sender_unknown) {
   if (AreOtherTexts(held.text, phone.text)) phone.text = held.text;
+  if (is_sender_unknown) phone.group_member = held.group_member;
   WAMessage twin = std::move(phone);
   twin.key = held.key;
   twin.backup_key = held.backup_key;

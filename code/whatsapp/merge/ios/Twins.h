@@ -9,6 +9,7 @@
 //     ZPARENTMESSAGE, ZMEDIAITEM       what it points at (a held one without an item gets the
 //                                      phone's)
 //     ZLASTSESSION                     the chat's newest message has it
+//     ZGROUPMEMBER                     held where the phone's names one that the merged chat lacks
 //     ZTEXT                            held where both hold a text and they differ: an edit
 //     ZMESSAGESTATUS                   of a message that the owner sent, held where it comes later
 //                                      as a sent message's statuses come (sending 3, on the server
@@ -97,8 +98,9 @@ bool IsSameText(std::string_view held, std::string_view phone);
 // Whether both hold a text and the texts differ.
 bool AreOtherTexts(std::string_view held, std::string_view phone);
 
-// The row that stays of `held`, whose twin `phone` is, as a copy would hold it.
-WAMessage TwinMessage(const WAMessage& held, WAMessage phone);
+// The row that stays of `held`, whose twin `phone` is, as a copy would hold it. `is_sender_unknown`
+// tells whether the phone's row names a sender or member that the merged chat lacks.
+WAMessage TwinMessage(const WAMessage& held, WAMessage phone, bool is_sender_unknown);
 
 // The same for their media items, of a message of the phone's `type`. `has_phone_file` tells
 // whether the phone's backup holds the file that its item names.

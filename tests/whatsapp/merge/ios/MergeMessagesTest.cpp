@@ -1,5 +1,6 @@
 // Messages, their media items, and the list of files.
 
+#include "common/StringUtil.h"
 #include "job/RestoreProgressManager.h"
 #include "tests/support/Transcript.h"
 #include "tests/whatsapp/merge/ios/MergeFixture.h"
@@ -452,6 +453,26 @@ TEST_F(IosMergeMessages, KeepTheHeldStatusOfASentMessageWhereItCameLater) {
     EXPECT_THAT(Merged("SELECT ZISFROMME, ZMESSAGESTATUS FROM ZWAMESSAGE WHERE ZSTANZAID = 'T1'"),
                 ElementsAre(std::to_string(int{from_me}) + "|" + std::to_string(status)));
   }
+}
+
+// The members of a chat that is no group are not carried, so the phone may name a sender whom the
+// merged chat lacks: the held one's stays rather than none.
+TEST_F(IosMergeMessages, KeepTheHeldSenderWhereThePhonesIsOneThatTheChatLacks) {
+  const auto name_sender = [](std::string_view chat, std::string_view jid) {
+    return Concat(
+        "INSERT INTO ZWAGROUPMEMBER (Z_PK, Z_ENT, Z_OPT, ZCHATSESSION, ZMEMBERJID) VALUES (90, "
+        "(SELECT Z_ENT FROM Z_PRIMARYKEY WHERE Z_NAME = 'WAGroupMember'), 1, ",
+        chat, ", '", jid,
+        "'); UPDATE Z_PRIMARYKEY SET Z_MAX = max(Z_MAX, 90) WHERE Z_NAME = 'WAGroupMember'; "
+        "UPDATE ZWAMESSAGE SET ZGROUPMEMBER = 90 WHERE ZSTANZAID = 'T1'");
+  };
+  Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello"}}));
+  RunSql(phone_, name_sender("2", kCy));
+  RunSql(transfer_, name_sender("1", kBo));
+  Merge();
+  EXPECT_THAT(Merged("SELECT m.ZSTANZAID, g.ZMEMBERJID FROM ZWAMESSAGE m JOIN ZWAGROUPMEMBER g "
+                     "ON g.Z_PK = m.ZGROUPMEMBER WHERE m.ZCHATSESSION = 1"),
+              ElementsAre(Concat("T1|", kBo)));
 }
 
 // Of a chat that both hold, whether the user archived or hid it is the phone's.
