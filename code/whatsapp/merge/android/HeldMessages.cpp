@@ -44,10 +44,10 @@ bool ChatKeys::IsUnique(std::string_view key_id) {
 
 HeldMessages::HeldMessages(AndroidData& data)
     : data_(data),
-      all_(data.transfer_db_, "SELECT _id, chat_row_id, key_id, timestamp, sort_id FROM message"),
-      one_(data.transfer_db_,
-           "SELECT chat_row_id, key_id, sort_id, from_me, sender_jid_row_id, status, starred, "
-           "message_type, text_data, timestamp FROM message WHERE _id = ?"),
+      all_(data.transfer_db_,
+           "SELECT _id, chat_row_id, key_id, timestamp, sort_id, from_me, sender_jid_row_id, "
+           "status, starred, message_type, text_data FROM message ORDER BY _id"),
+      text_(data.transfer_db_, "SELECT text_data FROM message WHERE _id = ?"),
       action_(data.transfer_db_, "SELECT action_type FROM message_system WHERE message_row_id = ?"),
       caption_(data.transfer_db_,
                "SELECT media_caption FROM message_media WHERE message_row_id = ?"),
@@ -55,72 +55,94 @@ HeldMessages::HeldMessages(AndroidData& data)
 
 // The same message, if the key is the app's: a conversion writes every event as the owner's, and
 // may lose who acted.
-int HeldMessages::IsSameMessage(const ResultRow& held, int64_t held_action,
-                                const WAMessage& message, bool& is_same) {
+int HeldMessages::IsSameMessage(const HeldRow& held, int64_t held_action, const WAMessage& message,
+                                bool& is_same) {
   const bool is_event = message.IsEvent() || held_action != kActionNone;
   if (!is_event) {
-    is_same = (held["from_me"].Int() == 1) == message.from_me;
+    is_same = held.from_me == message.from_me;
     return kOk;
   }
   is_same = true;
   if (message.sender_jid.empty()) return kOk;
-  return sender_.FirstRow({held["sender_jid_row_id"].Int()}, [&](const ResultRow& row) {
+  return sender_.FirstRow({held.sender_jid_row_id}, [&](const ResultRow& row) {
     const std::string_view sender = row.at(0).TextView();
     is_same = sender.empty() || data_.PersonOf(sender) == data_.PersonOf(message.sender_jid);
   });
 }
 
+const HeldMessages::HeldRow& HeldMessages::RowOf(int64_t row_id) const {
+  return *std::ranges::lower_bound(rows_, row_id, {}, &HeldRow::row_id);
+}
+
 // The app keeps a caption as the message's text, the conversion in `media_caption` alone, which is
-// looked up only where it may count.
-int HeldMessages::TextOf(int64_t row_id, const ResultRow& held, std::string_view phone_text,
-                         std::string& text) {
-  text = held["text_data"].TextView();
-  if (!text.empty() || phone_text.empty()) return kOk;
-  return caption_.FirstRow({row_id}, [&](const ResultRow& row) { text = row.at(0).TextView(); });
+// looked up only where it may count. A held text is read only where it is not the phone's.
+int HeldMessages::TextOf(const HeldRow& held, std::string_view phone_text,
+                         std::optional<size_t>& phone_hash, std::string& text) {
+  const auto read = [&](const ResultRow& row) { text = row.at(0).TextView(); };
+  text.clear();
+  if (!held.has_text) {
+    if (phone_text.empty()) return kOk;
+    return caption_.FirstRow({held.row_id}, read);
+  }
+  if (!phone_hash) phone_hash = StringHash()(phone_text);
+  if (held.text_hash == *phone_hash) {
+    text = phone_text;
+    return kOk;
+  }
+  return text_.FirstRow({held.row_id}, read);
 }
 
 int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin) {
   RETURN_IF_ERROR(by_key_.BuildOnce(all_, [&](const ResultRow& row) {
-    const int64_t chat = row["chat_row_id"].Int();
-    const int64_t timestamp = row["timestamp"].Int();
-    Newest& newest = newest_[chat];
-    newest = std::max(newest, {timestamp, row["sort_id"].Int(), row["_id"].Int()});
-    return TwinKey(chat, row["key_id"].TextView(), SecondOf(timestamp));
+    const std::string_view key_id = row["key_id"].TextView();
+    const std::string_view text = row["text_data"].TextView();
+    const HeldRow& held =
+        rows_.emplace_back(HeldRow{.row_id = row["_id"].Int(),
+                                   .chat = row["chat_row_id"].Int(),
+                                   .timestamp = row["timestamp"].Int(),
+                                   .sort_id = row["sort_id"].Int(),
+                                   .sender_jid_row_id = row["sender_jid_row_id"].Int(),
+                                   .message_type = row["message_type"].Int(),
+                                   .status = row["status"].Int(),
+                                   .starred = row["starred"].Int(),
+                                   .text_hash = StringHash()(text),
+                                   .from_me = row["from_me"].Int() == 1,
+                                   .has_key = !key_id.empty(),
+                                   .has_text = !text.empty()});
+    Newest& newest = newest_[held.chat];
+    newest = std::max(newest, {held.timestamp, held.sort_id, held.row_id});
+    return TwinKey(held.chat, key_id, SecondOf(held.timestamp));
   }));
 
   twin.row_id = kNoId;
   candidates_.clear();
   int held_of_key = 0;
+  std::optional<size_t> text_hash;  // Of the phone's text, once a candidate asks.
   for (const auto& entry :
        by_key_.Find(TwinKey(message.chat_row_id, message.key_id, SecondOf(message.timestamp)))) {
-    RETURN_IF_ERROR(one_.FirstRow({entry.row_id}, [&](const ResultRow& held) {
-      if (held["chat_row_id"].Int() != message.chat_row_id ||
-          held["key_id"].TextView() != message.key_id) {
-        return kOk;
-      }
-      ++held_of_key;
-      if (taken_.contains(entry.row_id)) return kOk;
-      int64_t held_action = kActionNone;
-      if (held["message_type"].Int() == kTypeSystem) {
-        RETURN_IF_ERROR(action_.QueryInt({entry.row_id}, held_action));
-      }
-      bool is_same = false;
-      RETURN_IF_ERROR(IsSameMessage(held, held_action, message, is_same));
-      if (!is_same) return kOk;
-      HeldTwin candidate{.row_id = entry.row_id,
-                         .sort_id = held["sort_id"].Int(),
-                         .sender_jid_row_id = held["sender_jid_row_id"].Int(),
-                         .message_type = held["message_type"].Int(),
-                         .status = held["status"].Int(),
-                         .starred = held["starred"].Int()};
-      RETURN_IF_ERROR(TextOf(entry.row_id, held, message.text_data, candidate.text));
-      const bool is_alike = IsSameKind(candidate.message_type, held_action, message.message_type,
-                                       message.action_type) &&
-                            (message.IsEvent() || IsSameText(candidate.text, message.text_data)) &&
-                            SecondOf(held["timestamp"].Int()) == SecondOf(message.timestamp);
-      candidates_.push_back({.held = std::move(candidate), .is_alike = is_alike});
-      return kOk;
-    }));
+    const HeldRow& held = RowOf(entry.row_id);
+    if (held.chat != message.chat_row_id || held.has_key == message.key_id.empty()) continue;
+    ++held_of_key;
+    if (taken_.contains(held.row_id)) continue;
+    int64_t held_action = kActionNone;
+    if (held.message_type == kTypeSystem) {
+      RETURN_IF_ERROR(action_.QueryInt({held.row_id}, held_action));
+    }
+    bool is_same = false;
+    RETURN_IF_ERROR(IsSameMessage(held, held_action, message, is_same));
+    if (!is_same) continue;
+    HeldTwin candidate{.row_id = held.row_id,
+                       .sort_id = held.sort_id,
+                       .sender_jid_row_id = held.sender_jid_row_id,
+                       .message_type = held.message_type,
+                       .status = held.status,
+                       .starred = held.starred};
+    RETURN_IF_ERROR(TextOf(held, message.text_data, text_hash, candidate.text));
+    const bool is_alike = IsSameKind(candidate.message_type, held_action, message.message_type,
+                                     message.action_type) &&
+                          (message.IsEvent() || IsSameText(candidate.text, message.text_data)) &&
+                          SecondOf(held.timestamp) == SecondOf(message.timestamp);
+    candidates_.push_back({.held = std::move(candidate), .is_alike = is_alike});
   }
 
   const bool is_key_unique_here = !message.key_id.empty() && held_of_key == 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,17 +72,38 @@ class HeldMessages {
     bool is_alike;  // Of the same kind, text and second as well.
   };
 
-  int IsSameMessage(const ResultRow& held, int64_t held_action, const WAMessage& message,
+  // What finding a twin and the row that stays ask of a held message, noted in the one pass that
+  // indexes them all, so that no candidate is read again. Its text is kept as a hash, and is read
+  // only where that is not the phone's; two key ids of a chat are told apart by their hashes.
+  struct HeldRow {
+    int64_t row_id;
+    int64_t chat;
+    int64_t timestamp;
+    int64_t sort_id;
+    int64_t sender_jid_row_id;
+    int64_t message_type;
+    int64_t status;
+    int64_t starred;
+    size_t text_hash;  // StringHash of `text_data`.
+    bool from_me;
+    bool has_key;  // Its key id is not empty; the index tells the rest.
+    bool has_text;
+  };
+
+  const HeldRow& RowOf(int64_t row_id) const;
+  int IsSameMessage(const HeldRow& held, int64_t held_action, const WAMessage& message,
                     bool& is_same);
-  int TextOf(int64_t row_id, const ResultRow& held, std::string_view phone_text, std::string& text);
+  int TextOf(const HeldRow& held, std::string_view phone_text, std::optional<size_t>& phone_hash,
+             std::string& text);
 
   const AndroidData& data_;
   PreparedQuery all_;
-  PreparedQuery one_;
+  PreparedQuery text_;
   PreparedQuery action_;
   PreparedQuery caption_;
   PreparedQuery sender_;
   RowIndex by_key_;
+  std::vector<HeldRow> rows_;  // In the order of their row ids, as RowOf seeks them.
   std::unordered_map<int64_t, Newest> newest_;  // By chat.
   std::vector<Candidate> candidates_;           // Of the message in hand.
   std::unordered_set<int64_t> taken_;  // Each held message stands for one of the phone's at most.
