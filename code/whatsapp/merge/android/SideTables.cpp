@@ -199,9 +199,8 @@ int SideTableCopier::CopyRowsOf(const WAMessage& message) {
   });
 }
 
-// A table of one row a message finds it by its key; the transfer has no index for the others.
+// The transfer has no index on the message of a table of several rows a message.
 int SideTableCopier::ForEachHeldRow(int64_t message_id, auto&& visit) {
-  if (table_.rows == SideTable::kFirstRow) return held_rows_.ForEachRow({message_id}, visit);
   RETURN_IF_ERROR(held_by_message_.BuildOnce(
       all_held_rows_, [](const ResultRow& row) { return row["message_row_id"].Int(); }));
   for (const RowIndex::Entry& entry : held_by_message_.Find(message_id)) {
@@ -233,9 +232,58 @@ bool Holds(const ResultRow& held, const Row& row, std::vector<int>& positions) {
   return true;
 }
 
+// Writes the phone's values, bound in the order of `positions`, into the held row of the message
+// that the last parameter names, unless it holds each already. `kept` is a column whose held value
+// stays where the phone's is empty.
+std::string RewriteSql(std::string_view table, const Row& row, std::span<const int> positions,
+                       const char* kept) {
+  std::string columns;
+  std::string values;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const std::string& name = row.name(positions[i]);
+    const std::string phone = "?" + std::to_string(i + 1);
+    const char* separator = i == 0 ? "" : ", ";
+    columns += Concat(separator, name);
+    values += kept != nullptr && name == kept
+                  ? Concat(separator, "coalesce(nullif(", phone, ", ''), nullif(", name, ", ''))")
+                  : Concat(separator, phone);
+  }
+  return Concat("UPDATE ", table, " SET (", columns, ") = (", values, ") WHERE message_row_id = ?",
+                std::to_string(positions.size() + 1), " AND (", columns, ") IS NOT (", values, ")");
+}
+
 }  // namespace
 
-int SideTableCopier::ReplaceRowsOf(const WAMessage& message, Keep keep) {
+// The statement is made for the columns that the row sets, and again where another row sets others.
+int SideTableCopier::RewriteHeldRow(int64_t message_id, const Row& row, const char* kept) {
+  if (!rewrite_held_row_ || rewrite_shape_ != row.shape()) {
+    rewrite_shape_ = row.shape();
+    rewrite_positions_ = row.SortedPositions();
+    rewrite_held_row_.emplace(data_.transfer_db_,
+                              LocatedText{RewriteSql(table_.name, row, rewrite_positions_, kept)});
+  }
+  rewritten_values_.clear();
+  for (const int position : rewrite_positions_) {
+    const Value value = row.at(position);
+    const bool as_null =
+        table_.options.empty_text_as_null && value.IsText() && value.content().empty();
+    rewritten_values_.push_back(as_null ? Value() : value);
+  }
+  rewritten_values_.push_back(message_id);
+  return rewrite_held_row_->Execute(rewritten_values_, kErrorQuery);
+}
+
+// A held row that the statement left as it was holds the phone's values already, or is not there.
+int SideTableCopier::ReplaceFirstRow(int64_t message_id, const Row& row, const char* kept) {
+  RETURN_IF_ERROR(RewriteHeldRow(message_id, row, kept));
+  if (data_.transfer_db_.ChangedRows() != 0) return kOk;
+  bool is_held = false;
+  RETURN_IF_ERROR(held_rows_.FirstRow({message_id}, [&](const ResultRow&) { is_held = true; }));
+  if (is_held) return kOk;
+  return writer_.Insert([&](Row& copy) { copy = row; });
+}
+
+int SideTableCopier::ReplaceRowsOf(const WAMessage& message, const char* kept) {
   size_t count = 0;
   bool is_whole = true;
   RETURN_IF_ERROR(ForEachCopy(message, [&](const ResultRow& source, auto& fill) {
@@ -255,12 +303,14 @@ int SideTableCopier::ReplaceRowsOf(const WAMessage& message, Keep keep) {
     return kOk;
   }
   const std::span phone_rows(phone_rows_.data(), count);
+  if (table_.rows == SideTable::kFirstRow) {
+    return ReplaceFirstRow(message.new_id, phone_rows.front(), kept);
+  }
 
   // Each phone row that a held one holds already, and the held rows that hold none.
   std::vector<bool> is_held(count, false);
   held_row_ids_.clear();
   RETURN_IF_ERROR(ForEachHeldRow(message.new_id, [&](const ResultRow& held) {
-    if (keep != nullptr) keep(held, phone_rows.front());
     for (size_t i = 0; i < count; ++i) {
       if (!is_held[i] && Holds(held, phone_rows[i], held_positions_[i])) {
         is_held[i] = true;

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,21 +31,23 @@ class SideTableCopier {
   // table's kind or the table serves any kind.
   [[nodiscard]] int CopyRowsOf(const WAMessage& message);
 
-  // Amends the copy of a phone's row with what the row that stays keeps of the held one.
-  using Keep = void (*)(const ResultRow& held, Row& row);
-
   // Makes the rows of `message.new_id`, which the transfer held, those that CopyRowsOf would write
   // for the phone's `message`: where the backup has any, and for a table of several rows (members,
-  // cards) of the message's kind, also none. `keep` may amend a single row. Where it would drop one
-  // of several (a member whose contact id the phone lacks), which may be one of the held rows, the
-  // held rows stay and the phone's others join them. Changes nothing where they are alike.
-  [[nodiscard]] int ReplaceRowsOf(const WAMessage& message, Keep keep = nullptr);
+  // cards) of the message's kind, also none. A single row keeps the held value of the column
+  // `kept` where the phone's is empty. Where it would drop one of several (a member whose contact
+  // id the phone lacks), which may be one of the held rows, the held rows stay and the phone's
+  // others join them. Changes nothing where they are alike.
+  [[nodiscard]] int ReplaceRowsOf(const WAMessage& message, const char* kept = nullptr);
 
  private:
   // Visits each row as it is to be written.
   int ForEachCopy(const WAMessage& message, auto&& visit);
   // Visits the transfer's rows of a message.
   int ForEachHeldRow(int64_t message_id, auto&& visit);
+  // Writes the values of `row` into the held row of the message, where they differ.
+  int RewriteHeldRow(int64_t message_id, const Row& row, const char* kept);
+  // The same for a table of one row a message, or adds `row` where the transfer has none.
+  int ReplaceFirstRow(int64_t message_id, const Row& row, const char* kept);
 
   AndroidData& data_;
   const SideTable& table_;
@@ -56,6 +60,12 @@ class SideTableCopier {
   PreparedQuery held_row_;
   PreparedQuery all_held_rows_;
   PreparedQuery delete_held_row_;
+  // The rewrite of a single held row, for the columns that a phone row sets (`rewrite_shape_`),
+  // bound in the order of `rewrite_positions_`.
+  std::optional<PreparedQuery> rewrite_held_row_;
+  std::string rewrite_shape_;
+  std::vector<int> rewrite_positions_;
+  std::vector<Value> rewritten_values_;
   RowIndex held_by_message_;
   std::vector<Row> phone_rows_;
   std::vector<std::vector<int>> held_positions_;  // Of each phone row's columns, in a held row.

@@ -46,24 +46,18 @@ constexpr TwinColumn kMessageColumns[] = {
     {"view_mode", Side::kPhone},
 };
 
-// The phone's file where it names one: a converted one may never have been placed. Where the phone
-// never had the file, the one that the conversion placed stays.
-void KeepHeldFile(const ResultRow& held, Row& row) {
-  if (row["file_path"].TextView().empty() && !held["file_path"].TextView().empty()) {
-    row.Set("file_path", held["file_path"]);
-  }
-}
-
 struct TwinTable {
   const char* name;
-  SideTableCopier::Keep keep = nullptr;
+  const char* kept = nullptr;  // Stays the held one's where the phone's is empty.
 };
 
 // The side tables whose rows are the phone's, where it has any of the kinds of its message. Not
 // `message_call_log`: the call merge finds the phone's call among the held ones, and the held link
 // names it.
 constexpr TwinTable kSideTables[] = {
-    {"message_media", KeepHeldFile},
+    // The phone's file where it names one: a converted one may never have been placed. Where the
+    // phone never had the file, the one that the conversion placed stays.
+    {"message_media", "file_path"},
     {"message_vcard"},
     {"message_ephemeral_setting"},
     {"message_location"},
@@ -167,7 +161,7 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
   is_changed = data_.transfer_db_.ChangedRows() != 0;
 
   for (size_t i = 0; i < side_tables_.size(); ++i) {
-    RETURN_IF_ERROR(side_tables_[i].ReplaceRowsOf(phone, kSideTables[i].keep));
+    RETURN_IF_ERROR(side_tables_[i].ReplaceRowsOf(phone, kSideTables[i].kept));
   }
   return kOk;
 }
