@@ -74,6 +74,10 @@ const HeldMessages::HeldRow& HeldMessages::RowOf(int64_t row_id) const {
   return *std::ranges::lower_bound(rows_, row_id, {}, &HeldRow::row_id);
 }
 
+std::string_view HeldMessages::KeyOf(const HeldRow& held) const {
+  return std::string_view(keys_).substr(held.key_offset, held.key_size);
+}
+
 // The app keeps a caption as the message's text, the conversion in `media_caption` alone, which is
 // looked up only where it may count. A held text is read only where it is not the phone's.
 int HeldMessages::TextOf(const HeldRow& held, std::string_view phone_text,
@@ -106,9 +110,11 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
                                    .status = row["status"].Int(),
                                    .starred = row["starred"].Int(),
                                    .text_hash = StringHash()(text),
+                                   .key_offset = keys_.size(),
+                                   .key_size = static_cast<uint32_t>(key_id.size()),
                                    .from_me = row["from_me"].Int() == 1,
-                                   .has_key = !key_id.empty(),
                                    .has_text = !text.empty()});
+    keys_.append(key_id);
     Newest& newest = newest_[held.chat];
     newest = std::max(newest, {held.timestamp, held.sort_id, held.row_id});
     return TwinKey(held.chat, key_id, SecondOf(held.timestamp));
@@ -121,7 +127,7 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
   for (const auto& entry :
        by_key_.Find(TwinKey(message.chat_row_id, message.key_id, SecondOf(message.timestamp)))) {
     const HeldRow& held = RowOf(entry.row_id);
-    if (held.chat != message.chat_row_id || held.has_key == message.key_id.empty()) continue;
+    if (held.chat != message.chat_row_id || KeyOf(held) != message.key_id) continue;
     ++held_of_key;
     if (taken_.contains(held.row_id)) continue;
     int64_t held_action = kActionNone;

@@ -74,7 +74,7 @@ class HeldMessages {
 
   // What finding a twin and the row that stays ask of a held message, noted in the one pass that
   // indexes them all, so that no candidate is read again. Its text is kept as a hash, and is read
-  // only where that is not the phone's; two key ids of a chat are told apart by their hashes.
+  // only where that is not the phone's; its key id is kept whole, as a hash may name two.
   struct HeldRow {
     int64_t row_id;
     int64_t chat;
@@ -84,13 +84,15 @@ class HeldMessages {
     int64_t message_type;
     int64_t status;
     int64_t starred;
-    size_t text_hash;  // StringHash of `text_data`.
+    size_t text_hash;   // StringHash of `text_data`.
+    size_t key_offset;  // Of its key id in `keys_`.
+    uint32_t key_size;
     bool from_me;
-    bool has_key;  // Its key id is not empty; the index tells the rest.
     bool has_text;
   };
 
   const HeldRow& RowOf(int64_t row_id) const;
+  std::string_view KeyOf(const HeldRow& held) const;
   int IsSameMessage(const HeldRow& held, int64_t held_action, const WAMessage& message,
                     bool& is_same);
   int TextOf(const HeldRow& held, std::string_view phone_text, std::optional<size_t>& phone_hash,
@@ -104,6 +106,7 @@ class HeldMessages {
   PreparedQuery sender_;
   RowIndex by_key_;
   std::vector<HeldRow> rows_;  // In the order of their row ids, as RowOf seeks them.
+  std::string keys_;           // The key ids of `rows_`, one after the other.
   std::unordered_map<int64_t, Newest> newest_;  // By chat.
   std::vector<Candidate> candidates_;           // Of the message in hand.
   std::unordered_set<int64_t> taken_;  // Each held message stands for one of the phone's at most.
