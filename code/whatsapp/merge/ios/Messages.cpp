@@ -117,9 +117,10 @@ int ParseMergeData::ReadPhoneMessages(const WAChat& chat, std::span<const Place>
       });
     }));
   }
-  if (chat.backup_keys.size() > 1) {
-    std::ranges::sort(phone_messages_, {},
-                      [](const PhoneMessage& read) { return read.message.backup_key; });
+  // A phone's index may give a run's rows in another order than by key.
+  const auto key = [](const PhoneMessage& read) { return read.message.backup_key; };
+  if (!std::ranges::is_sorted(phone_messages_, {}, key)) {
+    std::ranges::sort(phone_messages_, {}, key);
   }
   return kOk;
 }

@@ -34,6 +34,19 @@ TEST_F(IosMergeMessages, FollowTheConvertedOnesEvenWhenOlder) {
               ElementsAre("9|1|621692800"));
 }
 
+// A phone's own index may give a chat's rows in the order of its places rather than of its keys.
+TEST_F(IosMergeMessages, ArriveEachOnceWhateverOrderThePhonesIndexGivesThem) {
+  Write(Phone({{.chat = 1, .key_id = "P1", .text = "One", .time = 1'500'000'000},
+               {.chat = 1, .key_id = "P2", .text = "Two", .time = 1'500'000'001},
+               {.chat = 1, .key_id = "P3", .text = "Three", .time = 1'500'000'002},
+               {.chat = 1, .key_id = "P4", .text = "Four", .time = 1'500'000'003}}));
+  RunSql(phone_, R"(UPDATE ZWAMESSAGE SET ZSORT = 10 - Z_PK;
+                    CREATE INDEX ZWAMESSAGE_ZCHATSESSION_ZSORT ON ZWAMESSAGE (ZCHATSESSION, ZSORT))");
+  Merge();
+  EXPECT_THAT(Merged(std::string("SELECT ZSTANZAID, ZTEXT") + kCopied + " ORDER BY ZSORT"),
+              ElementsAre("P4|Four", "P3|Three", "P2|Two", "P1|One"));
+}
+
 // A twin takes the phone's time, here earlier than the converted one's, and its chat the same; one
 // earlier than another message leaves that one the newest.
 TEST_F(IosMergeMessages, GiveTheirChatTheTimeOfItsNewestOneAsThePhoneHasIt) {
