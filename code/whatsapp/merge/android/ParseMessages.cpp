@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sqlite/SqliteUtil.h"
+#include "whatsapp/merge/KeyRuns.h"
 #include "whatsapp/merge/Search.h"
 #include "whatsapp/merge/android/ParseMergeDataToAndroid.h"
 #include "whatsapp/merge/android/PhoneQueries.h"
@@ -25,8 +26,6 @@ constexpr char kCountQuery[] =
 
 // Messages read at once: their rows are read in a few passes rather than sought one by one.
 constexpr size_t kPage = 4096;
-// Rows of the chat this close are read in passing rather than sought anew.
-constexpr int64_t kMaxGap = 16;
 
 constexpr int64_t kTypeText = 0;
 constexpr int64_t kTypeSystem = 7;
@@ -188,28 +187,30 @@ int ParseMergeDataToAndroid::FindPlaces() {
   });
 }
 
-// The rows of a page are read a run of neighbours at a time, in the order in which they lie.
+// The rows of a page are read a run of neighbours of one chat at a time, in the order in which they
+// lie.
 int ParseMergeDataToAndroid::ReadPage(std::span<const Place> page) {
   std::vector<std::pair<int64_t, int64_t>> ids;  // Of the chat and of the message.
   ids.reserve(page.size());
   for (const Place& place : page) ids.emplace_back(place.chat, place.old_id);
   std::ranges::sort(ids);
   page_.clear();
+  std::vector<int64_t> keys;  // Of one chat's messages.
   for (auto first = ids.begin(); first != ids.end();) {
-    auto last = first;
-    while (std::next(last) != ids.end() && std::next(last)->first == first->first &&
-           std::next(last)->second - last->second <= kMaxGap) {
-      ++last;
-    }
-    const auto run = std::ranges::subrange(first, std::next(last));
-    RETURN_IF_ERROR(message_query_.ForEachRow(
-        {first->second, last->second, first->first}, [&](const ResultRow& row) {
-          if (!std::ranges::binary_search(run, std::pair(first->first, row["_id"].Int()))) return;
-          page_.push_back({.old_id = row["_id"].Int(),
-                           .message = MessageOf(row),
-                           .old_sender = row["sender_jid_row_id"].Int()});
-        }));
-    first = std::next(last);
+    const int64_t chat = first->first;
+    const auto last =
+        std::find_if(first, ids.end(), [&](const auto& id) { return id.first != chat; });
+    keys.clear();
+    std::transform(first, last, std::back_inserter(keys), [](const auto& id) { return id.second; });
+    RETURN_IF_ERROR(ForEachKeyRun(keys, [&](std::span<const int64_t> run) {
+      return message_query_.ForEachRow({run.front(), run.back(), chat}, [&](const ResultRow& row) {
+        if (!std::ranges::binary_search(run, row["_id"].Int())) return;
+        page_.push_back({.old_id = row["_id"].Int(),
+                         .message = MessageOf(row),
+                         .old_sender = row["sender_jid_row_id"].Int()});
+      });
+    }));
+    first = last;
   }
   std::ranges::sort(page_, {}, &PhoneMessage::old_id);
   return kOk;
