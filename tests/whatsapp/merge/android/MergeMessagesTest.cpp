@@ -17,18 +17,18 @@ const std::string kAddMessages =
 TEST_F(AndroidMergeTest, CopiesAMessageWholeUnderNewIdsAndMakesItTheLastOfItsChat) {
   Write();
   RunSql(phone_, "INSERT INTO message VALUES (7, 2, 1, '', " + Id(kCy) +
-                     ", 13, 1, 4, '2:q8ZtK1', 0, 5, 1500000000123, 1500000000123, 1500000000544, "
-                     "0, '', 1, 1, 1, 2, 70)");
+                     ", 13, 1, 4, '2:q8ZtK1', 0, 5, 1500000000123, 1500000000318, 1500000000544, "
+                     "0, '', 1, 0, 3, 2, 70)");
   ASSERT_EQ(RunJob(MergeJob()).code, QN_OK);
 
   EXPECT_THAT(Merged("SELECT _id, chat_row_id, from_me, key_id, " + Jid("sender_jid_row_id") +
                      ", status, broadcast, recipient_count, participant_hash, origination_flags, "
                      "origin, message_type, text_data, starred, lookup_tables, "
                      "message_add_on_flags, view_mode FROM message WHERE _id > 2"),
-              ElementsAre("3|3|1||15550000003@s.whatsapp.net|13|1|4|2:q8ZtK1|0|5|0|NULL|1|1|1|2"));
+              ElementsAre("3|3|1||15550000003@s.whatsapp.net|13|1|4|2:q8ZtK1|0|5|0|NULL|1|0|3|2"));
   EXPECT_THAT(Merged("SELECT timestamp, received_timestamp, receipt_server_timestamp FROM message "
                      "WHERE _id = 3"),
-              ElementsAre("1500000000123|1500000000123|1500000000544"));
+              ElementsAre("1500000000123|1500000000318|1500000000544"));
   EXPECT_THAT(Merged("SELECT display_message_row_id, last_message_row_id, "
                      "last_read_receipt_sent_message_row_id, sort_timestamp FROM chat WHERE _id=3"),
               ElementsAre("3|3|3|1500000000123"));
