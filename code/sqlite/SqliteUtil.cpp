@@ -52,6 +52,11 @@ bool CountsAny(sqlite3* db, const char* sql, SqlArguments arguments, SourceLocat
   return count != 0;
 }
 
+std::string StandInValue(const StandIn& stand_in) {
+  if (stand_in.value) return std::to_string(*stand_in.value);
+  return stand_in.text.empty() ? "NULL" : Concat("'", stand_in.text, "'");
+}
+
 }  // namespace
 
 int FreeSqlite(sqlite3* db, sqlite3_stmt* stmt) {
@@ -142,7 +147,7 @@ int ColumnsOrStandIns(SQLite3Wrapper& db, std::string_view table, std::string_vi
     if (stand_in == stand_ins.end() || present.contains(Lower(column))) {
       list += column;
     } else {
-      list += Concat(stand_in->value ? std::to_string(*stand_in->value) : "NULL", " AS ", column);
+      list += Concat(StandInValue(*stand_in), " AS ", column);
     }
   }
   return kOk;

@@ -43,11 +43,12 @@ bool CheckIsFieldExist(sqlite3* db, LocatedText table, std::string_view column);
 std::string ColumnOrStandIn(SQLite3Wrapper& db, LocatedText table, std::string_view column,
                             std::string_view stand_in, std::string_view qualifier = {});
 
-// A column that a table of an older store may lack, and the number that a query reads in its
-// place; NULL without one.
+// A column that a table of an older store may lack, and what a query reads in its place: the
+// number, or else the text where there is one, or else NULL.
 struct StandIn {
   std::string_view column;
   std::optional<int64_t> value;
+  std::string_view text = {};  // Of our own, without quotes.
 };
 
 // The select list `columns` ("ZA, ZB") of `table` as `db` has them: each column of `stand_ins`

@@ -1,8 +1,10 @@
 #include "whatsapp/merge/android/SideTables.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
+#include "sqlite/SqliteUtil.h"
 #include "whatsapp/merge/Search.h"
 
 namespace quendal::WhatsappStandardAndroid {
@@ -20,6 +22,9 @@ struct SideTable {
 
   const char* name;
   const char* columns;  // Copied as they are.
+  // Those that a store of an older version of the app may lack, and what a conversion writes there
+  // without a value. The others, the keys among them, it needs to have.
+  std::span<const StandIn> stand_ins = {};
   MsgType kind;
   Messages messages = kOfItsKind;
   Rows rows = kFirstRow;
@@ -65,6 +70,79 @@ void RenumberQuote(const Source& source, Row& row) {
   row.Set("payment_transaction_id", NullIfEmpty(source.row["payment_transaction_id"].AsText()));
 }
 
+constexpr StandIn kOlderMediaColumns[] = {
+    {"autotransfer_retry_enabled", std::nullopt},
+    {"multicast_id", std::nullopt},
+    {"media_job_uuid", std::nullopt},
+    {"transferred", 1},
+    {"transcoded", 1},
+    {"file_path", std::nullopt},
+    {"file_size", std::nullopt},
+    {"suspicious_content", std::nullopt},
+    {"trim_from", std::nullopt},
+    {"trim_to", std::nullopt},
+    {"face_x", std::nullopt},
+    {"face_y", std::nullopt},
+    {"media_key", std::nullopt},
+    {"media_key_timestamp", std::nullopt},
+    {"width", std::nullopt},
+    {"height", std::nullopt},
+    {"has_streaming_sidecar", std::nullopt},
+    {"gif_attribution", std::nullopt},
+    {"thumbnail_height_width_ratio", std::nullopt},
+    {"direct_path", std::nullopt},
+    {"first_scan_sidecar", std::nullopt},
+    {"first_scan_length", std::nullopt},
+    {"message_url", std::nullopt},
+    {"mime_type", std::nullopt},
+    {"file_length", std::nullopt},
+    {"media_name", std::nullopt},
+    {"file_hash", std::nullopt},
+    {"media_duration", std::nullopt},
+    {"page_count", std::nullopt},
+    {"enc_file_hash", std::nullopt},
+    {"partial_media_hash", std::nullopt},
+    {"partial_media_enc_hash", std::nullopt},
+    {"is_animated_sticker", std::nullopt},
+    {"original_file_hash", std::nullopt},
+    {"mute_video", std::nullopt},
+    {"media_caption", std::nullopt},
+    {"media_upload_handle", std::nullopt},
+};
+constexpr StandIn kOlderEphemeralSettingColumns[] = {
+    {"setting_duration", 0},
+    {"setting_reason", 0},
+};
+constexpr StandIn kOlderLocationColumns[] = {
+    {"latitude", std::nullopt},
+    {"longitude", std::nullopt},
+    {"place_name", std::nullopt},
+    {"place_address", std::nullopt},
+    {"url", std::nullopt},
+    {"live_location_share_duration", std::nullopt},
+    {"live_location_sequence_number", std::nullopt},
+    {"live_location_final_latitude", std::nullopt},
+    {"live_location_final_longitude", std::nullopt},
+    {"live_location_final_timestamp", std::nullopt},
+    {"map_download_status", std::nullopt},
+};
+constexpr StandIn kOlderTextColumns[] = {
+    {"description", std::nullopt},
+    {"page_title", std::nullopt},
+    {"url", std::nullopt},
+    {"font_style", std::nullopt},
+    {"text_color", std::nullopt},
+    {"background_color", std::nullopt},
+    {"preview_type", std::nullopt},
+    {"invite_link_group_type", 0},
+    {"counter_abuse_token", std::nullopt},
+};
+// A quote's direction, sender and key name the message that it quotes.
+constexpr StandIn kOlderQuoteColumns[] = {
+    {"timestamp", std::nullopt}, {"message_type", std::nullopt},           {"origin", std::nullopt},
+    {"text_data", std::nullopt}, {"payment_transaction_id", std::nullopt}, {"lookup_tables", 0},
+};
+
 constexpr SideTable kSideTables[] = {
     {.name = "message_media",
      .columns = "autotransfer_retry_enabled, multicast_id, media_job_uuid, transferred, "
@@ -75,6 +153,7 @@ constexpr SideTable kSideTables[] = {
                 "media_duration, page_count, enc_file_hash, partial_media_hash, "
                 "partial_media_enc_hash, is_animated_sticker, original_file_hash, mute_video, "
                 "media_caption, media_upload_handle",
+     .stand_ins = kOlderMediaColumns,
      .kind = kKindMedia,
      .adapt = SetChat,
      .failure = "Merge media failed!!!"},
@@ -85,6 +164,7 @@ constexpr SideTable kSideTables[] = {
      .failure = "Merge contact failed!!!"},
     {.name = "message_ephemeral_setting",
      .columns = "setting_duration, setting_reason",
+     .stand_ins = kOlderEphemeralSettingColumns,
      .kind = kKindEphemeralSetting,
      .adapt = ForgetUserList,
      .failure = "Merge limit time failed!!!"},
@@ -93,12 +173,14 @@ constexpr SideTable kSideTables[] = {
                 "live_location_share_duration, live_location_sequence_number, "
                 "live_location_final_latitude, live_location_final_longitude, "
                 "live_location_final_timestamp, map_download_status",
+     .stand_ins = kOlderLocationColumns,
      .kind = kKindLocation,
      .adapt = SetChat,
      .failure = "Merge location failed!!!"},
     {.name = "message_text",
      .columns = "description, page_title, url, font_style, text_color, background_color, "
                 "preview_type, invite_link_group_type, counter_abuse_token",
+     .stand_ins = kOlderTextColumns,
      .kind = kKindLink,
      .messages = SideTable::kOfAnyKind,
      .failure = "Merge url failed!!!"},
@@ -131,6 +213,7 @@ constexpr SideTable kSideTables[] = {
     {.name = "message_quoted",
      .columns = "from_me, sender_jid_row_id, key_id, timestamp, message_type, origin, text_data, "
                 "payment_transaction_id, lookup_tables",
+     .stand_ins = kOlderQuoteColumns,
      .kind = kKindQuoted,
      .messages = SideTable::kOfAnyKind,
      .adapt = RenumberQuote,
@@ -156,14 +239,26 @@ SideTableCopier::SideTableCopier(AndroidData& data, const SideTable& table)
       table_(table),
       all_rows_(data.backup_db_, Concat("SELECT rowid, message_row_id FROM ", table.name),
                 PreparedQuery::kOptional),
-      one_row_(data.backup_db_,
-               Concat("SELECT ", table.columns, " FROM ", table.name, " WHERE rowid = ?")),
       writer_(data.transfer_db_, table.name, table.options),
       held_rows_(data.transfer_db_,
                  Concat("SELECT rowid, * FROM ", table.name, " WHERE message_row_id = ?")),
       held_row_(data.transfer_db_, Concat("SELECT rowid, * FROM ", table.name, " WHERE rowid = ?")),
       all_held_rows_(data.transfer_db_, Concat("SELECT rowid, message_row_id FROM ", table.name)),
       delete_held_row_(data.transfer_db_, Concat("DELETE FROM ", table.name, " WHERE rowid = ?")) {}
+
+// Tried first with every column, as the app's current version has them, which spares the look.
+int SideTableCopier::MakeOneRowQuery() {
+  const auto query_of = [&](std::string_view columns) {
+    return Concat("SELECT ", columns, " FROM ", table_.name, " WHERE rowid = ?");
+  };
+  one_row_.emplace(data_.backup_db_, query_of(table_.columns), PreparedQuery::kOptionalColumns);
+  if (one_row_->IsAvailable()) return kOk;
+  std::string columns;
+  RETURN_IF_ERROR(
+      ColumnsOrStandIns(data_.backup_db_, table_.name, table_.columns, table_.stand_ins, columns));
+  one_row_.emplace(data_.backup_db_, query_of(columns));
+  return kOk;
+}
 
 int SideTableCopier::CopyRowsOfMessages() {
   for (const WAMessage& message : data_.messages_) {
@@ -175,7 +270,8 @@ int SideTableCopier::CopyRowsOfMessages() {
 int SideTableCopier::ForEachCopy(const WAMessage& message, auto&& visit) {
   if (!message.kinds[table_.kind] && table_.messages == SideTable::kOfItsKind) return kOk;
   if (message.kinds[table_.kind]) {
-    RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, one_row_, table_.searched_as));
+    if (!one_row_) RETURN_IF_ERROR(MakeOneRowQuery());
+    RETURN_IF_ERROR(PrepareSearch(data_.backup_db_, *one_row_, table_.searched_as));
   }
   RETURN_IF_ERROR(by_message_.BuildOnce(
       all_rows_, [](const ResultRow& row) { return row["message_row_id"].Int(); }));
@@ -186,7 +282,8 @@ int SideTableCopier::ForEachCopy(const WAMessage& message, auto&& visit) {
     if (table_.adapt != nullptr) table_.adapt({source, message, data_}, row);
   };
   for (const RowIndex::Entry& entry : by_message_.Find(message.old_id)) {
-    RETURN_IF_ERROR(one_row_.FirstRow(
+    if (!one_row_) RETURN_IF_ERROR(MakeOneRowQuery());
+    RETURN_IF_ERROR(one_row_->FirstRow(
         {entry.row_id}, [&](const ResultRow& source) { return visit(source, fill); }));
     if (table_.rows == SideTable::kFirstRow) break;
   }

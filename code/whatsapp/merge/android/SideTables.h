@@ -40,6 +40,9 @@ class SideTableCopier {
   [[nodiscard]] int ReplaceRowsOf(const WAMessage& message, const char* kept = nullptr);
 
  private:
+  // The read of one of the backup's rows, with the columns that its layout has; each that it lacks
+  // reads as its stand-in.
+  int MakeOneRowQuery();
   // Visits each row as it is to be written.
   int ForEachCopy(const WAMessage& message, auto&& visit);
   // Visits the transfer's rows of a message.
@@ -52,7 +55,7 @@ class SideTableCopier {
   AndroidData& data_;
   const SideTable& table_;
   PreparedQuery all_rows_;
-  PreparedQuery one_row_;
+  std::optional<PreparedQuery> one_row_;  // Made when it is first needed.
   RowIndex by_message_;
   TableWriter writer_;
   // Of the transfer, for a held twin.

@@ -13,6 +13,7 @@
 #include "sqlite/RowIndex.h"
 #include "sqlite/TableWriter.h"
 #include "whatsapp/merge/ios/HeldMessages.h"
+#include "whatsapp/merge/ios/PhoneQueries.h"
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
 
 namespace quendal {
@@ -144,16 +145,14 @@ class ParseMergeData {
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
   std::vector<Child> children_;
   RowIndex media_by_message_;
-  // The data items of copies and twins, read alike on either side.
-  static constexpr char kDataItemOwners[] = "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM";
-  static constexpr char kDataItem[] =
-      "SELECT ZINDEX, ZOWNSTHUMBNAIL, ZTYPE, ZDATE, ZCHATJID, ZCONTENT1, ZCONTENT2, ZMATCHEDTEXT, "
-      "ZSECTIONID, ZSENDERJID, ZSUMMARY, ZTHUMBNAILPATH, ZTITLE FROM ZWAMESSAGEDATAITEM "
-      "WHERE Z_PK = ?";
-  PreparedQuery all_phone_data_items_{store_.backup, kDataItemOwners};
-  PreparedQuery all_held_data_items_{store_.transfer, kDataItemOwners};
-  PreparedQuery phone_data_item_{store_.backup, kDataItem};
-  PreparedQuery held_data_item_{store_.transfer, kDataItem};
+  // The data items of copies and twins, read alike on either side (PhoneQueries.h). The transfer
+  // has every column.
+  PreparedQuery all_phone_data_items_{store_.backup, WhatsappStandardIOS::kDataItemOwners};
+  PreparedQuery all_held_data_items_{store_.transfer, WhatsappStandardIOS::kDataItemOwners};
+  PreparedQuery phone_data_item_{store_.backup, data_.data_item_query_};
+  PreparedQuery held_data_item_{store_.transfer,
+                                Concat("SELECT ", WhatsappStandardIOS::kDataItemColumns,
+                                       " FROM ZWAMESSAGEDATAITEM WHERE Z_PK = ?")};
   PreparedQuery drop_data_item_{store_.transfer, "DELETE FROM ZWAMESSAGEDATAITEM WHERE Z_PK = ?"};
   RowIndex phone_data_items_;  // By backup key of their message.
   RowIndex held_data_items_;   // By key of their message, as the transfer held them.

@@ -22,6 +22,7 @@ inline constexpr char kMembers[] =
 inline constexpr char kMessagePlaces[] =
     "SELECT Z_PK, ZCHATSESSION, ZSORT, ZPARENTMESSAGE, ZSTANZAID, ZMESSAGEDATE FROM ZWAMESSAGE";
 inline constexpr char kMediaOwners[] = "SELECT Z_PK, ZMESSAGE FROM ZWAMEDIAITEM";
+inline constexpr char kDataItemOwners[] = "SELECT Z_PK, ZMESSAGE FROM ZWAMESSAGEDATAITEM";
 inline constexpr char kMessageInfos[] =
     "SELECT Z_PK,ZRECEIPTINFO FROM ZWAMESSAGEINFO WHERE ZMESSAGE = ?";
 inline constexpr char kBackupProfilePictures[] =
@@ -29,8 +30,8 @@ inline constexpr char kBackupProfilePictures[] =
 
 // After the queries above, which it views.
 inline const std::string_view kPhoneQueries[] = {
-    kBackupChats,           kGroupInfos, kMembers, kMessagePlaces, kMediaOwners, kMessageInfos,
-    kBackupProfilePictures,
+    kBackupChats, kGroupInfos,     kMembers,      kMessagePlaces,
+    kMediaOwners, kDataItemOwners, kMessageInfos, kBackupProfilePictures,
 };
 
 // Those of the messages of a chat in a range of keys and of one media item by key, with the columns
@@ -50,6 +51,37 @@ inline const std::string_view kPhoneQueries[] = {
   RETURN_IF_ERROR(
       ColumnsOrStandIns(phone, "ZWAMEDIAITEM", kMediaColumns, kNewerMediaColumns, columns));
   query = Concat("SELECT ", columns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?");
+  return kOk;
+}
+
+// The columns of a data item that a copy takes, read alike on either side; none is a key. A store
+// of an older version may lack any of them, and reads what a converter writes there without a
+// value.
+inline constexpr char kDataItemColumns[] =
+    "ZINDEX, ZOWNSTHUMBNAIL, ZTYPE, ZDATE, ZCHATJID, ZCONTENT1, ZCONTENT2, ZMATCHEDTEXT, "
+    "ZSECTIONID, ZSENDERJID, ZSUMMARY, ZTHUMBNAILPATH, ZTITLE";
+inline constexpr StandIn kOlderDataItemColumns[] = {
+    {"ZINDEX", std::nullopt},
+    {"ZOWNSTHUMBNAIL", std::nullopt},
+    {"ZTYPE", 0},
+    {"ZDATE", std::nullopt},
+    {"ZCHATJID", std::nullopt, "p1"},
+    {"ZCONTENT1", std::nullopt},
+    {"ZCONTENT2", std::nullopt},
+    {"ZMATCHEDTEXT", std::nullopt},
+    {"ZSECTIONID", std::nullopt},
+    {"ZSENDERJID", std::nullopt},
+    {"ZSUMMARY", std::nullopt},
+    {"ZTHUMBNAILPATH", std::nullopt},
+    {"ZTITLE", std::nullopt},
+};
+
+// One data item by key, as `store` has its columns.
+[[nodiscard]] inline int DataItemQueryOf(SQLite3Wrapper& store, std::string& query) {
+  std::string columns;
+  RETURN_IF_ERROR(ColumnsOrStandIns(store, "ZWAMESSAGEDATAITEM", kDataItemColumns,
+                                    kOlderDataItemColumns, columns));
+  query = Concat("SELECT ", columns, " FROM ZWAMESSAGEDATAITEM WHERE Z_PK = ?");
   return kOk;
 }
 

@@ -204,10 +204,11 @@ class IosData {
   SQLite3Wrapper manifest_;
   std::string backup_folder_;
   int64_t backup_message_count_ = 0;
-  // The phone's queries of one message and of one media item by key, as its store's layout has
-  // them (PhoneQueries.h).
+  // The phone's queries of one message, of one media item and of one data item by key, as its
+  // store's layout has them (PhoneQueries.h).
   std::string message_query_;
   std::string media_query_;
+  std::string data_item_query_;
 
   std::map<std::string, WAChat, std::less<>> chats_;  // By jid.
   std::vector<WAGroupInfo> group_infos_;

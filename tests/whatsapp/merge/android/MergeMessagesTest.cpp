@@ -34,42 +34,68 @@ TEST_F(AndroidMergeTest, CopiesAMessageWholeUnderNewIdsAndMakesItTheLastOfItsCha
               ElementsAre("3|3|3|1500000000123"));
 }
 
-// A store of an older version of the app lacks the newer columns of `message`. Its rows, copied
-// or taken by a held twin, hold what the app would have had there; the columns that it has keep
-// the phone's values.
+// A store of an older version of the app lacks the newer columns of `message` and of its side
+// tables. Its rows, copied or taken by a held twin, hold what the app would have had there, or
+// what a conversion writes there without a value; the columns that it has keep the phone's values.
 TEST_F(AndroidMergeTest, MergesAPhoneWhoseMessagesLackNewerColumns) {
+  const std::vector<std::string> side_columns = {
+      "message_media.transferred", "message_media.media_upload_handle",
+      "message_text.invite_link_group_type", "message_text.counter_abuse_token"};
   const struct {
-    std::vector<std::string> dropped;
-    const char* values;  // Of the copy and of the twin, from received_timestamp to view_mode.
+    std::vector<std::string> dropped;  // As "table.column".
+    const char* values;  // Of the copy and of the twin, from received_timestamp to view_mode,
+    const char* sides;   // and from transferred to counter_abuse_token.
   } cases[] = {
-      {{}, "5850|-1|2:q8ZtK1|0|1|3"},
-      {{"received_timestamp", "receipt_server_timestamp"}, "5000|5000|2:q8ZtK1|0|1|3"},
-      {{"participant_hash", "origination_flags", "view_mode"}, "5850|-1|NULL|NULL|1|0"},
-      {{"received_timestamp", "receipt_server_timestamp", "participant_hash", "origination_flags",
-        "message_add_on_flags", "view_mode"},
-       "5000|5000|NULL|NULL|0|0"},
+      {{}, "5850|-1|2:q8ZtK1|0|1|3", "0|image/jpeg|h1|Menu|2|t1"},
+      {{"message.received_timestamp", "message.receipt_server_timestamp"},
+       "5000|5000|2:q8ZtK1|0|1|3",
+       "0|image/jpeg|h1|Menu|2|t1"},
+      {{"message.participant_hash", "message.origination_flags", "message.view_mode"},
+       "5850|-1|NULL|NULL|1|0",
+       "0|image/jpeg|h1|Menu|2|t1"},
+      {side_columns, "5850|-1|2:q8ZtK1|0|1|3", "1|image/jpeg|NULL|Menu|0|NULL"},
+      {{"message.received_timestamp", "message.receipt_server_timestamp",
+        "message.participant_hash", "message.origination_flags", "message.message_add_on_flags",
+        "message.view_mode", "message_media.transferred", "message_media.media_upload_handle",
+        "message_text.invite_link_group_type", "message_text.counter_abuse_token"},
+       "5000|5000|NULL|NULL|0|0",
+       "1|image/jpeg|NULL|Menu|0|NULL"},
   };
   const std::string values =
       "SELECT received_timestamp, receipt_server_timestamp, participant_hash, origination_flags, "
       "message_add_on_flags, view_mode FROM message WHERE key_id IN ('NEW', 'HELD') ORDER BY _id";
+  const std::string sides =
+      "SELECT transferred, mime_type, media_upload_handle, page_title, invite_link_group_type, "
+      "counter_abuse_token FROM message m JOIN message_media d ON d.message_row_id = m._id "
+      "JOIN message_text t ON t.message_row_id = m._id WHERE key_id IN ('NEW', 'HELD') "
+      "ORDER BY m._id";
   for (const auto& older : cases) {
     SCOPED_TRACE(testing::PrintToString(older.dropped));
     std::filesystem::remove_all(folder_ / "out");
     std::filesystem::remove_all(folder_ / "phone");
     Write();
-    RunSql(transfer_, kAddMessages + "VALUES (3, 1, 0, 'HELD', 0, 'Hi', 5000)");
-    RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'HELD', 0, 'Hi', 5000),
-        (11, 3, 0, 'NEW', 0, 'Hello', 5000);
+    RunSql(transfer_, kAddMessages + R"(VALUES (3, 1, 0, 'HELD', 1, 'Hi', 5000);
+        INSERT INTO message_media (message_row_id, chat_row_id, transferred, mime_type)
+        VALUES (3, 1, 1, 'image/jpeg'))");
+    RunSql(phone_, kAddMessages + R"(VALUES (10, 3, 0, 'HELD', 1, 'Hi', 5000),
+        (11, 3, 0, 'NEW', 1, 'Hello', 5000);
         UPDATE message SET received_timestamp = 5850, receipt_server_timestamp = -1,
             participant_hash = '2:q8ZtK1', origination_flags = 0, message_add_on_flags = 1,
-            view_mode = 3, lookup_tables = 0)");
+            view_mode = 3, lookup_tables = 0;
+        INSERT INTO message_media (message_row_id, chat_row_id, transferred, mime_type,
+            media_upload_handle) VALUES (10, 3, 0, 'image/jpeg', 'h1'), (11, 3, 0, 'image/jpeg', 'h1');
+        INSERT INTO message_text (message_row_id, page_title, invite_link_group_type,
+            counter_abuse_token) VALUES (10, 'Menu', 2, 't1'), (11, 'Menu', 2, 't1'))");
     for (const std::string& column : older.dropped) {
-      RunSql(phone_, "ALTER TABLE message DROP COLUMN " + column);
+      const size_t dot = column.find('.');
+      RunSql(phone_,
+             "ALTER TABLE " + column.substr(0, dot) + " DROP COLUMN " + column.substr(dot + 1));
     }
 
     Merge();
 
     EXPECT_THAT(Merged(values), ElementsAre(older.values, older.values));
+    EXPECT_THAT(Merged(sides), ElementsAre(older.sides, older.sides));
   }
 }
 

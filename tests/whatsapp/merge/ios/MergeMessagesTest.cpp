@@ -162,11 +162,20 @@ TEST_F(IosMergeMessages, KeepTheirColumnsAndThoseOfTheirMedia) {
 }
 
 // A store of an older version of the app lacks the newer columns: a copy holds there what a
-// converter writes, and a twin keeps what the conversion wrote.
+// converter writes, and a twin keeps what the conversion wrote. A data item, which a twin takes
+// from the phone too, holds in either what a converter writes.
 TEST_F(IosMergeMessages, FromAnOlderStoreHoldWhatAConverterWritesInTheColumnsThatItLacks) {
   Write(Phone({{.chat = 0, .key_id = "P1", .kind = Kind::kImage},
                {.chat = 1, .key_id = "T1", .text = "Hello"}}));
   RunSql(phone_, R"(
+      INSERT INTO ZWAMESSAGEDATAITEM (Z_ENT, Z_OPT, ZINDEX, ZOWNSTHUMBNAIL, ZTYPE, ZMESSAGE,
+          ZCHATJID, ZCONTENT1, ZSENDERJID)
+      SELECT 10, 1, 0, 1, 3, Z_PK, '15550000002@s.whatsapp.net', 'https://example.org/menu',
+          '15550000003@s.whatsapp.net' FROM ZWAMESSAGE WHERE ZSTANZAID IN ('P1', 'T1');
+      ALTER TABLE ZWAMESSAGEDATAITEM DROP COLUMN ZOWNSTHUMBNAIL;
+      ALTER TABLE ZWAMESSAGEDATAITEM DROP COLUMN ZTYPE;
+      ALTER TABLE ZWAMESSAGEDATAITEM DROP COLUMN ZCHATJID;
+      ALTER TABLE ZWAMESSAGEDATAITEM DROP COLUMN ZSENDERJID;
       ALTER TABLE ZWAMESSAGE DROP COLUMN ZCHILDMESSAGESDELIVEREDCOUNT;
       ALTER TABLE ZWAMESSAGE DROP COLUMN ZCHILDMESSAGESPLAYEDCOUNT;
       ALTER TABLE ZWAMESSAGE DROP COLUMN ZCHILDMESSAGESREADCOUNT;
@@ -196,6 +205,11 @@ TEST_F(IosMergeMessages, FromAnOlderStoreHoldWhatAConverterWritesInTheColumnsTha
   EXPECT_THAT(Merged("SELECT ZCLOUDSTATUS, ZASPECTRATIO, ZHACCURACY, ZCOLLECTIONNAME, "
                      "ZTHUMBNAILLOCALPATH FROM ZWAMEDIAITEM WHERE ZMESSAGE = 4"),
               ElementsAre("0|0.0|0.0|NULL|NULL"));
+  EXPECT_THAT(Merged("SELECT m.ZSTANZAID, d.ZINDEX, d.ZOWNSTHUMBNAIL, d.ZTYPE, d.ZCHATJID, "
+                     "d.ZCONTENT1, d.ZSENDERJID FROM ZWAMESSAGEDATAITEM d JOIN ZWAMESSAGE m "
+                     "ON m.Z_PK = d.ZMESSAGE ORDER BY 1"),
+              ElementsAre("P1|0|NULL|0|p1|https://example.org/menu|NULL",
+                          "T1|0|NULL|0|p1|https://example.org/menu|NULL"));
 }
 
 // A conversion rewrites texts, types and seconds, so only chat, stanza id and direction tell, and
