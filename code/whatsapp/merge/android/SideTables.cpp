@@ -246,7 +246,8 @@ SideTableCopier::SideTableCopier(AndroidData& data, const SideTable& table)
       all_held_rows_(data.transfer_db_, Concat("SELECT rowid, message_row_id FROM ", table.name)),
       delete_held_row_(data.transfer_db_, Concat("DELETE FROM ", table.name, " WHERE rowid = ?")) {}
 
-// Tried first with every column, as the app's current version has them, which spares the look.
+// Tried first with every column, as the current version of the app has them: that spares looking
+// up the columns of the table.
 int SideTableCopier::MakeOneRowQuery() {
   const auto query_of = [&](std::string_view columns) {
     return Concat("SELECT ", columns, " FROM ", table_.name, " WHERE rowid = ?");
