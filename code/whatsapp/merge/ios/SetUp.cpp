@@ -166,8 +166,9 @@ int MergeControlToIOS::InitWork(std::string_view backup_folder, std::string_view
     RETURN_IF_ERROR(MessageQueryOf(chat_store_.backup, message_query_));
     RETURN_IF_ERROR(MediaQueryOf(chat_store_.backup, media_query_));
     RETURN_IF_ERROR(DataItemQueryOf(chat_store_.backup, data_item_query_));
+    // That of a data item reads a stand-in for each column that the store lacks.
     std::vector<std::string_view> queries(std::begin(kPhoneQueries), std::end(kPhoneQueries));
-    queries.insert(queries.end(), {message_query_, media_query_, data_item_query_});
+    queries.insert(queries.end(), {message_query_, media_query_});
     RETURN_IF_ERROR(RequireColumnsOf(chat_store_.backup, chat_store_.transfer, queries));
     RETURN_IF_ERROR(chat_store_.ReadLastKeys());
     RETURN_IF_ERROR(LogIfFailed(

@@ -192,6 +192,10 @@ TEST_F(IosMergeJob, AFailureInAnyStoreLeavesAllAsTheyWere) {
       {InBackup(kWhatsAppBusiness.chat_db), "ALTER TABLE ZWAMESSAGE DROP ZSORT", kErrorPrepare,
        "lacks columns that the job reads, as a store of an older version of the app does: "
        "{ZWAMESSAGE.ZSORT}"},
+      {InBackup(kWhatsAppBusiness.chat_db), "ALTER TABLE ZWAMESSAGEDATAITEM DROP ZMESSAGE",
+       kErrorPrepare,
+       "lacks columns that the job reads, as a store of an older version of the app does: "
+       "{ZWAMESSAGEDATAITEM.ZMESSAGE}"},
       {JoinPath(backup_, "Manifest.db"), "DROP TABLE Files", kErrorPrepare,
        "Manifest.db} is empty or damaged and lists no file: make a new backup"},
       {chats, refuse("UPDATE ON ZWAMESSAGE"), kErrorQuery, "Get Message failed."},
