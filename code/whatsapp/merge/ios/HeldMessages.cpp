@@ -1,6 +1,7 @@
 #include "whatsapp/merge/ios/HeldMessages.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -48,36 +49,119 @@ bool IsSame(const Value& a, const Value& b) {
 }  // namespace
 
 template <class Record>
-int HeldMessages::ChangedColumns<Record>::Write(const Record& record, const Record& held) {
+uint64_t HeldMessages::ChangedColumns<Record>::ChangedColumnsOf(const Record& record,
+                                                                const Record& held) const {
   uint64_t changed = 0;
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (!IsSame(columns_[i].value(record), columns_[i].value(held))) changed |= uint64_t{1} << i;
   }
-  if (changed == 0) return kOk;
+  return changed;
+}
 
-  auto [entry, is_new] = statements_.try_emplace(changed);
-  SQLite3Stmt& statement = entry->second;
-  if (is_new) {
-    std::string sql = Concat("UPDATE ", table_, " SET ");
+template <class Record>
+int HeldMessages::ChangedColumns<Record>::Write(const Record& record, const Record& held) {
+  const uint64_t changed = ChangedColumnsOf(record, held);
+  return changed != 0 ? SetRow(record, changed) : kOk;
+}
+
+template <class Record>
+int HeldMessages::ChangedColumns<Record>::Queue(Record&& record, const Record& held) {
+  const uint64_t changed = ChangedColumnsOf(record, held);
+  if (changed == 0) return kOk;
+  if ((changed & ~batched_columns_) != 0) {
+    RETURN_IF_ERROR(Flush());
+    batched_columns_ |= changed;
+    batch_ = SQLite3Stmt();
+  }
+  queued_.emplace_back(std::move(record), changed);
+  return queued_.size() == kRowsPerStatement ? Flush() : kOk;
+}
+
+template <class Record>
+int HeldMessages::ChangedColumns<Record>::Flush() {
+  if (queued_.size() == kRowsPerStatement) {
+    RETURN_IF_ERROR(SetBatch());
+  } else {
+    for (const auto& [record, changed] : queued_) RETURN_IF_ERROR(SetRow(record, changed));
+  }
+  queued_.clear();
+  return kOk;
+}
+
+// The rows are set as the conflicts of an insert. Each key is of a row read in this transaction,
+// which nothing deletes, so no row is ever inserted, and the Z_OPT that each would insert, which a
+// twin never sets, tells which of the columns it sets.
+template <class Record>
+int HeldMessages::ChangedColumns<Record>::SetBatch() {
+  if (batch_.stmt == nullptr) {
+    std::string names;
+    std::string sets;
     for (size_t i = 0; i < columns_.size(); ++i) {
-      if (changed & (uint64_t{1} << i)) sql += Concat(columns_[i].name, " = ?, ");
+      if (!(batched_columns_ & (uint64_t{1} << i))) continue;
+      const char* name = columns_[i].name;
+      names += Concat(", ", name);
+      sets += Concat(sets.empty() ? "" : ", ", name, " = CASE WHEN excluded.Z_OPT >> ",
+                     std::to_string(i), " & 1 THEN excluded.", name, " ELSE ", name, " END");
     }
-    sql.resize(sql.size() - 2);
-    statement = SQLite3Stmt(sql + " WHERE Z_PK = ?");
-    if (statement.Prepare(db_) != SQLITE_OK) {
-      return Fail(kErrorPrepare, "Sqlite error message:{%s} !!! Prepare failed, sql:{%s}",
-                  db_.ErrorMessage(), statement.sql);
-    }
+    std::string row = "(?, ?";
+    for (int set = std::popcount(batched_columns_); set > 0; --set) row += ", ?";
+    row += ")";
+    std::string rows = row;
+    for (size_t i = 1; i < kRowsPerStatement; ++i) rows += Concat(", ", row);
+    RETURN_IF_ERROR(
+        Prepare(batch_, Concat("INSERT INTO ", table_, " (Z_PK, Z_OPT", names, ") VALUES ", rows,
+                               " ON CONFLICT(Z_PK) DO UPDATE SET ", sets)));
   }
   // The values last through the step, so SQLite need not copy them.
   int position = 0;
+  for (const auto& [record, changed] : queued_) {
+    if (batch_.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
+    if (batch_.Bind(++position, static_cast<int64_t>(changed)) != SQLITE_OK) return kErrorBind;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const uint64_t bit = uint64_t{1} << i;
+      if (!(batched_columns_ & bit)) continue;
+      const Value value = changed & bit ? columns_[i].value(record) : Value();
+      if (batch_.Bind(++position, value, SQLITE_STATIC) != SQLITE_OK) return kErrorBind;
+    }
+  }
+  return Step(batch_);
+}
+
+template <class Record>
+int HeldMessages::ChangedColumns<Record>::SetRow(const Record& record, uint64_t columns) {
+  auto [entry, is_new] = one_row_.try_emplace(columns);
+  SQLite3Stmt& statement = entry->second;
+  if (is_new) {
+    std::string sets;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (columns & (uint64_t{1} << i)) {
+        sets += Concat(sets.empty() ? "" : ", ", columns_[i].name, " = ?");
+      }
+    }
+    RETURN_IF_ERROR(
+        Prepare(statement, Concat("UPDATE ", table_, " SET ", sets, " WHERE Z_PK = ?")));
+  }
+  int position = 0;
   for (size_t i = 0; i < columns_.size(); ++i) {
-    if (!(changed & (uint64_t{1} << i))) continue;
+    if (!(columns & (uint64_t{1} << i))) continue;
     if (statement.Bind(++position, columns_[i].value(record), SQLITE_STATIC) != SQLITE_OK) {
       return kErrorBind;
     }
   }
   if (statement.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
+  return Step(statement);
+}
+
+template <class Record>
+int HeldMessages::ChangedColumns<Record>::Prepare(SQLite3Stmt& statement, const std::string& sql) {
+  statement = SQLite3Stmt(sql);
+  if (statement.Prepare(db_) == SQLITE_OK) return kOk;
+  return Fail(kErrorPrepare, "Sqlite error message:{%s} !!! Prepare failed, sql:{%s}",
+              db_.ErrorMessage(), statement.sql);
+}
+
+template <class Record>
+int HeldMessages::ChangedColumns<Record>::Step(SQLite3Stmt& statement) {
   statement.rc = sqlite3_step(statement.stmt);
   sqlite3_reset(statement.stmt);
   if (statement.rc == SQLITE_DONE) return kOk;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "sqlite/RowIndex.h"
@@ -88,17 +89,21 @@ class HeldMessages {
   [[nodiscard]] int GiveMedium(int64_t held, int64_t item);
 
   // Give the held row with the key of `twin` or `medium` every other value of it, where the row
-  // differs from `held`, as the transfer holds it.
-  [[nodiscard]] int Rewrite(const WAMessage& twin, const WAMessage& held) {
-    return rewrite_.Write(twin, held);
+  // differs from `held`, as the transfer holds it. A message's row may wait for FinishRewrites,
+  // which must come before the transfer's messages are read again or written otherwise.
+  [[nodiscard]] int Rewrite(WAMessage&& twin, const WAMessage& held) {
+    return rewrite_.Queue(std::move(twin), held);
   }
+  [[nodiscard]] int FinishRewrites() { return rewrite_.Flush(); }
   [[nodiscard]] int Rewrite(const WAMedia& medium, const WAMedia& held) {
     return rewrite_medium_.Write(medium, held);
   }
 
  private:
-  // Sets the columns in which a record differs from the row it is held as, with one statement for
-  // each set of them: most twins differ in a column or two.
+  // Sets the columns in which a record differs from the row it is held as, in the order in which
+  // the records come. A statement of its own costs a row a fifth more in SQLite, so a whole batch
+  // of rows goes in one statement, which sets in each row the columns that it differs in, of all
+  // those that any row has differed in so far.
   template <class Record>
   class ChangedColumns {
    public:
@@ -106,13 +111,33 @@ class HeldMessages {
                    std::span<const TwinColumn<Record>> columns)
         : db_(db), table_(table), columns_(columns) {}
 
+    // Sets the columns at once. All three return 0, 1304, 1305 or 1307.
     [[nodiscard]] int Write(const Record& record, const Record& held);
+    // Sets them with a batch of rows, or with Flush.
+    [[nodiscard]] int Queue(Record&& record, const Record& held);
+    [[nodiscard]] int Flush();
 
    private:
+    static constexpr size_t kRowsPerStatement = 32;
+
+    struct Queued {
+      Record record;
+      uint64_t columns;  // The bits of those that it differs in.
+    };
+
+    uint64_t ChangedColumnsOf(const Record& record, const Record& held) const;
+    int SetBatch();
+    int SetRow(const Record& record, uint64_t columns);
+    int Prepare(SQLite3Stmt& statement, const std::string& sql);
+    int Step(SQLite3Stmt& statement);
+
     SQLite3Wrapper& db_;
     const char* table_;
     std::span<const TwinColumn<Record>> columns_;
-    std::unordered_map<uint64_t, SQLite3Stmt> statements_;  // By the bits of the columns.
+    std::vector<Queued> queued_;
+    uint64_t batched_columns_ = 0;  // Those that the batch statement sets.
+    SQLite3Stmt batch_;
+    std::unordered_map<uint64_t, SQLite3Stmt> one_row_;  // By the bits of the columns.
   };
 
   // A held message that is the phone's in all but its content.

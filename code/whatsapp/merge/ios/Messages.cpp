@@ -88,6 +88,7 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
       if (phone == phone_messages_.end() || phone->message.backup_key != place.backup_key) continue;
       RETURN_IF_ERROR(TakeMessage(*phone, members, chat, place));
     }
+    RETURN_IF_ERROR(held_.FinishRewrites());
   }
   phone_messages_ = {};
   held_.ForgetCandidates();
@@ -212,9 +213,9 @@ int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members,
 // rule gives it of the phone's.
 int ParseMergeData::CompleteTwin(WAMessage message, const WAMessage& held, bool is_sender_unknown) {
   if (AreOtherTexts(held.text, message.text)) data_.left_out_.Add(kOtherTexts);
-  const WAMessage twin = TwinMessage(held, std::move(message), is_sender_unknown);
+  WAMessage twin = TwinMessage(held, std::move(message), is_sender_unknown);
   held_.EndOf(twin.chat).Retime(twin);
-  return held_.Rewrite(twin, held);
+  return held_.Rewrite(std::move(twin), held);
 }
 
 // Places the loaded messages after those that the chat has, whatever their dates. The newest
