@@ -70,6 +70,11 @@ int HeldMessages::ChangedColumns<Record>::Queue(Record&& record, const Record& h
   if (changed == 0) return kOk;
   if ((changed & ~batched_columns_) != 0) {
     RETURN_IF_ERROR(Flush());
+    // Each column costs every row of a batch, so one that few rows differ in may cost more than
+    // it spares.
+    if (std::popcount(batched_columns_ | changed) > kMostBatchedColumns) {
+      return SetRow(record, changed);
+    }
     batched_columns_ |= changed;
     batch_ = SQLite3Stmt();
   }

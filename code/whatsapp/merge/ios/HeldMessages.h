@@ -119,6 +119,7 @@ class HeldMessages {
 
    private:
     static constexpr size_t kRowsPerStatement = 32;
+    static constexpr int kMostBatchedColumns = 10;
 
     struct Queued {
       Record record;

@@ -484,11 +484,12 @@ TEST_F(IosMergeMessages, KeepTheHeldStatusOfASentMessageWhereItCameLater) {
 
 // Many twins that differ in different columns: each takes the phone's values in those it differs
 // in, NULL too, and keeps the held ones elsewhere, here a NULL that reads as the phone's 0; also
-// where another twin written with it differs there, and after one differs in a column that none
-// had.
+// where another twin written with it differs there, after one differs in a column that none had,
+// and around one that differs in many.
 TEST_F(IosMergeMessages, TakeThePhonesValuesInTheColumnsThatEachDiffersInHoweverManyCome) {
   constexpr int kTwins = 80;
   constexpr int kNewColumnAt = 37;
+  constexpr int kManyColumnsAt = 50;
   const auto messages = [](size_t chat) {
     return samples::whatsapp::Messages(kTwins, [chat](size_t i) {
       return samples::whatsapp::Message{
@@ -498,24 +499,29 @@ TEST_F(IosMergeMessages, TakeThePhonesValuesInTheColumnsThatEachDiffersInHowever
   History converted = Converted();
   converted.messages = messages(0);
   Write(Phone(messages(1)), converted);
-  constexpr char kNumber[] = "CAST(substr(ZSTANZAID, 2) AS INTEGER)";
-  RunSql(phone_, Concat("UPDATE ZWAMESSAGE SET ZMESSAGESTATUS = 8, ZFLAGS = iif(", kNumber,
-                        " % 5 = 0, 7, 0), ZPUSHNAME = iif(", kNumber,
-                        " % 4 = 0, NULL, 'held'), ZDOCID = iif(", kNumber,
-                        " = " + std::to_string(kNewColumnAt) + ", 99, NULL)"));
-  RunSql(transfer_,
-         "UPDATE ZWAMESSAGE SET ZMESSAGESTATUS = 5, ZFLAGS = NULL, ZPUSHNAME = 'held', "
-         "ZDOCID = NULL");
+  const std::string number = "CAST(substr(ZSTANZAID, 2) AS INTEGER)";
+  const std::string counts =
+      "ZCHILDMESSAGESDELIVEREDCOUNT, ZCHILDMESSAGESPLAYEDCOUNT, ZCHILDMESSAGESREADCOUNT, "
+      "ZENCRETRYCOUNT, ZFILTEREDRECIPIENTCOUNT, ZMESSAGEERRORSTATUS, ZSPOTLIGHTSTATUS";
+  const std::string many = Concat("iif(", number, " = ", std::to_string(kManyColumnsAt), ", 1, 0)");
+  RunSql(phone_, Concat("UPDATE ZWAMESSAGE SET ZMESSAGESTATUS = 8, ZFLAGS = iif(", number,
+                        " % 5 = 0, 7, 0), ZPUSHNAME = iif(", number,
+                        " % 4 = 0, NULL, 'held'), ZDOCID = iif(", number, " = ",
+                        std::to_string(kNewColumnAt), ", 99, NULL), (", counts, ") = (", many, ", ",
+                        many, ", ", many, ", ", many, ", ", many, ", ", many, ", ", many, ")"));
+  RunSql(transfer_, Concat("UPDATE ZWAMESSAGE SET ZMESSAGESTATUS = 5, ZFLAGS = NULL, "
+                           "ZPUSHNAME = 'held', ZDOCID = NULL, (",
+                           counts, ") = (0, 0, 0, 0, 0, 0, 0)"));
   Merge();
   std::vector<std::string> expected;
   expected.reserve(kTwins);
   for (int i = 0; i < kTwins; ++i) {
     expected.push_back(Concat("T", std::to_string(i), "|8|", i % 5 == 0 ? "7" : "NULL", "|",
-                              i % 4 == 0 ? "NULL" : "held", "|",
-                              i == kNewColumnAt ? "99" : "NULL"));
+                              i % 4 == 0 ? "NULL" : "held", "|", i == kNewColumnAt ? "99" : "NULL",
+                              "|", i == kManyColumnsAt ? "1|1|1|1|1|1|1" : "0|0|0|0|0|0|0"));
   }
-  EXPECT_THAT(Merged("SELECT ZSTANZAID, ZMESSAGESTATUS, ZFLAGS, ZPUSHNAME, ZDOCID FROM ZWAMESSAGE "
-                     "WHERE ZCHATSESSION = 1 ORDER BY Z_PK"),
+  EXPECT_THAT(Merged(Concat("SELECT ZSTANZAID, ZMESSAGESTATUS, ZFLAGS, ZPUSHNAME, ZDOCID, ", counts,
+                            " FROM ZWAMESSAGE WHERE ZCHATSESSION = 1 ORDER BY Z_PK")),
               testing::ElementsAreArray(expected));
   EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre(std::to_string(kTwins)));
 }
