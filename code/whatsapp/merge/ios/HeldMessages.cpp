@@ -116,8 +116,10 @@ int HeldMessages::ChangedColumns<Record>::SetBatch() {
     RETURN_IF_ERROR(
         Prepare(batch_, Concat("INSERT INTO ", table_, " (Z_PK, Z_OPT", names, ") VALUES ", rows,
                                " ON CONFLICT(Z_PK) DO UPDATE SET ", sets)));
+    is_null_bound_.assign(sqlite3_bind_parameter_count(batch_.stmt) + 1, true);
   }
-  // The values last through the step, so SQLite need not copy them.
+  // The values last through the step, so SQLite need not copy them. SQLite keeps a NULL bound
+  // from the batch before, as most of them are.
   int position = 0;
   for (const auto& [record, changed] : queued_) {
     if (batch_.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
@@ -126,7 +128,10 @@ int HeldMessages::ChangedColumns<Record>::SetBatch() {
       const uint64_t bit = uint64_t{1} << i;
       if (!(batched_columns_ & bit)) continue;
       const Value value = changed & bit ? columns_[i].value(record) : Value();
-      if (batch_.Bind(++position, value, SQLITE_STATIC) != SQLITE_OK) return kErrorBind;
+      ++position;
+      if (value.IsNull() && is_null_bound_[position]) continue;
+      if (batch_.Bind(position, value, SQLITE_STATIC) != SQLITE_OK) return kErrorBind;
+      is_null_bound_[position] = value.IsNull();
     }
   }
   return Step(batch_);

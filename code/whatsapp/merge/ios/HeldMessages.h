@@ -138,6 +138,7 @@ class HeldMessages {
     std::vector<Queued> queued_;
     uint64_t batched_columns_ = 0;  // Those that the batch statement sets.
     SQLite3Stmt batch_;
+    std::vector<bool> is_null_bound_;                    // By the positions of the batch statement.
     std::unordered_map<uint64_t, SQLite3Stmt> one_row_;  // By the bits of the columns.
   };
 
