@@ -134,7 +134,12 @@ int HeldMessages::ChangedColumns<Record>::SetBatch() {
       is_null_bound_[position] = value.IsNull();
     }
   }
-  return Step(batch_);
+  // Should a held row be gone after all, the merge fails rather than leave a row of the batch.
+  sqlite3_set_last_insert_rowid(db_.db, 0);
+  RETURN_IF_ERROR(Step(batch_));
+  if (sqlite3_last_insert_rowid(db_.db) == 0) return kOk;
+  return Fail(kErrorQuery, "Update failed: a held row of {%s} is gone, sql:{%s}", table_,
+              batch_.sql);
 }
 
 template <class Record>
