@@ -18,7 +18,7 @@ int PreparedQuery::Execute(SqlArguments arguments, int failure) {
 }
 
 int PreparedQuery::Execute(std::span<const Value> arguments, int failure) {
-  RETURN_IF_ERROR(Start(arguments));
+  RETURN_IF_ERROR(Start(arguments, SQLITE_STATIC));
   const ResetOnExit reset{statement_};
   while (Step() == SQLITE_ROW) continue;
   return statement_.rc == SQLITE_DONE ? kOk : db_->FailExecute(failure, {statement_.sql, where_});
@@ -43,12 +43,18 @@ bool PreparedQuery::IsTolerated(int rc) const {
          (tables_ == kOptionalColumns && message.starts_with("no such column:"));
 }
 
-int PreparedQuery::Start(std::span<const Value> arguments) {
+int PreparedQuery::Start(std::span<const Value> arguments, sqlite3_destructor_type destructor) {
   RETURN_IF_ERROR(Prepare());
+  // The values of a run that bound them as they were are gone by now: a run that binds fewer must
+  // not find any of them in its place.
+  if (is_bound_as_given_ && statement_.stmt != nullptr &&
+      std::ssize(arguments) < sqlite3_bind_parameter_count(statement_.stmt)) {
+    sqlite3_clear_bindings(statement_.stmt);
+  }
+  is_bound_as_given_ = destructor == SQLITE_STATIC;
   int position = 0;
   for (const Value& argument : arguments) {
-    // Copied, because a visitor may change the very text that was looked up.
-    if (statement_.Bind(++position, argument, SQLITE_TRANSIENT) != SQLITE_OK) return kErrorBind;
+    if (statement_.Bind(++position, argument, destructor) != SQLITE_OK) return kErrorBind;
   }
   return kOk;
 }

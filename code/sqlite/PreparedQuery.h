@@ -75,10 +75,12 @@ class PreparedQuery {
   }
 
   int Prepare();
+  // A visitor may change the very text that was looked up, so a walk binds copies; a statement that
+  // is run to its end within one call binds the caller's values as they are.
   int Start(SqlArguments arguments) {
-    return Start(std::span(arguments.begin(), arguments.size()));
+    return Start(std::span(arguments.begin(), arguments.size()), SQLITE_TRANSIENT);
   }
-  int Start(std::span<const Value> arguments);
+  int Start(std::span<const Value> arguments, sqlite3_destructor_type destructor);
   int Step();
   int FailQuery() const;
 
@@ -88,7 +90,8 @@ class PreparedQuery {
   SourceLocation where_;
   Tables tables_;
   std::optional<int> prepare_code_;
-  bool absent_ = false;  // An optional table or column is not there.
+  bool absent_ = false;             // An optional table or column is not there.
+  bool is_bound_as_given_ = false;  // The last run bound the caller's values without copying them.
 
   bool IsTolerated(int rc) const;
 };

@@ -121,6 +121,19 @@ TEST_F(Connection, AQueryThatFailsHalfwayIsNotTheEndOfTheRows) {
             kErrorStopped);
 }
 
+// A change binds the caller's texts without copying them, so none of them may stay for a later run.
+TEST_F(Connection, AChangeWritesTheCallersTextAndLeavesNoneOfItToTheNextRun) {
+  RunSql(file_, "CREATE TABLE t (a, b)");
+  ASSERT_EQ(db_.OpenTarget(file_, SQLite3Wrapper::kFail), kOk);
+  PreparedQuery insert(db_, "INSERT INTO t VALUES (?, ?)");
+  std::string text(40, 'a');
+  ASSERT_EQ(insert.Execute({1, text}), kOk);
+  text.assign(80, 'b');
+  ASSERT_EQ(insert.Execute({2}), kOk);
+  EXPECT_THAT(Select(file_, "SELECT a, b FROM t"),
+              ElementsAre("1|" + std::string(40, 'a'), "2|NULL"));
+}
+
 TEST_F(Connection, AnOptionalTableMayBeMissingButNotUnreadable) {
   RunSql(file_, kWalTable);
   test::PutFile(temp_ / "noise.db", std::string(4096, 'x'));
