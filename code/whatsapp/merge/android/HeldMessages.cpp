@@ -46,7 +46,8 @@ HeldMessages::HeldMessages(AndroidData& data)
     : data_(data),
       all_(data.transfer_db_,
            "SELECT _id, chat_row_id, key_id, timestamp, sort_id, from_me, sender_jid_row_id, "
-           "status, starred, message_type, text_data FROM message ORDER BY _id"),
+           "status, starred, message_type, text_data, receipt_server_timestamp FROM message "
+           "ORDER BY _id"),
       text_(data.transfer_db_, "SELECT text_data FROM message WHERE _id = ?"),
       action_(data.transfer_db_, "SELECT action_type FROM message_system WHERE message_row_id = ?"),
       caption_(data.transfer_db_,
@@ -100,20 +101,23 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
   RETURN_IF_ERROR(by_key_.BuildOnce(all_, [&](const ResultRow& row) {
     const std::string_view key_id = row["key_id"].TextView();
     const std::string_view text = row["text_data"].TextView();
-    const HeldRow& held =
-        rows_.emplace_back(HeldRow{.row_id = row["_id"].Int(),
-                                   .chat = row["chat_row_id"].Int(),
-                                   .timestamp = row["timestamp"].Int(),
-                                   .sort_id = row["sort_id"].Int(),
-                                   .sender_jid_row_id = row["sender_jid_row_id"].Int(),
-                                   .message_type = row["message_type"].Int(),
-                                   .status = row["status"].Int(),
-                                   .starred = row["starred"].Int(),
-                                   .text_hash = StringHash()(text),
-                                   .key_offset = keys_.size(),
-                                   .key_size = static_cast<uint32_t>(key_id.size()),
-                                   .from_me = row["from_me"].Int() == 1,
-                                   .has_text = !text.empty()});
+    const Value timestamp = row["timestamp"];
+    const HeldRow& held = rows_.emplace_back(
+        HeldRow{.row_id = row["_id"].Int(),
+                .chat = row["chat_row_id"].Int(),
+                .timestamp = timestamp.Int(),
+                .noted_timestamp = NotedInt(timestamp),
+                .receipt_server_timestamp = NotedInt(row["receipt_server_timestamp"]),
+                .sort_id = row["sort_id"].Int(),
+                .sender_jid_row_id = row["sender_jid_row_id"].Int(),
+                .message_type = row["message_type"].Int(),
+                .status = row["status"].Int(),
+                .starred = row["starred"].Int(),
+                .text_hash = StringHash()(text),
+                .key_offset = keys_.size(),
+                .key_size = static_cast<uint32_t>(key_id.size()),
+                .from_me = row["from_me"].Int() == 1,
+                .has_text = !text.empty()});
     keys_.append(key_id);
     Newest& newest = newest_[held.chat];
     newest = std::max(newest, {held.timestamp, held.sort_id, held.row_id});
@@ -142,7 +146,9 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
                        .sender_jid_row_id = held.sender_jid_row_id,
                        .message_type = held.message_type,
                        .status = held.status,
-                       .starred = held.starred};
+                       .starred = held.starred,
+                       .timestamp = held.noted_timestamp,
+                       .receipt_server_timestamp = held.receipt_server_timestamp};
     RETURN_IF_ERROR(TextOf(held, message.text_data, text_hash, candidate.text));
     const bool is_alike = IsSameKind(candidate.message_type, held_action, message.message_type,
                                      message.action_type) &&

@@ -37,6 +37,33 @@ class ChatKeys {
 // Whether two texts are one, where a conversion stored one in its repaired form.
 bool IsSameText(std::string_view held, std::string_view text);
 
+// A number column's held value as far as it tells a twin's row apart: an integer, NULL, or
+// anything else, which tells nothing.
+class NotedInt {
+ public:
+  NotedInt() = default;
+  explicit NotedInt(const Value& held) : value_(held.Int()), kind_(KindOf(held)) {}
+
+  // Whether a column that holds it surely holds something other than `value`, as SQLite's `IS NOT`
+  // sees it.
+  bool IsSurelyNot(const Value& value) const {
+    if (kind_ == kOther) return false;
+    if (value.IsNull()) return kind_ == kInt;
+    return value.IsInt() && (kind_ == kNull || value.Int() != value_);
+  }
+
+ private:
+  enum Kind : uint8_t { kInt, kNull, kOther };
+
+  static Kind KindOf(const Value& held) {
+    if (held.IsInt()) return kInt;
+    return held.IsNull() ? kNull : kOther;
+  }
+
+  int64_t value_ = 0;
+  Kind kind_ = kOther;
+};
+
 // What the row that stays may keep of a held message.
 struct HeldTwin {
   int64_t row_id = kNoId;
@@ -46,6 +73,10 @@ struct HeldTwin {
   int64_t status = 0;
   int64_t starred = 0;
   std::string text;  // In `text_data`, or else a converted caption.
+  // The columns that a round trip changes most often, by which a twin's row is known to change
+  // without comparing every column.
+  NotedInt timestamp;
+  NotedInt receipt_server_timestamp;
 };
 
 // The messages that the transfer held before the merge. They are noted at the first question, which
@@ -79,6 +110,8 @@ class HeldMessages {
     int64_t row_id;
     int64_t chat;
     int64_t timestamp;
+    NotedInt noted_timestamp;
+    NotedInt receipt_server_timestamp;
     int64_t sort_id;
     int64_t sender_jid_row_id;
     int64_t message_type;

@@ -18,6 +18,7 @@ enum class Side {
 struct TwinColumn {
   Column name;
   Side side;
+  NotedInt HeldTwin::*noted = nullptr;  // What the held row's notes give of it.
 };
 
 // The columns of `message`.
@@ -34,9 +35,9 @@ constexpr TwinColumn kMessageColumns[] = {
     {"participant_hash", Side::kPhone},
     {"origination_flags", Side::kPhone},
     {"origin", Side::kPhone},
-    {"timestamp", Side::kPhone},
+    {"timestamp", Side::kPhone, &HeldTwin::timestamp},
     {"received_timestamp", Side::kPhone},
-    {"receipt_server_timestamp", Side::kPhone},
+    {"receipt_server_timestamp", Side::kPhone, &HeldTwin::receipt_server_timestamp},
     {"message_type", Side::kPhone},
     {"text_data",
      Side::kHeldWhereBothDiffer},  // The phone's for an event, whose text is the app's.
@@ -83,7 +84,9 @@ int64_t ProgressOf(int64_t status) {
   return found == std::end(kStatusProgress) ? -1 : found - std::begin(kStatusProgress);
 }
 
-std::string UpdateSql() {
+enum class Guard { kNone, kWhereAnyDiffers };
+
+std::string UpdateSql(Guard guard) {
   std::string columns;
   std::string values;
   int position = 0;
@@ -96,15 +99,19 @@ std::string UpdateSql() {
     columns += column.name.name();
     values += "?" + std::to_string(position);
   }
+  std::string update = Concat("UPDATE message SET (", columns, ") = (", values, ") WHERE _id = ?",
+                              std::to_string(position + 1));
+  if (guard == Guard::kNone) return update;
   // Where the held row holds it all, nothing is written, so that a second run changes nothing.
-  return Concat("UPDATE message SET (", columns, ") = (", values, ") WHERE _id = ?",
-                std::to_string(position + 1), " AND (", columns, ") IS NOT (", values, ")");
+  return Concat(update, " AND (", columns, ") IS NOT (", values, ")");
 }
 
 }  // namespace
 
 TwinRow::TwinRow(AndroidData& data)
-    : data_(data), update_message_(data.transfer_db_, {UpdateSql()}) {
+    : data_(data),
+      update_message_(data.transfer_db_, {UpdateSql(Guard::kWhereAnyDiffers)}),
+      rewrite_message_(data.transfer_db_, {UpdateSql(Guard::kNone)}) {
   for (const TwinTable& table : kSideTables) {
     side_tables_.push_back(SideTableCopier::Of(data, table.name));
   }
@@ -129,9 +136,11 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
   FillMessage(phone, copy_);
 
   values_.clear();
+  bool is_surely_changed = false;
   for (size_t i = 0; i < std::size(kMessageColumns); ++i) {
+    const TwinColumn& column = kMessageColumns[i];
     const Value copied = copy_.at(positions_[i]);
-    switch (kMessageColumns[i].side) {
+    switch (column.side) {
       case Side::kHeld:
         continue;
       case Side::kPhone:
@@ -155,9 +164,14 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
         }
         break;
     }
+    if (column.noted != nullptr && (held.*column.noted).IsSurelyNot(values_.back())) {
+      is_surely_changed = true;
+    }
   }
   values_.push_back(held.row_id);
-  RETURN_IF_ERROR(update_message_.Execute(values_, kErrorQuery));
+  // A row that surely changes spares SQLite comparing every column first.
+  PreparedQuery& update = is_surely_changed ? rewrite_message_ : update_message_;
+  RETURN_IF_ERROR(update.Execute(values_, kErrorQuery));
   is_changed = data_.transfer_db_.ChangedRows() != 0;
 
   for (size_t i = 0; i < side_tables_.size(); ++i) {

@@ -26,7 +26,8 @@ class TwinRow {
 
  private:
   AndroidData& data_;
-  PreparedQuery update_message_;
+  PreparedQuery update_message_;   // Where any value differs.
+  PreparedQuery rewrite_message_;  // Whatever the held row holds.
   std::vector<SideTableCopier> side_tables_;
   Row copy_;                    // The message row that a copy would write.
   std::vector<int> positions_;  // Of each of its columns in `copy_`.
