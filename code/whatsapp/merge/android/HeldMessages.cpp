@@ -71,7 +71,7 @@ int HeldMessages::IsSameMessage(const HeldRow& held, int64_t held_action, const 
   });
 }
 
-const HeldMessages::HeldRow& HeldMessages::RowOf(int64_t row_id) const {
+HeldMessages::HeldRow& HeldMessages::RowOf(int64_t row_id) {
   return *std::ranges::lower_bound(rows_, row_id, {}, &HeldRow::row_id);
 }
 
@@ -102,12 +102,12 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
     const std::string_view key_id = row["key_id"].TextView();
     const std::string_view text = row["text_data"].TextView();
     const Value timestamp = row["timestamp"];
+    const Value receipt_server_timestamp = row["receipt_server_timestamp"];
     const HeldRow& held = rows_.emplace_back(
         HeldRow{.row_id = row["_id"].Int(),
                 .chat = row["chat_row_id"].Int(),
                 .timestamp = timestamp.Int(),
-                .noted_timestamp = NotedInt(timestamp),
-                .receipt_server_timestamp = NotedInt(row["receipt_server_timestamp"]),
+                .receipt_server_timestamp = receipt_server_timestamp.Int(),
                 .sort_id = row["sort_id"].Int(),
                 .sender_jid_row_id = row["sender_jid_row_id"].Int(),
                 .message_type = row["message_type"].Int(),
@@ -116,6 +116,8 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
                 .text_hash = StringHash()(text),
                 .key_offset = keys_.size(),
                 .key_size = static_cast<uint32_t>(key_id.size()),
+                .timestamp_kind = NotedInt::KindOf(timestamp),
+                .receipt_server_timestamp_kind = NotedInt::KindOf(receipt_server_timestamp),
                 .from_me = row["from_me"].Int() == 1,
                 .has_text = !text.empty()});
     keys_.append(key_id);
@@ -130,10 +132,10 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
   std::optional<size_t> text_hash;  // Of the phone's text, once a candidate asks.
   for (const auto& entry :
        by_key_.Find(TwinKey(message.chat_row_id, message.key_id, SecondOf(message.timestamp)))) {
-    const HeldRow& held = RowOf(entry.row_id);
+    HeldRow& held = RowOf(entry.row_id);
     if (held.chat != message.chat_row_id || KeyOf(held) != message.key_id) continue;
     ++held_of_key;
-    if (taken_.contains(held.row_id)) continue;
+    if (held.is_taken) continue;
     int64_t held_action = kActionNone;
     if (held.message_type == kTypeSystem) {
       RETURN_IF_ERROR(action_.QueryInt({held.row_id}, held_action));
@@ -147,14 +149,15 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
                        .message_type = held.message_type,
                        .status = held.status,
                        .starred = held.starred,
-                       .timestamp = held.noted_timestamp,
-                       .receipt_server_timestamp = held.receipt_server_timestamp};
+                       .timestamp = {held.timestamp, held.timestamp_kind},
+                       .receipt_server_timestamp = {held.receipt_server_timestamp,
+                                                    held.receipt_server_timestamp_kind}};
     RETURN_IF_ERROR(TextOf(held, message.text_data, text_hash, candidate.text));
     const bool is_alike = IsSameKind(candidate.message_type, held_action, message.message_type,
                                      message.action_type) &&
                           (message.IsEvent() || IsSameText(candidate.text, message.text_data)) &&
                           SecondOf(held.timestamp) == SecondOf(message.timestamp);
-    candidates_.push_back({.held = std::move(candidate), .is_alike = is_alike});
+    candidates_.push_back({.row = &held, .held = std::move(candidate), .is_alike = is_alike});
   }
 
   const bool is_key_unique_here = !message.key_id.empty() && held_of_key == 1;
@@ -163,7 +166,7 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
   });
   if (twin_of_phone == candidates_.end()) return kOk;
   twin = std::move(twin_of_phone->held);
-  taken_.insert(twin.row_id);
+  twin_of_phone->row->is_taken = true;
   return kOk;
 }
 

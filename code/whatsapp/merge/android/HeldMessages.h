@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "sqlite/RowIndex.h"
@@ -41,8 +40,15 @@ bool IsSameText(std::string_view held, std::string_view text);
 // anything else, which tells nothing.
 class NotedInt {
  public:
+  enum Kind : uint8_t { kInt, kNull, kOther };
+
+  static Kind KindOf(const Value& held) {
+    if (held.IsInt()) return kInt;
+    return held.IsNull() ? kNull : kOther;
+  }
+
   NotedInt() = default;
-  explicit NotedInt(const Value& held) : value_(held.Int()), kind_(KindOf(held)) {}
+  NotedInt(int64_t value, Kind kind) : value_(value), kind_(kind) {}
 
   // Whether a column that holds it surely holds something other than `value`, as SQLite's `IS NOT`
   // sees it.
@@ -53,13 +59,6 @@ class NotedInt {
   }
 
  private:
-  enum Kind : uint8_t { kInt, kNull, kOther };
-
-  static Kind KindOf(const Value& held) {
-    if (held.IsInt()) return kInt;
-    return held.IsNull() ? kNull : kOther;
-  }
-
   int64_t value_ = 0;
   Kind kind_ = kOther;
 };
@@ -98,7 +97,9 @@ class HeldMessages {
   Newest NewestOf(int64_t chat) const;
 
  private:
+  struct HeldRow;
   struct Candidate {
+    HeldRow* row;
     HeldTwin held;
     bool is_alike;  // Of the same kind, text and second as well.
   };
@@ -110,8 +111,7 @@ class HeldMessages {
     int64_t row_id;
     int64_t chat;
     int64_t timestamp;
-    NotedInt noted_timestamp;
-    NotedInt receipt_server_timestamp;
+    int64_t receipt_server_timestamp;
     int64_t sort_id;
     int64_t sender_jid_row_id;
     int64_t message_type;
@@ -120,11 +120,14 @@ class HeldMessages {
     size_t text_hash;   // StringHash of `text_data`.
     size_t key_offset;  // Of its key id in `keys_`.
     uint32_t key_size;
+    NotedInt::Kind timestamp_kind;
+    NotedInt::Kind receipt_server_timestamp_kind;
     bool from_me;
     bool has_text;
+    bool is_taken = false;  // Each held message stands for one of the phone's at most.
   };
 
-  const HeldRow& RowOf(int64_t row_id) const;
+  HeldRow& RowOf(int64_t row_id);
   std::string_view KeyOf(const HeldRow& held) const;
   int IsSameMessage(const HeldRow& held, int64_t held_action, const WAMessage& message,
                     bool& is_same);
@@ -142,7 +145,6 @@ class HeldMessages {
   std::string keys_;           // The key ids of `rows_`, one after the other.
   std::unordered_map<int64_t, Newest> newest_;  // By chat.
   std::vector<Candidate> candidates_;           // Of the message in hand.
-  std::unordered_set<int64_t> taken_;  // Each held message stands for one of the phone's at most.
 };
 
 }  // namespace quendal::WhatsappStandardAndroid
