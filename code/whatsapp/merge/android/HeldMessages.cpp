@@ -82,18 +82,16 @@ std::string_view HeldMessages::KeyOf(const HeldRow& held) const {
 // The app keeps a caption as the message's text, the conversion in `media_caption` alone, which is
 // looked up only where it may count. A held text is read only where it is not the phone's.
 int HeldMessages::TextOf(const HeldRow& held, std::string_view phone_text,
-                         std::optional<size_t>& phone_hash, std::string& text) {
-  const auto read = [&](const ResultRow& row) { text = row.at(0).TextView(); };
-  text.clear();
+                         std::optional<size_t>& phone_hash, HeldTwin& twin) {
+  const auto read = [&](const ResultRow& row) { twin.text = row.at(0).TextView(); };
+  twin.text.clear();
   if (!held.has_text) {
     if (phone_text.empty()) return kOk;
     return caption_.FirstRow({held.row_id}, read);
   }
   if (!phone_hash) phone_hash = StringHash()(phone_text);
-  if (held.text_hash == *phone_hash) {
-    text = phone_text;
-    return kOk;
-  }
+  twin.is_phone_text = held.text_hash == *phone_hash;
+  if (twin.is_phone_text) return kOk;
   return text_.FirstRow({held.row_id}, read);
 }
 
@@ -152,10 +150,11 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
                        .timestamp = {held.timestamp, held.timestamp_kind},
                        .receipt_server_timestamp = {held.receipt_server_timestamp,
                                                     held.receipt_server_timestamp_kind}};
-    RETURN_IF_ERROR(TextOf(held, message.text_data, text_hash, candidate.text));
+    RETURN_IF_ERROR(TextOf(held, message.text_data, text_hash, candidate));
     const bool is_alike = IsSameKind(candidate.message_type, held_action, message.message_type,
                                      message.action_type) &&
-                          (message.IsEvent() || IsSameText(candidate.text, message.text_data)) &&
+                          (message.IsEvent() || candidate.is_phone_text ||
+                           IsSameText(candidate.text, message.text_data)) &&
                           SecondOf(held.timestamp) == SecondOf(message.timestamp);
     candidates_.push_back({.row = &held, .held = std::move(candidate), .is_alike = is_alike});
   }

@@ -71,7 +71,8 @@ struct HeldTwin {
   int64_t message_type = 0;
   int64_t status = 0;
   int64_t starred = 0;
-  std::string text;  // In `text_data`, or else a converted caption.
+  std::string text;            // In `text_data`, or else a converted caption; not where:
+  bool is_phone_text = false;  // It is the phone's text, as its hash tells.
   // The columns that a round trip changes most often, by which a twin's row is known to change
   // without comparing every column.
   NotedInt timestamp;
@@ -132,7 +133,7 @@ class HeldMessages {
   int IsSameMessage(const HeldRow& held, int64_t held_action, const WAMessage& message,
                     bool& is_same);
   int TextOf(const HeldRow& held, std::string_view phone_text, std::optional<size_t>& phone_hash,
-             std::string& text);
+             HeldTwin& twin);
 
   const AndroidData& data_;
   PreparedQuery all_;

@@ -155,8 +155,8 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
         values_.push_back(phone.starred == 0 && held.starred != 0 ? held.starred : phone.starred);
         break;
       case Side::kHeldWhereBothDiffer:
-        if (!phone.IsEvent() && !held.text.empty() && !phone.text_data.empty() &&
-            !IsSameText(held.text, phone.text_data)) {
+        if (!phone.IsEvent() && !held.is_phone_text && !held.text.empty() &&
+            !phone.text_data.empty() && !IsSameText(held.text, phone.text_data)) {
           data_.left_out_.Add("texts that differ on the phone, kept as converted");
           values_.push_back(held.text);
         } else {
