@@ -71,7 +71,11 @@ int HeldMessages::IsSameMessage(const HeldRow& held, int64_t held_action, const 
   });
 }
 
+// A converted store numbers its messages without gaps, mostly, so the row is first looked for where
+// that would put it.
 HeldMessages::HeldRow& HeldMessages::RowOf(int64_t row_id) {
+  const int64_t place = row_id - rows_.front().row_id;
+  if (place >= 0 && place < std::ssize(rows_) && rows_[place].row_id == row_id) return rows_[place];
   return *std::ranges::lower_bound(rows_, row_id, {}, &HeldRow::row_id);
 }
 
