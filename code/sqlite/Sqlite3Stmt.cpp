@@ -1,5 +1,6 @@
 #include "sqlite/Sqlite3Stmt.h"
 
+#include <bit>
 #include <mutex>
 
 #include "common/Log.h"
@@ -10,6 +11,16 @@ namespace {
 
 // The short jobs may run beside a long one.
 std::mutex g_registry_mutex;
+
+// Whether `bound` is the number or NULL `value`, to the bit.
+bool IsSameNumber(const Value& bound, const Value& value) {
+  if (bound.type() != value.type()) return false;
+  if (value.IsInt()) return bound.Int() == value.Int();
+  if (value.IsReal()) {
+    return std::bit_cast<uint64_t>(bound.Real()) == std::bit_cast<uint64_t>(value.Real());
+  }
+  return value.IsNull();
+}
 
 }  // namespace
 
@@ -23,6 +34,7 @@ SQLite3Stmt& SQLite3Stmt::operator=(SQLite3Stmt&& other) noexcept {
   db = other.db;
   open_time = other.open_time;
   text_rule_ = other.text_rule_;
+  bound_ = std::move(other.bound_);
   sql = std::move(other.sql);
   if (stmt != nullptr) {
     const std::lock_guard lock(g_registry_mutex);
@@ -54,6 +66,7 @@ int SQLite3Stmt::Prepare(const SQLite3Wrapper& connection) {
 }
 
 int SQLite3Stmt::Finalize() {
+  bound_.clear();
   if (stmt == nullptr) return rc = SQLITE_OK;
   const std::lock_guard lock(g_registry_mutex);
   sqlite_db_close_map[db].erase(this);
@@ -67,6 +80,7 @@ void SQLite3Stmt::FinalizeAllOn(sqlite3* connection) {
   for (SQLite3Stmt* statement : entry.mapped()) {
     sqlite3_finalize(std::exchange(statement->stmt, nullptr));
     statement->db = nullptr;
+    statement->bound_.clear();
   }
 }
 
@@ -120,11 +134,18 @@ int SQLite3Stmt::Insert(const Row& row, bool empty_text_as_null) {
 
 int SQLite3Stmt::Insert(const Row& row, std::span<const int> positions, bool empty_text_as_null) {
   sqlite3_reset(stmt);  // Its result only repeats the previous row's.
+  bound_.resize(positions.size(), kNotKept);
   int pos = 0;
   for (const int position : positions) {
-    const Value value = row.at(position);
-    const bool as_null = empty_text_as_null && value.IsText() && value.content().empty();
-    if (Bind(++pos, NullIf(as_null, value), SQLITE_STATIC) == SQLITE_OK) continue;
+    Value& bound = bound_[pos++];
+    const Value cell = row.at(position);
+    const bool as_null = empty_text_as_null && cell.IsText() && cell.content().empty();
+    const Value value = NullIf(as_null, cell);
+    if (IsSameNumber(bound, value)) continue;
+    if (Bind(pos, value, SQLITE_STATIC) == SQLITE_OK) {
+      if (!value.IsText() && !value.IsBlob()) bound = value;
+      continue;
+    }
 
     std::string names;
     for (const int named : positions) names += row.name(named) + "  ";

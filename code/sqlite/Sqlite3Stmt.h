@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/Unicode.h"
 #include "sqlite/SqliteRowInfo.h"
@@ -48,6 +49,7 @@ class SQLite3Stmt {
   // Binds at `pos` (from 1) and logs a failure. Without a handle it does nothing and returns 0.
   int Bind(int pos, Value value, sqlite3_destructor_type destructor = SQLITE_TRANSIENT) {
     if (stmt == nullptr) return rc = SQLITE_OK;
+    if (static_cast<size_t>(pos) <= bound_.size()) bound_[pos - 1] = kNotKept;
     const bool repair =
         text_rule_ == TextRule::kValidUtf8 && value.IsText() && !IsValidUtf8(value.content());
     rc = repair ? BindValidUtf8(pos, value) : value.BindTo(stmt, pos, destructor);
@@ -60,7 +62,9 @@ class SQLite3Stmt {
   int BindInt64(int pos, long long value, bool null_if_zero);
   int BindBlob(int pos, const Bytes& bytes, sqlite3_destructor_type destructor);
 
-  // Binds the row's cells in byte order of their names and steps: SQLITE_DONE when written.
+  // Binds the row's cells in byte order of their names and steps: SQLITE_DONE when written. A
+  // number or NULL that the previous Insert bound at the same place stays bound, as SQLite keeps
+  // it.
   int Insert(const Row& row, bool empty_text_as_null);
 
   // The same for a caller that keeps the row's SortedPositions from one row to the next.
@@ -84,6 +88,11 @@ class SQLite3Stmt {
   void LogBindFailure(int pos, Value value) const;
 
   TextRule text_rule_ = TextRule::kAsGiven;
+
+  // What Insert bound at each place (from 1, at index 0), where it was a number or NULL: SQLite
+  // holds only a pointer to a text or blob, whose bytes may have changed since.
+  static constexpr std::string_view kNotKept = "";
+  std::vector<Value> bound_;
 
   // The statements that hold a handle, by connection.
   static std::map<sqlite3*, std::set<SQLite3Stmt*>> sqlite_db_close_map;

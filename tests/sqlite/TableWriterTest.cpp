@@ -36,6 +36,24 @@ TEST_F(Inserting, NoCellCarriesOverFromTheRowBefore) {
   EXPECT_THAT(Rows(), ElementsAre("text|1", "default|2", "NULL|3", "NULL|4", "x'00ab'|5"));
 }
 
+// A number or NULL stays bound from one row to the next where it is the same, to the type.
+TEST_F(Inserting, EachRowHoldsItsOwnValueWhereTheRowBeforeHeldAlike) {
+  const Bytes bytes = {7};
+  const std::vector<Value> values = {7, 7, 7.0, 7.0, "7", 7, {}, {}, 7, "", 7, bytes, 7};
+  TableWriter writer(db_, "t");
+  for (int b = 0; b < std::ssize(values); ++b) {
+    const auto fill = [&](Row& row) {
+      row.Set("a", values[b]);
+      row.Set("b", b);
+    };
+    ASSERT_EQ(writer.Insert(fill), kOk);
+  }
+  EXPECT_THAT(test::Select(file_, "SELECT typeof(a) || ' ' || quote(a) FROM t ORDER BY id"),
+              ElementsAre("integer 7", "integer 7", "real 7.0", "real 7.0", "text '7'", "integer 7",
+                          "null NULL", "null NULL", "integer 7", "null NULL", "integer 7",
+                          "blob X'07'", "integer 7"));
+}
+
 TEST_F(Inserting, TheRowAfterARefusedOneIsStored) {
   const test::CapturedLog log;
   TableWriter writer(db_, "t");
