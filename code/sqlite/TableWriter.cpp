@@ -39,12 +39,15 @@ int TableWriter::Write() {
   return kOk;
 }
 
+// Most rows set the columns that the row before set.
 TableWriter::Prepared& TableWriter::PreparedForRow() {
+  if (last_ != nullptr && last_->first == row_.shape()) return last_->second;
   const auto [entry, is_new] = by_shape_.try_emplace(row_.shape());
   if (is_new) {
     entry->second.positions = row_.SortedPositions();
     entry->second.statement.sql = InsertSql(table_, row_, options_.on_conflict);
   }
+  last_ = &*entry;
   return entry->second;
 }
 

@@ -64,6 +64,7 @@ class TableWriter {
   InsertOptions options_;
   Row row_;
   std::unordered_map<std::string, Prepared> by_shape_;
+  std::pair<const std::string, Prepared>* last_ = nullptr;  // Of by_shape_, the last row's.
   bool stored_ = false;
   int64_t row_id_ = 0;
 };
