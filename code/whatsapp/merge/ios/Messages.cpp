@@ -176,7 +176,7 @@ void ParseMergeData::TakePlacesOf(const WAChat& chat) {
 
 int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members, const WAChat& chat,
                                 Place& place) {
-  WAMessage message = std::move(phone.message);
+  WAMessage& message = phone.message;
   message.chat = chat.key;
   // As the transfer holds it, for the twin test.
   if (!IsValidUtf8(message.text)) message.text = ValidUtf8(message.text);

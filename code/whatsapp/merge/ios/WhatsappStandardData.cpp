@@ -68,9 +68,9 @@ bool IosData::InsertWAGroupMember(WAGroupMember member) {
   return InsertInOrder(group_members_, member);
 }
 
-bool IosData::InsertWAMessage(WAMessage message) { return InsertInOrder(messages_, message); }
+bool IosData::InsertWAMessage(WAMessage&& message) { return InsertInOrder(messages_, message); }
 
-bool IosData::InsertWAMedia(WAMedia media) { return InsertInOrder(media_items_, media); }
+bool IosData::InsertWAMedia(WAMedia&& media) { return InsertInOrder(media_items_, media); }
 
 bool IosData::InsertWAMessageInfo(WAMessageInfo info) {
   return InsertInOrder(message_infos_, info);

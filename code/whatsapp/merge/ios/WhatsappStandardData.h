@@ -183,8 +183,8 @@ class IosData {
   // The same for a record whose key is not above the last one's.
   bool InsertWAGroupInfo(WAGroupInfo info);
   bool InsertWAGroupMember(WAGroupMember member);
-  bool InsertWAMessage(WAMessage message);
-  bool InsertWAMedia(WAMedia media);
+  bool InsertWAMessage(WAMessage&& message);
+  bool InsertWAMedia(WAMedia&& media);
   bool InsertWAMessageInfo(WAMessageInfo info);
 
   // The same for a file without a device path.
