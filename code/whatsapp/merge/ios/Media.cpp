@@ -51,8 +51,7 @@ void SetMedia(const WAMedia& media, Row& row) {
 int ParseMergeData::GetMedia() {
   if (chat_places_.empty()) return kOk;
   PreparedQuery all(store_.backup, kMediaOwners);
-  PreparedQuery one(store_.backup, data_.media_query_);
-  RETURN_IF_ERROR(PrepareSearch(store_.backup, one, "Media"));
+  RETURN_IF_ERROR(PrepareSearch(store_.backup, *phone_medium_, "Media"));
   RETURN_IF_ERROR(
       media_by_message_.BuildOnce(all, [](const ResultRow& row) { return row["ZMESSAGE"].Int(); }));
 
@@ -64,7 +63,7 @@ int ParseMergeData::GetMedia() {
     if (place.twin != kNoKey) RETURN_IF_ERROR(CompleteTwinDataItems(place));
     if (copy != nullptr) RETURN_IF_ERROR(CopyDataItems(place, copy->key));
     for (const auto& item : media_by_message_.Find(place.backup_key)) {
-      RETURN_IF_ERROR(one.FirstRow(
+      RETURN_IF_ERROR(phone_medium_->FirstRow(
           {item.row_id}, [&](const ResultRow& row) { return TakeMedia(row, copy, place); }));
     }
   }

@@ -66,11 +66,12 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
   if (!std::exchange(has_places_, true)) {
     RETURN_IF_ERROR(held_.Load());
     RETURN_IF_ERROR(FindPlaces());
+    phone_message_.emplace(store_.backup, data_.message_query_);
+    phone_medium_.emplace(store_.backup, data_.media_query_);
   }
   TakePlacesOf(chat);
   data_.messages_.reserve(chat_places_.size());
 
-  PreparedQuery query(store_.backup, data_.message_query_);
   for (size_t first = 0; first < chat_places_.size(); first += kPage) {
     const std::span page = PageOfPlaces(first);
     if (!chat.is_new) {
@@ -80,7 +81,7 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
       }
       RETURN_IF_ERROR(held_.ReadCandidates(chat.key, twin_keys_));
     }
-    RETURN_IF_ERROR(ReadPhoneMessages(chat, page, query));
+    RETURN_IF_ERROR(ReadPhoneMessages(chat, page));
     for (Place& place : page) {
       const auto phone = std::ranges::lower_bound(
           phone_messages_, place.backup_key, {},
@@ -96,8 +97,7 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
 }
 
 // The rows of a page of the chat's messages, each run of them that lie together in one pass.
-int ParseMergeData::ReadPhoneMessages(const WAChat& chat, std::span<const Place> page,
-                                      PreparedQuery& query) {
+int ParseMergeData::ReadPhoneMessages(const WAChat& chat, std::span<const Place> page) {
   phone_messages_.clear();
   phone_messages_.reserve(page.size());
   for (const int64_t backup_chat : chat.backup_keys) {
@@ -107,7 +107,8 @@ int ParseMergeData::ReadPhoneMessages(const WAChat& chat, std::span<const Place>
     }
     std::ranges::sort(page_keys_);
     RETURN_IF_ERROR(ForEachKeyRun(page_keys_, [&](std::span<const int64_t> run) {
-      return query.ForEachRow({run.front(), run.back(), backup_chat}, [&](const ResultRow& row) {
+      const SqlArguments range = {run.front(), run.back(), backup_chat};
+      return phone_message_->ForEachRow(range, [&](const ResultRow& row) {
         const int64_t backup_key = row["Z_PK"].Int();
         if (!std::ranges::binary_search(run, backup_key)) return;
         PhoneMessage& phone = phone_messages_.emplace_back(

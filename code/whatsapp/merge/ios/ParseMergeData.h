@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,7 +107,7 @@ class ParseMergeData {
   // Messages.cpp
   int FindPlaces();
   void TakePlacesOf(const WAChat& chat);
-  int ReadPhoneMessages(const WAChat& chat, std::span<const Place> page, PreparedQuery& query);
+  int ReadPhoneMessages(const WAChat& chat, std::span<const Place> page);
   int TakeMessage(PhoneMessage& phone, const MemberIndex& members, const WAChat& chat,
                   Place& place);
   int CompleteTwin(WhatsappStandardIOS::WAMessage message,
@@ -145,6 +146,10 @@ class ParseMergeData {
   WhatsappStandardIOS::KeyMap parent_keys_;  // kNoKey until the parent's turn has come.
   std::vector<Child> children_;
   RowIndex media_by_message_;
+  // Prepared once for every chat, from the texts that set-up makes: the phone's messages in a range
+  // of keys, and a media item by key.
+  std::optional<PreparedQuery> phone_message_;
+  std::optional<PreparedQuery> phone_medium_;
   // The data items of copies and twins, read alike on either side (PhoneQueries.h). The transfer
   // has every column.
   PreparedQuery all_phone_data_items_{store_.backup, WhatsappStandardIOS::kDataItemOwners};
