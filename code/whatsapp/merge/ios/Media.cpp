@@ -50,6 +50,9 @@ void SetMedia(const WAMedia& media, Row& row) {
 
 int ParseMergeData::GetMedia() {
   if (chat_places_.empty()) return kOk;
+  // A message has one item as a rule. Room for all at once spares moving them as the list grows,
+  // and the memory that no item takes is never touched.
+  data_.media_items_.reserve(chat_places_.size());
   PreparedQuery all(store_.backup, kMediaOwners);
   RETURN_IF_ERROR(PrepareSearch(store_.backup, *phone_medium_, "Media"));
   RETURN_IF_ERROR(
