@@ -36,8 +36,12 @@ inline constexpr std::string_view kCreateModelCacheTable =
 [[nodiscard]] int WriteStoreMetadata(SQLite3Wrapper& db, std::string_view uuid, ByteView plist,
                                      SourceLocation where = SourceLocation::current());
 
+// The Z_OPT of an object saved once.
+inline constexpr int kFirstVersion = 1;
+
 // Sets the three columns that every entity's table begins with. `version` counts an object's saves.
-inline void SetObjectColumns(Row& row, const Entity& entity, int64_t key, int version = 1) {
+inline void SetObjectColumns(Row& row, const Entity& entity, int64_t key,
+                             int version = kFirstVersion) {
   row.Set("Z_PK", key);
   row.Set("Z_ENT", entity.number);
   row.Set("Z_OPT", version);

@@ -1,6 +1,5 @@
 #include "sqlite/Sqlite3Stmt.h"
 
-#include <bit>
 #include <mutex>
 
 #include "common/Log.h"
@@ -11,16 +10,6 @@ namespace {
 
 // The short jobs may run beside a long one.
 std::mutex g_registry_mutex;
-
-// Whether `bound` is the number or NULL `value`, to the bit.
-bool IsSameNumber(const Value& bound, const Value& value) {
-  if (bound.type() != value.type()) return false;
-  if (value.IsInt()) return bound.Int() == value.Int();
-  if (value.IsReal()) {
-    return std::bit_cast<uint64_t>(bound.Real()) == std::bit_cast<uint64_t>(value.Real());
-  }
-  return value.IsNull();
-}
 
 }  // namespace
 
@@ -137,6 +126,7 @@ int SQLite3Stmt::Insert(const Row& row, std::span<const int> positions, bool emp
   bound_.resize(positions.size(), kNotKept);
   int pos = 0;
   for (const int position : positions) {
+    // BindUnlessBound's steps, with room made once for the whole row.
     Value& bound = bound_[pos++];
     const Value cell = row.at(position);
     const bool as_null = empty_text_as_null && cell.IsText() && cell.content().empty();

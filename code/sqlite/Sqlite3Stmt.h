@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <chrono>
 #include <map>
 #include <set>
@@ -56,6 +57,17 @@ class SQLite3Stmt {
     if (rc != SQLITE_OK) LogBindFailure(pos, value);
     return rc;
   }
+  // The same with SQLITE_STATIC, but that a number or NULL that this bound at `pos` last, and that
+  // a reset has left bound there, is not bound again.
+  int BindUnlessBound(int pos, Value value) {
+    if (bound_.size() < static_cast<size_t>(pos)) bound_.resize(pos, kNotKept);
+    Value& bound = bound_[pos - 1];
+    if (IsSameNumber(bound, value)) return rc = SQLITE_OK;
+    if (Bind(pos, value, SQLITE_STATIC) == SQLITE_OK && !value.IsText() && !value.IsBlob()) {
+      bound = value;
+    }
+    return rc;
+  }
   int BindText(int pos, const std::string& text, sqlite3_destructor_type destructor,
                bool null_if_empty);
   int BindInt(int pos, int value, bool null_if_zero);
@@ -85,12 +97,22 @@ class SQLite3Stmt {
 
  private:
   int BindValidUtf8(int pos, Value text);
+
+  // Whether `bound` is the number or NULL `value`, to the bit.
+  static bool IsSameNumber(const Value& bound, const Value& value) {
+    if (bound.type() != value.type()) return false;
+    if (value.IsInt()) return bound.Int() == value.Int();
+    if (value.IsReal()) {
+      return std::bit_cast<uint64_t>(bound.Real()) == std::bit_cast<uint64_t>(value.Real());
+    }
+    return value.IsNull();
+  }
   void LogBindFailure(int pos, Value value) const;
 
   TextRule text_rule_ = TextRule::kAsGiven;
 
-  // What Insert bound at each place (from 1, at index 0), where it was a number or NULL: SQLite
-  // holds only a pointer to a text or blob, whose bytes may have changed since.
+  // What BindUnlessBound bound at each place (from 1, at index 0), where it was a number or NULL:
+  // SQLite holds only a pointer to a text or blob, whose bytes may have changed since.
   static constexpr std::string_view kNotKept = "";
   std::vector<Value> bound_;
 

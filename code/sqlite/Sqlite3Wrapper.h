@@ -138,6 +138,7 @@ class SQLite3Wrapper {
   std::string path;
 
  private:
+  friend class PositionalWriter;
   friend class PreparedQuery;
   friend class TableWriter;
 

@@ -7,11 +7,6 @@
 namespace quendal {
 namespace {
 
-std::string_view InsertVerb(OnConflict on_conflict) {
-  if (on_conflict == OnConflict::kIgnore) return "INSERT OR IGNORE INTO ";
-  return on_conflict == OnConflict::kReplace ? "INSERT OR REPLACE INTO " : "INSERT INTO ";
-}
-
 // Rows copied with "SELECT *" bring their column names from a file.
 std::string ColumnSql(const std::string& name) {
   const bool starts_with_digit = !name.empty() && name.front() >= '0' && name.front() <= '9';
@@ -49,6 +44,11 @@ TableWriter::Prepared& TableWriter::PreparedForRow() {
   }
   last_ = &*entry;
   return entry->second;
+}
+
+std::string_view InsertVerb(OnConflict on_conflict) {
+  if (on_conflict == OnConflict::kIgnore) return "INSERT OR IGNORE INTO ";
+  return on_conflict == OnConflict::kReplace ? "INSERT OR REPLACE INTO " : "INSERT INTO ";
 }
 
 std::string InsertSql(std::string_view table, const Row& row, OnConflict on_conflict) {

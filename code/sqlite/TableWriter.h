@@ -69,6 +69,9 @@ class TableWriter {
   int64_t row_id_ = 0;
 };
 
+// What an INSERT statement that treats a conflict so begins with, up to the table's name.
+std::string_view InsertVerb(OnConflict on_conflict);
+
 // The INSERT statement for the columns that `row` sets, in byte order of their names.
 std::string InsertSql(std::string_view table, const Row& row, OnConflict on_conflict);
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "sqlite/PositionalWriter.h"
 #include "sqlite/Sqlite3Wrapper.h"
 #include "tests/support/Database.h"
 #include "tests/support/Files.h"
@@ -36,22 +37,30 @@ TEST_F(Inserting, NoCellCarriesOverFromTheRowBefore) {
   EXPECT_THAT(Rows(), ElementsAre("text|1", "default|2", "NULL|3", "NULL|4", "x'00ab'|5"));
 }
 
-// A number or NULL stays bound from one row to the next where it is the same, to the type.
+// A number or NULL stays bound from one row to the next where it is the same, to the type. Each
+// value goes in twice, through both writers.
 TEST_F(Inserting, EachRowHoldsItsOwnValueWhereTheRowBeforeHeldAlike) {
   const Bytes bytes = {7};
   const std::vector<Value> values = {7, 7, 7.0, 7.0, "7", 7, {}, {}, 7, "", 7, bytes, 7};
   TableWriter writer(db_, "t");
+  PositionalWriter by_position(db_, "t");
   for (int b = 0; b < std::ssize(values); ++b) {
     const auto fill = [&](Row& row) {
       row.Set("a", values[b]);
-      row.Set("b", b);
+      row.Set("b", 2 * b);
     };
     ASSERT_EQ(writer.Insert(fill), kOk);
+    const PositionalWriter::Cell row[] = {{"a", values[b]}, {"b", 2 * b + 1}};
+    ASSERT_EQ(by_position.Insert(row), kOk);
   }
-  EXPECT_THAT(test::Select(file_, "SELECT typeof(a) || ' ' || quote(a) FROM t ORDER BY id"),
-              ElementsAre("integer 7", "integer 7", "real 7.0", "real 7.0", "text '7'", "integer 7",
-                          "null NULL", "null NULL", "integer 7", "null NULL", "integer 7",
-                          "blob X'07'", "integer 7"));
+  test::Lines expected;
+  for (const char* stored :
+       {"integer 7", "integer 7", "real 7.0", "real 7.0", "text '7'", "integer 7", "null NULL",
+        "null NULL", "integer 7", "null NULL", "integer 7", "blob X'07'", "integer 7"}) {
+    expected.insert(expected.end(), 2, stored);
+  }
+  EXPECT_EQ(test::Select(file_, "SELECT typeof(a) || ' ' || quote(a) FROM t ORDER BY id"),
+            expected);
 }
 
 TEST_F(Inserting, TheRowAfterARefusedOneIsStored) {
@@ -61,8 +70,16 @@ TEST_F(Inserting, TheRowAfterARefusedOneIsStored) {
   EXPECT_EQ(insert(1), kOk);
   EXPECT_EQ(insert(1), kErrorWrite);
   EXPECT_EQ(insert(2), kOk);
-  EXPECT_THAT(Rows(), ElementsAre("default|1", "default|2"));
+  PositionalWriter by_position(db_, "t");
+  const auto insert_by_position = [&](int b) {
+    const PositionalWriter::Cell row[] = {{"b", b}};
+    return by_position.Insert(row);
+  };
+  EXPECT_EQ(insert_by_position(2), kErrorWrite);
+  EXPECT_EQ(insert_by_position(3), kOk);
+  EXPECT_THAT(Rows(), ElementsAre("default|1", "default|2", "default|3"));
   EXPECT_THAT(log.text(), HasSubstr("{UNIQUE constraint failed: t.b} !!! Insert failed!"));
+  EXPECT_THAT(log.text(), HasSubstr("sql:{INSERT INTO t (b) VALUES (?)}"));
 }
 
 TEST_F(Inserting, AnIgnoredRowHasNoId) {

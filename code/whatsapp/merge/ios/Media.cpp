@@ -21,29 +21,34 @@ using namespace WhatsappStandardIOS;
 // What precedes a ZMEDIALOCALPATH in Manifest.db.
 constexpr char kMessageFolder[] = "Message/";
 
-void SetMedia(const WAMedia& media, Row& row) {
-  SetObjectColumns(row, kEntityMediaItem, media.key);
-  row.Set("ZCLOUDSTATUS", media.cloud_status);
-  row.Set("ZFILESIZE", media.file_size);
-  row.Set("ZMEDIAORIGIN", media.origin);
-  row.Set("ZMOVIEDURATION", media.movie_duration);
-  row.Set("ZMESSAGE", media.message);
-  row.Set("ZASPECTRATIO", media.aspect_ratio);
-  row.Set("ZHACCURACY", media.horizontal_accuracy);
-  row.Set("ZLATITUDE", media.latitude);
-  row.Set("ZLONGITUDE", media.longitude);
-  row.Set("ZMEDIAURLDATE", media.url_date);
-  row.Set("ZMEDIALOCALPATH", media.local_path);
-  row.Set("ZXMPPTHUMBPATH", media.thumbnail_path);
-  row.Set("ZMEDIAURL", media.url);
-  row.Set("ZVCARDNAME", media.vcard_name);
-  row.Set("ZVCARDSTRING", media.vcard_string);
-  row.Set("ZAUTHORNAME", media.author_name);
-  row.Set("ZTITLE", media.title);
-  row.Set("ZMEDIAKEY", media.media_key);
-  row.Set("ZMETADATA", media.metadata);
-  row.Set("ZCOLLECTIONNAME", NullIfEmpty(media.collection_name));
-  row.Set("ZTHUMBNAILLOCALPATH", NullIfEmpty(media.thumbnail_local_path));
+int InsertCopy(PositionalWriter& media, const WAMedia& medium) {
+  const PositionalWriter::Cell row[] = {
+      {"Z_PK", medium.key},
+      {"Z_ENT", kEntityMediaItem.number},
+      {"Z_OPT", kFirstVersion},
+      {"ZCLOUDSTATUS", medium.cloud_status},
+      {"ZFILESIZE", medium.file_size},
+      {"ZMEDIAORIGIN", medium.origin},
+      {"ZMOVIEDURATION", medium.movie_duration},
+      {"ZMESSAGE", medium.message},
+      {"ZASPECTRATIO", medium.aspect_ratio},
+      {"ZHACCURACY", medium.horizontal_accuracy},
+      {"ZLATITUDE", medium.latitude},
+      {"ZLONGITUDE", medium.longitude},
+      {"ZMEDIAURLDATE", medium.url_date},
+      {"ZMEDIALOCALPATH", medium.local_path},
+      {"ZXMPPTHUMBPATH", medium.thumbnail_path},
+      {"ZMEDIAURL", medium.url},
+      {"ZVCARDNAME", medium.vcard_name},
+      {"ZVCARDSTRING", medium.vcard_string},
+      {"ZAUTHORNAME", medium.author_name},
+      {"ZTITLE", medium.title},
+      {"ZMEDIAKEY", medium.media_key},
+      {"ZMETADATA", medium.metadata},
+      {"ZCOLLECTIONNAME", NullIfEmpty(medium.collection_name)},
+      {"ZTHUMBNAILLOCALPATH", NullIfEmpty(medium.thumbnail_local_path)},
+  };
+  return media.Insert(row);
 }
 
 }  // namespace
@@ -136,7 +141,7 @@ int ParseMergeData::SearchBackupMediaInfo(std::string_view local_path) {
 
 int MergeDataManger::MergeMedia() {
   for (const WAMedia& media : data_.media_items_) {
-    RETURN_IF_ERROR(media_.Insert([&](Row& row) { SetMedia(media, row); }));
+    RETURN_IF_ERROR(InsertCopy(media_, media));
   }
   data_.media_items_.clear();
   return kOk;

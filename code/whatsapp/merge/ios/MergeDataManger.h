@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "sqlite/TableWriter.h"
+#include "sqlite/PositionalWriter.h"
 #include "whatsapp/ios/ChatStoreSchema.h"
 #include "whatsapp/merge/ios/WhatsappStandardData.h"
 
@@ -77,8 +77,8 @@ class MergeDataManger {
 
   WhatsappStandardIOS::IosData& data_;
   // Each chat's copied messages and media items, with statements prepared once for all the chats.
-  TableWriter messages_;
-  TableWriter media_;
+  PositionalWriter messages_;
+  PositionalWriter media_;
   CallParties phone_parties_;
   std::set<std::pair<std::string, int64_t>> held_calls_;  // The transfer's, by id and second.
   std::set<CallMoment> held_moments_;                     // The moments of the transfer's calls.

@@ -27,37 +27,42 @@ int64_t FindGroupMemberNum(const MemberIndex& members, int64_t chat, std::string
 }
 
 // ZPARENTMESSAGE follows later, since the parent may be in a chat that is still to come.
-void SetMessage(const WAMessage& message, Row& row) {
-  SetObjectColumns(row, kEntityMessage, message.key);
-  row.Set("ZFLAGS", message.flags);
-  row.Set("ZGROUPEVENTTYPE", message.group_event_type);
-  row.Set("ZMESSAGETYPE", message.type);
-  row.Set("ZSORT", message.sort);
-  row.Set("ZSTANZAID", message.stanza_id);
-  row.Set("ZMESSAGEDATE", message.date);
-  row.Set("ZCHATSESSION", message.chat);
-  row.Set("ZISFROMME", message.is_from_me);
-  row.Set("ZMESSAGESTATUS", message.status);
-  row.Set("ZTEXT", message.text);
-  row.Set("ZSENTDATE", message.sent_date);
-  row.Set("ZTOJID", message.to_jid);
-  row.Set("ZFROMJID", message.from_jid);
-  row.Set("ZLASTSESSION", NullIfZero(message.last_session));
-  row.Set("ZSTARRED", NullIfZero(message.is_starred));
-  row.Set("ZMEDIASECTIONID", message.media_section_id);
-  row.Set("ZGROUPMEMBER", NullIfZero(message.group_member));
-  row.Set("ZMEDIAITEM", NullIfZero(message.media_item));
-  row.Set("ZCHILDMESSAGESDELIVEREDCOUNT", message.delivered_children);
-  row.Set("ZCHILDMESSAGESPLAYEDCOUNT", message.played_children);
-  row.Set("ZCHILDMESSAGESREADCOUNT", message.read_children);
-  row.Set("ZDATAITEMVERSION", message.data_item_version);
-  row.Set("ZDOCID", message.doc_id);
-  row.Set("ZENCRETRYCOUNT", message.encryption_retries);
-  row.Set("ZFILTEREDRECIPIENTCOUNT", message.filtered_recipients);
-  row.Set("ZMESSAGEERRORSTATUS", message.error_status);
-  row.Set("ZSPOTLIGHTSTATUS", message.spotlight_status);
-  row.Set("ZPHASH", NullIfEmpty(message.phash));
-  row.Set("ZPUSHNAME", NullIfEmpty(message.push_name));
+int InsertCopy(PositionalWriter& messages, const WAMessage& message) {
+  const PositionalWriter::Cell row[] = {
+      {"Z_PK", message.key},
+      {"Z_ENT", kEntityMessage.number},
+      {"Z_OPT", kFirstVersion},
+      {"ZFLAGS", message.flags},
+      {"ZGROUPEVENTTYPE", message.group_event_type},
+      {"ZMESSAGETYPE", message.type},
+      {"ZSORT", message.sort},
+      {"ZSTANZAID", message.stanza_id},
+      {"ZMESSAGEDATE", message.date},
+      {"ZCHATSESSION", message.chat},
+      {"ZISFROMME", message.is_from_me},
+      {"ZMESSAGESTATUS", message.status},
+      {"ZTEXT", message.text},
+      {"ZSENTDATE", message.sent_date},
+      {"ZTOJID", message.to_jid},
+      {"ZFROMJID", message.from_jid},
+      {"ZLASTSESSION", NullIfZero(message.last_session)},
+      {"ZSTARRED", NullIfZero(message.is_starred)},
+      {"ZMEDIASECTIONID", message.media_section_id},
+      {"ZGROUPMEMBER", NullIfZero(message.group_member)},
+      {"ZMEDIAITEM", NullIfZero(message.media_item)},
+      {"ZCHILDMESSAGESDELIVEREDCOUNT", message.delivered_children},
+      {"ZCHILDMESSAGESPLAYEDCOUNT", message.played_children},
+      {"ZCHILDMESSAGESREADCOUNT", message.read_children},
+      {"ZDATAITEMVERSION", message.data_item_version},
+      {"ZDOCID", message.doc_id},
+      {"ZENCRETRYCOUNT", message.encryption_retries},
+      {"ZFILTEREDRECIPIENTCOUNT", message.filtered_recipients},
+      {"ZMESSAGEERRORSTATUS", message.error_status},
+      {"ZSPOTLIGHTSTATUS", message.spotlight_status},
+      {"ZPHASH", NullIfEmpty(message.phash)},
+      {"ZPUSHNAME", NullIfEmpty(message.push_name)},
+  };
+  return messages.Insert(row);
 }
 
 }  // namespace
@@ -270,7 +275,7 @@ int ParseMergeData::FinishMessages() {
 
 int MergeDataManger::MergeMessage() {
   for (const WAMessage& message : data_.messages_) {
-    RETURN_IF_ERROR(messages_.Insert([&](Row& row) { SetMessage(message, row); }));
+    RETURN_IF_ERROR(InsertCopy(messages_, message));
   }
   data_.messages_.clear();
   return kOk;
