@@ -79,6 +79,8 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
       JoinPath(JoinPath(backup_folder, kWhatsAppDatabaseFolder), android_whatsapp_filename);
   RETURN_IF_ERROR(RequireFile(backup));
   RETURN_IF_ERROR(backup_db_.OpenSource(backup));
+  // One read transaction for the whole merge, where each statement would begin and end its own.
+  RETURN_IF_ERROR(backup_db_.Execute({"BEGIN"}));
 
   const std::string transfer = JoinPath(out_folder, android_whatsapp_filename);
   if (IsLeftUnfinished(transfer)) {

@@ -11,7 +11,8 @@ int StorePair::OpenBackup(const std::string& path, std::string_view folder, Devi
                           LocatedText success_line) {
   RETURN_IF_ERROR(OpenBackupDatabase(backup, path, folder, store));
   Log(kLogInfo, success_line, path);
-  return kOk;
+  // One read transaction for the whole merge, where each statement would begin and end its own.
+  return backup.Execute({"BEGIN"});
 }
 
 int StorePair::OpenTransfer(const std::string& path) {
