@@ -54,7 +54,11 @@ int PreparedQuery::Start(std::span<const Value> arguments, sqlite3_destructor_ty
   is_bound_as_given_ = destructor == SQLITE_STATIC;
   int position = 0;
   for (const Value& argument : arguments) {
-    if (statement_.Bind(++position, argument, destructor) != SQLITE_OK) return kErrorBind;
+    if (statement_.Bind(++position, argument, destructor) == SQLITE_OK) continue;
+    // Nor may a run cut short leave any of the values before it.
+    sqlite3_clear_bindings(statement_.stmt);
+    is_bound_as_given_ = false;
+    return kErrorBind;
   }
   return kOk;
 }
