@@ -137,17 +137,20 @@ std::string ColumnOrStandIn(SQLite3Wrapper& db, LocatedText table, std::string_v
 }
 
 int ColumnsOrStandIns(SQLite3Wrapper& db, std::string_view table, std::string_view columns,
-                      std::span<const StandIn> stand_ins, std::string& list) {
+                      std::span<const StandIn> stand_ins, std::string& list, OtherColumns others) {
   std::set<std::string> present;
   RETURN_IF_ERROR(ColumnNamesOf(db, table, present));
   list.clear();
   for (const std::string& column : SplitNonEmpty(columns, ", ")) {
     const auto stand_in = std::ranges::find(stand_ins, column, &StandIn::column);
+    const bool has_stand_in =
+        stand_in != stand_ins.end() || others == OtherColumns::kNullWhereLacking;
     if (!list.empty()) list += ", ";
-    if (stand_in == stand_ins.end() || present.contains(Lower(column))) {
+    if (!has_stand_in || present.contains(Lower(column))) {
       list += column;
     } else {
-      list += Concat(StandInValue(*stand_in), " AS ", column);
+      const std::string value = stand_in != stand_ins.end() ? StandInValue(*stand_in) : "NULL";
+      list += Concat(value, " AS ", column);
     }
   }
   return kOk;

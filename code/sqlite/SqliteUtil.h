@@ -51,11 +51,16 @@ struct StandIn {
   std::string_view text = {};  // Of our own, without quotes.
 };
 
+// Whether a column of a select list that names no stand-in may be lacking too, and reads NULL then.
+enum class OtherColumns { kRequired, kNullWhereLacking };
+
 // The select list `columns` ("ZA, ZB") of `table` as `db` has them: each column of `stand_ins`
-// that the table lacks reads as its stand-in ("NULL AS ZB"). One look at the table serves them all.
+// that the table lacks reads as its stand-in ("NULL AS ZB"), and so, as NULL, does each other one
+// where `others` allows it. One look at the table serves them all.
 [[nodiscard]] int ColumnsOrStandIns(SQLite3Wrapper& db, std::string_view table,
                                     std::string_view columns, std::span<const StandIn> stand_ins,
-                                    std::string& list);
+                                    std::string& list,
+                                    OtherColumns others = OtherColumns::kRequired);
 
 // The names of the columns of `table` in `db`, in lower case; none where it lacks the table.
 [[nodiscard]] int ColumnNamesOf(SQLite3Wrapper& db, std::string_view table,

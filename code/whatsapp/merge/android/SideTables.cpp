@@ -23,8 +23,10 @@ struct SideTable {
   const char* name;
   const char* columns;  // Copied as they are.
   // Those that a store of an older version of the app may lack, and what a conversion writes there
-  // without a value. The others, the keys among them, it needs to have.
+  // without a value. The others, the keys among them, it needs to have, unless `others` reads them
+  // as NULL, as a conversion leaves them.
   std::span<const StandIn> stand_ins = {};
+  OtherColumns others = OtherColumns::kRequired;
   MsgType kind;
   Messages messages = kOfItsKind;
   Rows rows = kFirstRow;
@@ -71,71 +73,15 @@ void RenumberQuote(const Source& source, Row& row) {
 }
 
 constexpr StandIn kOlderMediaColumns[] = {
-    {"autotransfer_retry_enabled", std::nullopt},
-    {"multicast_id", std::nullopt},
-    {"media_job_uuid", std::nullopt},
     {"transferred", 1},
     {"transcoded", 1},
-    {"file_path", std::nullopt},
-    {"file_size", std::nullopt},
-    {"suspicious_content", std::nullopt},
-    {"trim_from", std::nullopt},
-    {"trim_to", std::nullopt},
-    {"face_x", std::nullopt},
-    {"face_y", std::nullopt},
-    {"media_key", std::nullopt},
-    {"media_key_timestamp", std::nullopt},
-    {"width", std::nullopt},
-    {"height", std::nullopt},
-    {"has_streaming_sidecar", std::nullopt},
-    {"gif_attribution", std::nullopt},
-    {"thumbnail_height_width_ratio", std::nullopt},
-    {"direct_path", std::nullopt},
-    {"first_scan_sidecar", std::nullopt},
-    {"first_scan_length", std::nullopt},
-    {"message_url", std::nullopt},
-    {"mime_type", std::nullopt},
-    {"file_length", std::nullopt},
-    {"media_name", std::nullopt},
-    {"file_hash", std::nullopt},
-    {"media_duration", std::nullopt},
-    {"page_count", std::nullopt},
-    {"enc_file_hash", std::nullopt},
-    {"partial_media_hash", std::nullopt},
-    {"partial_media_enc_hash", std::nullopt},
-    {"is_animated_sticker", std::nullopt},
-    {"original_file_hash", std::nullopt},
-    {"mute_video", std::nullopt},
-    {"media_caption", std::nullopt},
-    {"media_upload_handle", std::nullopt},
 };
 constexpr StandIn kOlderEphemeralSettingColumns[] = {
     {"setting_duration", 0},
     {"setting_reason", 0},
 };
-constexpr StandIn kOlderLocationColumns[] = {
-    {"latitude", std::nullopt},
-    {"longitude", std::nullopt},
-    {"place_name", std::nullopt},
-    {"place_address", std::nullopt},
-    {"url", std::nullopt},
-    {"live_location_share_duration", std::nullopt},
-    {"live_location_sequence_number", std::nullopt},
-    {"live_location_final_latitude", std::nullopt},
-    {"live_location_final_longitude", std::nullopt},
-    {"live_location_final_timestamp", std::nullopt},
-    {"map_download_status", std::nullopt},
-};
 constexpr StandIn kOlderTextColumns[] = {
-    {"description", std::nullopt},
-    {"page_title", std::nullopt},
-    {"url", std::nullopt},
-    {"font_style", std::nullopt},
-    {"text_color", std::nullopt},
-    {"background_color", std::nullopt},
-    {"preview_type", std::nullopt},
     {"invite_link_group_type", 0},
-    {"counter_abuse_token", std::nullopt},
 };
 // A quote's direction, sender and key name the message that it quotes.
 constexpr StandIn kOlderQuoteColumns[] = {
@@ -154,6 +100,7 @@ constexpr SideTable kSideTables[] = {
                 "partial_media_enc_hash, is_animated_sticker, original_file_hash, mute_video, "
                 "media_caption, media_upload_handle",
      .stand_ins = kOlderMediaColumns,
+     .others = OtherColumns::kNullWhereLacking,
      .kind = kKindMedia,
      .adapt = SetChat,
      .failure = "Merge media failed!!!"},
@@ -173,7 +120,7 @@ constexpr SideTable kSideTables[] = {
                 "live_location_share_duration, live_location_sequence_number, "
                 "live_location_final_latitude, live_location_final_longitude, "
                 "live_location_final_timestamp, map_download_status",
-     .stand_ins = kOlderLocationColumns,
+     .others = OtherColumns::kNullWhereLacking,
      .kind = kKindLocation,
      .adapt = SetChat,
      .failure = "Merge location failed!!!"},
@@ -181,6 +128,7 @@ constexpr SideTable kSideTables[] = {
      .columns = "description, page_title, url, font_style, text_color, background_color, "
                 "preview_type, invite_link_group_type, counter_abuse_token",
      .stand_ins = kOlderTextColumns,
+     .others = OtherColumns::kNullWhereLacking,
      .kind = kKindLink,
      .messages = SideTable::kOfAnyKind,
      .failure = "Merge url failed!!!"},
@@ -255,8 +203,8 @@ int SideTableCopier::MakeOneRowQuery() {
   one_row_.emplace(data_.backup_db_, query_of(table_.columns), PreparedQuery::kOptionalColumns);
   if (one_row_->IsAvailable()) return kOk;
   std::string columns;
-  RETURN_IF_ERROR(
-      ColumnsOrStandIns(data_.backup_db_, table_.name, table_.columns, table_.stand_ins, columns));
+  RETURN_IF_ERROR(ColumnsOrStandIns(data_.backup_db_, table_.name, table_.columns, table_.stand_ins,
+                                    columns, table_.others));
   one_row_.emplace(data_.backup_db_, query_of(columns));
   return kOk;
 }

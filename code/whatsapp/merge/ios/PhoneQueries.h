@@ -60,27 +60,18 @@ inline const std::string_view kPhoneQueries[] = {
 inline constexpr char kDataItemColumns[] =
     "ZINDEX, ZOWNSTHUMBNAIL, ZTYPE, ZDATE, ZCHATJID, ZCONTENT1, ZCONTENT2, ZMATCHEDTEXT, "
     "ZSECTIONID, ZSENDERJID, ZSUMMARY, ZTHUMBNAILPATH, ZTITLE";
+// Those that a converter writes a value in where it has none; it leaves the others NULL.
 inline constexpr StandIn kOlderDataItemColumns[] = {
-    {"ZINDEX", std::nullopt},
-    {"ZOWNSTHUMBNAIL", std::nullopt},
     {"ZTYPE", 0},
-    {"ZDATE", std::nullopt},
     {"ZCHATJID", std::nullopt, "p1"},
-    {"ZCONTENT1", std::nullopt},
-    {"ZCONTENT2", std::nullopt},
-    {"ZMATCHEDTEXT", std::nullopt},
-    {"ZSECTIONID", std::nullopt},
-    {"ZSENDERJID", std::nullopt},
-    {"ZSUMMARY", std::nullopt},
-    {"ZTHUMBNAILPATH", std::nullopt},
-    {"ZTITLE", std::nullopt},
 };
 
 // One data item by key, as `store` has its columns.
 [[nodiscard]] inline int DataItemQueryOf(SQLite3Wrapper& store, std::string& query) {
   std::string columns;
   RETURN_IF_ERROR(ColumnsOrStandIns(store, "ZWAMESSAGEDATAITEM", kDataItemColumns,
-                                    kOlderDataItemColumns, columns));
+                                    kOlderDataItemColumns, columns,
+                                    OtherColumns::kNullWhereLacking));
   query = Concat("SELECT ", columns, " FROM ZWAMESSAGEDATAITEM WHERE Z_PK = ?");
   return kOk;
 }
