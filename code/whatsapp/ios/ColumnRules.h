@@ -22,6 +22,10 @@ inline constexpr int kChatFlags = 0x110;
 // A message's ZMESSAGESTATUS for its Android status.
 int AnStatusToIosStatus(int64_t android_status, bool from_me, bool is_group);
 
+// The ZINDEX of a converted link's one data item. The app numbers a message's items from 0, and
+// readers take a link's summary from item 0.
+inline constexpr int kFirstDataItem = 0;
+
 // The section under which the app files a medium or a link: the local year and month, "2024-03".
 std::string MonthSectionId(int64_t unix_seconds);
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "common/StringUtil.h"
+#include "interface/OlderCalls.h"
 #include "samples/whatsapp/AndroidAppData.h"
 #include "samples/whatsapp/Generator.h"
 #include "tests/support/Database.h"
@@ -10,6 +11,8 @@
 #include "tests/support/Jobs.h"
 #include "tests/support/Transcript.h"
 #include "tests/whatsapp/convert/ThereAndBack.h"
+#include "whatsapp/older/to_android/WhatsAppiOSToAndroid.h"
+#include "whatsapp/older/to_ios/WhatsAppAndroidToIOS.h"
 
 namespace quendal::test {
 namespace {
@@ -133,6 +136,79 @@ TEST_P(RoundTripFromAndroid, KeepsWhoChangedAnAdminAndWhomAndADocumentsTypeAndHa
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, RoundTripFromAndroid, testing::Bool(), EditionName);
+
+// The link "L" of a history: its text, and its page's summary, title and address, in the older
+// Android layout and in the current one. The iOS store between keeps the summary in the message's
+// data item 0, where its readers look for it.
+constexpr char kOlderLayoutLink[] =
+    "SELECT data, media_name, media_caption, media_url FROM messages WHERE key_id = 'L'";
+constexpr char kCurrentLayoutLink[] =
+    "SELECT text_data, description, page_title, url FROM message "
+    "JOIN message_text ON message_row_id = _id WHERE key_id = 'L'";
+
+enum class Converter { kCurrent, kOlder };
+
+struct LinkTrip {
+  const char* name;
+  Converter there;
+  Converter back;
+
+  friend void PrintTo(const LinkTrip& trip, std::ostream* out) { *out << trip.name; }
+};
+
+class LinkThereAndBack : public testing::TestWithParam<LinkTrip> {
+ protected:
+  void ToIos() const {
+    Job job = GetParam().there == Converter::kCurrent
+                  ? Job{.function = RestoreWhatsApp, .type = QN_ANDROID_TO_IOS}
+                  : Job{.function = CallOlderAndroidToIos<WhatsAppAndroidToIOSEx>};
+    job.in_folder = folder_ / "phone";
+    job.out_folder = folder_.Folder("ios");
+    EXPECT_EQ(RunJob(job).code, QN_OK);
+  }
+
+  // Returns the link as the layout of the converter back writes it.
+  Lines LinkBack() const {
+    const std::string database_folder = JoinPath(folder_ / "back", kWhatsAppDatabaseFolder);
+    EXPECT_TRUE(Mkdir(database_folder));
+    const bool is_older = GetParam().back == Converter::kOlder;
+    Job job = is_older
+                  ? Job{.function = CallOlderIosToAndroid<WhatsAppiOSToAndroid>}
+                  : Job{.function = RestoreWhatsApp, .type = QN_IOS_TO_ANDROID, .adb_folder = ""};
+    job.resource_folder = samples::ResourceFolder();
+    job.in_folder = folder_ / "ios";
+    job.out_folder = database_folder;
+    EXPECT_EQ(RunJob(job).code, QN_OK);
+    return Select(JoinPath(database_folder, "msgstore.db"),
+                  is_older ? kOlderLayoutLink : kCurrentLayoutLink);
+  }
+
+  const TempFolder folder_;
+};
+
+TEST_P(LinkThereAndBack, KeepsThePagesSummaryTitleAndAddress) {
+  const History history = {
+      .chats = {{kAda}}, .messages = {{.key_id = "L", .text = "Lunch? https://example.org/menu"}}};
+  const std::string phone = WriteAndroidAppData(history, folder_ / "phone", AndroidLayout::kOlder);
+  RunSql(phone, R"(
+      UPDATE messages SET media_url = 'https://example.org/menu', media_name = 'What we cook',
+          media_caption = 'Menu of the week' WHERE key_id = 'L')");
+  const Lines link = Select(phone, kOlderLayoutLink);
+  ASSERT_THAT(link, testing::SizeIs(1));
+
+  ToIos();
+  EXPECT_EQ(LinkBack(), link);
+}
+
+// Neither converter to iOS carries a link of the current layout or reads the older converter's
+// Android layout, so only a link of the older layout goes there and back.
+INSTANTIATE_TEST_SUITE_P(
+    EachConverter, LinkThereAndBack,
+    testing::Values(LinkTrip{"ByTheJobs", Converter::kCurrent, Converter::kCurrent},
+                    LinkTrip{"ByTheOlderConverters", Converter::kOlder, Converter::kOlder},
+                    LinkTrip{"ThereByTheOlderConverter", Converter::kOlder, Converter::kCurrent},
+                    LinkTrip{"BackByTheOlderConverter", Converter::kCurrent, Converter::kOlder}),
+    [](const testing::TestParamInfo<LinkTrip>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quendal::test

@@ -16,6 +16,7 @@ constexpr PageStepLog kLog = {"Batch insert message data item failed.", "inserte
 int WhatsappIosConvertAlgorithm::ConvertMessageDataItem(bool own_transaction) {
   const auto fill = [&](const WhatsappMsg* message, Row& row) {
     StartNextObject(row, data_manager_.ios_primary_keys_, kEntityMessageDataItem);
+    row.Set("ZINDEX", kFirstDataItem);
     row.Set("ZTYPE", 0);
     row.Set("ZMESSAGE", message->row_id);
     row.Set("ZCHATJID", "p1");

@@ -158,6 +158,7 @@ void FillMediaItem(const BatchMessage& entry, Row& row) {
 void FillDataItem(const MMessageInfo& message, Row& row) {
   const MIOSMediaFileInfo* thumbnail = ThumbnailOf(message);
   SetUnkeyedObject(row, kEntityMessageDataItem);
+  row.Set("ZINDEX", kFirstDataItem);
   row.Set("ZTYPE", 0);
   row.Set("ZMESSAGE", message.message_pk);
   row.Set("ZCHATJID", "p1");
