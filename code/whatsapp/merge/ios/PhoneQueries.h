@@ -60,7 +60,8 @@ inline const std::string_view kPhoneQueries[] = {
 inline constexpr char kDataItemColumns[] =
     "ZINDEX, ZOWNSTHUMBNAIL, ZTYPE, ZDATE, ZCHATJID, ZCONTENT1, ZCONTENT2, ZMATCHEDTEXT, "
     "ZSECTIONID, ZSENDERJID, ZSUMMARY, ZTHUMBNAILPATH, ZTITLE";
-// Those that a converter writes a value in where it has none; it leaves the others NULL.
+// Those that a converter writes a value in where it has none; it leaves the others NULL. It numbers
+// its one item 0, but a store without ZINDEX does not number its items, so that reads NULL too.
 inline constexpr StandIn kOlderDataItemColumns[] = {
     {"ZTYPE", 0},
     {"ZCHATJID", std::nullopt, "p1"},
