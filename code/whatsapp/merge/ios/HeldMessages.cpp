@@ -228,6 +228,7 @@ int HeldMessages::Load() {
 int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys) {
   candidate_keys_.clear();
   candidates_.clear();
+  read_keys_.clear();
   for (const int64_t twin_key : twin_keys) {
     for (const RowIndex::Entry& entry : by_key_.Find(twin_key)) {
       candidate_keys_.push_back(entry.row_id);
@@ -249,6 +250,7 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
       held.last_session = row["ZLASTSESSION"].Int();
       held.group_member = row["ZGROUPMEMBER"].Int();
       held.media_item = row["ZMEDIAITEM"].Int();
+      read_keys_.push_back(key);
     });
   });
 }
@@ -262,12 +264,10 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
   same_message_.clear();
   int64_t same_stanza = 0;
   for (const auto& candidate : candidates) {
-    const auto read = std::ranges::lower_bound(candidates_, candidate.row_id, {}, &WAMessage::key);
-    if (read == candidates_.end() || read->key != candidate.row_id || read->chat != message.chat ||
-        read->stanza_id != message.stanza_id) {
-      continue;
-    }
-    const WAMessage& held = *read;
+    const auto read = std::ranges::lower_bound(read_keys_, candidate.row_id);
+    if (read == read_keys_.end() || *read != candidate.row_id) continue;
+    const WAMessage& held = candidates_[read - read_keys_.begin()];
+    if (held.chat != message.chat || held.stanza_id != message.stanza_id) continue;
     ++same_stanza;
     const bool are_events = IsEvent(held.type) && IsEvent(message.type);
     // A conversion gives an event the direction of its own choosing.

@@ -71,6 +71,7 @@ class HeldMessages {
   void ForgetCandidates() {
     candidate_keys_ = {};
     candidates_ = {};
+    read_keys_ = {};
   }
 
   // Finds the message that `message` is, among the candidates read for it, as the app tells
@@ -155,7 +156,8 @@ class HeldMessages {
   PreparedQuery member_;
   RowIndex by_key_;
   std::vector<int64_t> candidate_keys_;  // Of the phone's messages in hand, ascending.
-  std::vector<WAMessage> candidates_;    // Those of them that the chat holds, by key.
+  std::vector<WAMessage> candidates_;    // Those of them that the chat holds, by key,
+  std::vector<int64_t> read_keys_;       // and their keys, which a search passes over sooner.
   std::vector<Candidate> same_message_;  // Of the message in hand.
   std::vector<bool> taken_;  // By key: each held message stands for one of the phone's at most.
   std::unordered_map<int64_t, ChatEnd> chat_ends_;

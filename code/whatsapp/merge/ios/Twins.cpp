@@ -100,55 +100,66 @@ std::optional<double> RealOrNull(const Value& value) {
 std::span<const TwinColumn<WAMessage>> TwinMessageColumns() { return kMessageColumnsOfTwin; }
 std::span<const TwinColumn<WAMedia>> TwinMediumColumns() { return kMediumColumnsOfTwin; }
 
+// By position from the first of the columns, since a row of every message read has them together.
 WAMessage MessageOf(const ResultRow& row) {
-  return {.flags = row["ZFLAGS"].Int(),
-          .group_event_type = row["ZGROUPEVENTTYPE"].Int(),
-          .type = row["ZMESSAGETYPE"].Int(),
-          .status = row["ZMESSAGESTATUS"].Int(),
-          .date = row["ZMESSAGEDATE"].AsReal(),
-          .sent_date = row["ZSENTDATE"].AsReal(),
-          .is_starred = row["ZSTARRED"].Int() != 0,
-          .is_from_me = row["ZISFROMME"].Int() == 1,
-          .stanza_id = row["ZSTANZAID"].Text(),
-          .text = row["ZTEXT"].Text(),
-          .to_jid = row["ZTOJID"].Text(),
-          .from_jid = row["ZFROMJID"].Text(),
-          .media_section_id = row["ZMEDIASECTIONID"].Text(),
-          .delivered_children = IntOrNull(row["ZCHILDMESSAGESDELIVEREDCOUNT"]),
-          .played_children = IntOrNull(row["ZCHILDMESSAGESPLAYEDCOUNT"]),
-          .read_children = IntOrNull(row["ZCHILDMESSAGESREADCOUNT"]),
-          .data_item_version = IntOrNull(row["ZDATAITEMVERSION"]),
-          .doc_id = IntOrNull(row["ZDOCID"]),
-          .encryption_retries = IntOrNull(row["ZENCRETRYCOUNT"]),
-          .filtered_recipients = IntOrNull(row["ZFILTEREDRECIPIENTCOUNT"]),
-          .error_status = IntOrNull(row["ZMESSAGEERRORSTATUS"]),
-          .spotlight_status = IntOrNull(row["ZSPOTLIGHTSTATUS"]),
-          .phash = row["ZPHASH"].Text(),
-          .push_name = row["ZPUSHNAME"].Text()};
+  int at = row.PositionOf("ZFLAGS");
+  const auto next = [&] { return row.at(at++); };
+  // In the order of kMessageColumns: the reads below run in the order in which they are written.
+  WAMessage message;
+  message.flags = next().Int();
+  message.group_event_type = next().Int();
+  message.type = next().Int();
+  message.status = next().Int();
+  message.is_starred = next().Int() != 0;
+  message.is_from_me = next().Int() == 1;
+  message.stanza_id = next().Text();
+  message.text = next().Text();
+  message.to_jid = next().Text();
+  message.from_jid = next().Text();
+  message.media_section_id = next().Text();
+  message.date = next().AsReal();
+  message.sent_date = next().AsReal();
+  message.delivered_children = IntOrNull(next());
+  message.played_children = IntOrNull(next());
+  message.read_children = IntOrNull(next());
+  message.data_item_version = IntOrNull(next());
+  message.doc_id = IntOrNull(next());
+  message.encryption_retries = IntOrNull(next());
+  message.filtered_recipients = IntOrNull(next());
+  message.error_status = IntOrNull(next());
+  message.spotlight_status = IntOrNull(next());
+  message.phash = next().Text();
+  message.push_name = next().Text();
+  return message;
 }
 
-// A size or duration below 0 is none.
+// A size or duration below 0 is none. By position, as a message.
 WAMedia MediaOf(const ResultRow& row) {
-  return {.file_size = std::max<int64_t>(row["ZFILESIZE"].Int(), 0),
-          .origin = row["ZMEDIAORIGIN"].Int(),
-          .movie_duration = std::max<int64_t>(row["ZMOVIEDURATION"].Int(), 0),
-          .latitude = row["ZLATITUDE"].AsReal(),
-          .longitude = row["ZLONGITUDE"].AsReal(),
-          .url_date = RealOrNull(row["ZMEDIAURLDATE"]),
-          .local_path = row["ZMEDIALOCALPATH"].Text(),
-          .thumbnail_path = row["ZXMPPTHUMBPATH"].Text(),
-          .url = row["ZMEDIAURL"].Text(),
-          .vcard_name = row["ZVCARDNAME"].Text(),
-          .vcard_string = row["ZVCARDSTRING"].Text(),
-          .author_name = row["ZAUTHORNAME"].Text(),
-          .title = row["ZTITLE"].Text(),
-          .media_key = row["ZMEDIAKEY"].Blob(),
-          .metadata = row["ZMETADATA"].Blob(),
-          .cloud_status = IntOrNull(row["ZCLOUDSTATUS"]),
-          .aspect_ratio = RealOrNull(row["ZASPECTRATIO"]),
-          .horizontal_accuracy = RealOrNull(row["ZHACCURACY"]),
-          .collection_name = row["ZCOLLECTIONNAME"].Text(),
-          .thumbnail_local_path = row["ZTHUMBNAILLOCALPATH"].Text()};
+  int at = row.PositionOf("ZFILESIZE");
+  const auto next = [&] { return row.at(at++); };
+  // In the order of kMediaColumns.
+  WAMedia medium;
+  medium.file_size = std::max<int64_t>(next().Int(), 0);
+  medium.origin = next().Int();
+  medium.movie_duration = std::max<int64_t>(next().Int(), 0);
+  medium.latitude = next().AsReal();
+  medium.longitude = next().AsReal();
+  medium.local_path = next().Text();
+  medium.thumbnail_path = next().Text();
+  medium.url = next().Text();
+  medium.url_date = RealOrNull(next());
+  medium.vcard_name = next().Text();
+  medium.vcard_string = next().Text();
+  medium.author_name = next().Text();
+  medium.title = next().Text();
+  medium.media_key = next().Blob();
+  medium.metadata = next().Blob();
+  medium.cloud_status = IntOrNull(next());
+  medium.aspect_ratio = RealOrNull(next());
+  medium.horizontal_accuracy = RealOrNull(next());
+  medium.collection_name = next().Text();
+  medium.thumbnail_local_path = next().Text();
+  return medium;
 }
 
 bool IsSameText(std::string_view held, std::string_view phone) {

@@ -87,7 +87,8 @@ struct TwinColumn {
 std::span<const TwinColumn<WAMessage>> TwinMessageColumns();
 std::span<const TwinColumn<WAMedia>> TwinMediumColumns();
 
-// Of a row with those columns, without the keys, which a merge renumbers. The text is as it stands.
+// Of a row with those columns, together and in that order, without the keys, which a merge
+// renumbers. The text is as it stands.
 WAMessage MessageOf(const ResultRow& row);
 WAMedia MediaOf(const ResultRow& row);
 
