@@ -80,8 +80,9 @@ class ParseMergeData {
   };
 
   // The phone's messages of a chat whose rows are read at once: as many as keep what is read for
-  // them small.
-  static constexpr size_t kPage = 4096;
+  // them, and for the held rows that may be their twins, within the processor's nearer caches. A
+  // twin goes back to its held row and rewrites it after the page is read.
+  static constexpr size_t kPage = 256;
   std::span<Place> PageOfPlaces(size_t first) {
     return std::span(chat_places_)
         .subspan(first)
