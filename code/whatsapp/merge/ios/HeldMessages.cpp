@@ -39,23 +39,12 @@ bool IsSameContent(const WAMessage& held, const WAMessage& message) {
          SecondOf(held.date) == SecondOf(message.date);
 }
 
-bool IsSame(const Value& a, const Value& b) {
-  if (a.type() != b.type()) return false;
-  if (a.IsInt()) return a.Int() == b.Int();
-  if (a.IsReal()) return a.Real() == b.Real();
-  return a.content() == b.content();
-}
-
 }  // namespace
 
 template <class Record>
 uint64_t HeldMessages::ChangedColumns<Record>::ChangedColumnsOf(const Record& record,
                                                                 const Record& held) const {
-  uint64_t changed = 0;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    if (!IsSame(columns_[i].value(record), columns_[i].value(held))) changed |= uint64_t{1} << i;
-  }
-  return changed;
+  return DifferingColumns(record, held);
 }
 
 template <class Record>

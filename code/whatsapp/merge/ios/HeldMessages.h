@@ -108,6 +108,7 @@ class HeldMessages {
   template <class Record>
   class ChangedColumns {
    public:
+    // Of the columns of TwinMessageColumns or TwinMediumColumns, as DifferingColumns tells them.
     ChangedColumns(SQLite3Wrapper& db, const char* table,
                    std::span<const TwinColumn<Record>> columns)
         : db_(db), table_(table), columns_(columns) {}

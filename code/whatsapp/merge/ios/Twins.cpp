@@ -1,6 +1,8 @@
 #include "whatsapp/merge/ios/Twins.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -87,6 +89,23 @@ constexpr TwinColumn<WAMedia> kMediumColumnsOfTwin[] = {
     {"ZTHUMBNAILLOCALPATH", [](const WAMedia& m) { return NullIfEmpty(m.thumbnail_local_path); }},
 };
 
+bool IsSame(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  if (a.IsInt()) return a.Int() == b.Int();
+  if (a.IsReal()) return a.Real() == b.Real();
+  return a.content() == b.content();
+}
+
+// Spelled out column by column, so that each column's value is read in place rather than called.
+template <const auto& kColumns, class Record>
+uint64_t DifferingIn(const Record& a, const Record& b) {
+  return [&]<size_t... kPlace>(std::index_sequence<kPlace...>) {
+    return ((IsSame(kColumns[kPlace].value(a), kColumns[kPlace].value(b)) ? uint64_t{0}
+                                                                          : uint64_t{1} << kPlace) |
+            ...);
+  }(std::make_index_sequence<std::size(kColumns)>());
+}
+
 std::optional<int64_t> IntOrNull(const Value& value) {
   return value.IsNull() ? std::nullopt : std::optional(value.AsInt());
 }
@@ -99,6 +118,13 @@ std::optional<double> RealOrNull(const Value& value) {
 
 std::span<const TwinColumn<WAMessage>> TwinMessageColumns() { return kMessageColumnsOfTwin; }
 std::span<const TwinColumn<WAMedia>> TwinMediumColumns() { return kMediumColumnsOfTwin; }
+
+uint64_t DifferingColumns(const WAMessage& a, const WAMessage& b) {
+  return DifferingIn<kMessageColumnsOfTwin>(a, b);
+}
+uint64_t DifferingColumns(const WAMedia& a, const WAMedia& b) {
+  return DifferingIn<kMediumColumnsOfTwin>(a, b);
+}
 
 // By position from the first of the columns, since a row of every message read has them together.
 WAMessage MessageOf(const ResultRow& row) {

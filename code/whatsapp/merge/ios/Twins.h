@@ -27,6 +27,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -86,6 +87,11 @@ struct TwinColumn {
 // Those of a message and of a media item: every column above but the keys.
 std::span<const TwinColumn<WAMessage>> TwinMessageColumns();
 std::span<const TwinColumn<WAMedia>> TwinMediumColumns();
+
+// The bits, by the places in those, of the columns in which two records would store other values:
+// of another storage class, number or content.
+uint64_t DifferingColumns(const WAMessage& a, const WAMessage& b);
+uint64_t DifferingColumns(const WAMedia& a, const WAMedia& b);
 
 // Of a row with those columns, together and in that order, without the keys, which a merge
 // renumbers. The text is as it stands.
