@@ -217,7 +217,8 @@ int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members,
 
 // The held row stays where quotes, its chat and its media items point, and takes what the twin
 // rule gives it of the phone's.
-int ParseMergeData::CompleteTwin(WAMessage message, const WAMessage& held, bool is_sender_unknown) {
+int ParseMergeData::CompleteTwin(WAMessage&& message, const WAMessage& held,
+                                 bool is_sender_unknown) {
   if (AreOtherTexts(held.text, message.text)) data_.left_out_.Add(kOtherTexts);
   WAMessage twin = TwinMessage(held, std::move(message), is_sender_unknown);
   held_.EndOf(twin.chat).Retime(twin);

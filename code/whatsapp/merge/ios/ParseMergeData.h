@@ -111,7 +111,7 @@ class ParseMergeData {
   int ReadPhoneMessages(const WAChat& chat, std::span<const Place> page);
   int TakeMessage(PhoneMessage& phone, const MemberIndex& members, const WAChat& chat,
                   Place& place);
-  int CompleteTwin(WhatsappStandardIOS::WAMessage message,
+  int CompleteTwin(WhatsappStandardIOS::WAMessage&& message,
                    const WhatsappStandardIOS::WAMessage& held, bool is_sender_unknown);
   int FinishChat(WAChat& chat);
   int MarkLastMessage(const WAChat& chat, const WhatsappStandardIOS::HeldMessages::ChatEnd& end,

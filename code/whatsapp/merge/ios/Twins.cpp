@@ -103,7 +103,8 @@ uint64_t DifferingIn(const Record& a, const Record& b) {
     return ((IsSame(kColumns[kPlace].value(a), kColumns[kPlace].value(b)) ? uint64_t{0}
                                                                           : uint64_t{1} << kPlace) |
             ...);
-  }(std::make_index_sequence<std::size(kColumns)>());
+  }
+  (std::make_index_sequence<std::size(kColumns)>());
 }
 
 std::optional<int64_t> IntOrNull(const Value& value) {
