@@ -94,8 +94,9 @@ int HeldMessages::ChangedColumns<Record>::SetBatch() {
       if (!(batched_columns_ & (uint64_t{1} << i))) continue;
       const char* name = columns_[i].name;
       names += Concat(", ", name);
-      sets += Concat(sets.empty() ? "" : ", ", name, " = CASE WHEN excluded.Z_OPT >> ",
-                     std::to_string(i), " & 1 THEN excluded.", name, " ELSE ", name, " END");
+      sets +=
+          Concat(sets.empty() ? "" : ", ", name, " = CASE WHEN excluded.Z_OPT & ",
+                 std::to_string(uint64_t{1} << i), " THEN excluded.", name, " ELSE ", name, " END");
     }
     std::string row = "(?, ?";
     for (int set = std::popcount(batched_columns_); set > 0; --set) row += ", ?";
