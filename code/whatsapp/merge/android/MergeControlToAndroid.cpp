@@ -45,7 +45,7 @@ int MergeEachChat(WhatsappStandardAndroid::AndroidData& data, Reader& reader, Wr
     RETURN_IF_ERROR(LogIfFailed(writer.MergeMsgInfo(chat), "Merge Messages info failed."));
     progress.ReportPercent(percent += step);
   }
-  return kOk;
+  return reader.WriteTwins();
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ class ParseMergeDataToAndroid {
   // Loads the messages to be copied into a chat, and notes its newest message.
   [[nodiscard]] int GetMsg(WAChat& chat);
 
+  // After the last chat: writes the twins' message rows that wait still.
+  [[nodiscard]] int WriteTwins();
+
   // After the last chat: counts as left out the backup's messages that lie in none of the chats.
   [[nodiscard]] int CountMessagesOfOtherChats();
 

@@ -271,6 +271,8 @@ int ParseMergeDataToAndroid::TakeTwin(WAMessage message, int64_t old_sender, con
   return kOk;
 }
 
+int ParseMergeDataToAndroid::WriteTwins() { return twin_row_.Flush(); }
+
 int ParseMergeDataToAndroid::CountMessagesOfOtherChats() {
   PreparedQuery counts(data_.backup_db_, kCountQuery, PreparedQuery::kOptional);
   return counts.FirstRow({}, [&](const ResultRow& row) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 namespace quendal::WhatsappStandardAndroid {
 namespace {
@@ -83,6 +84,11 @@ int64_t ProgressOf(int64_t status) {
   const auto found = std::ranges::find(kStatusProgress, status);
   return found == std::end(kStatusProgress) ? -1 : found - std::begin(kStatusProgress);
 }
+
+// The message rows of twins rewritten at once. A history is stored as its messages came, so a
+// chat's rows lie scattered among the others'; taken in the order in which they lie, rewrites
+// share their pages. More gained no time, and cost memory.
+constexpr size_t kRewritesHeldBack = 16384;
 
 enum class Guard { kNone, kWhereAnyDiffers };
 
@@ -169,14 +175,62 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
     }
   }
   values_.push_back(held.row_id);
-  // A row that surely changes spares SQLite comparing every column first.
-  PreparedQuery& update = is_surely_changed ? rewrite_message_ : update_message_;
-  RETURN_IF_ERROR(update.Execute(values_, kErrorQuery));
-  is_changed = data_.transfer_db_.ChangedRows() != 0;
+  // A row that surely changes spares SQLite comparing every column first, and can wait.
+  if (is_surely_changed) {
+    is_changed = true;
+    RETURN_IF_ERROR(HoldBack());
+  } else {
+    RETURN_IF_ERROR(update_message_.Execute(values_, kErrorQuery));
+    is_changed = data_.transfer_db_.ChangedRows() != 0;
+  }
 
   for (size_t i = 0; i < side_tables_.size(); ++i) {
     RETURN_IF_ERROR(side_tables_[i].ReplaceRowsOf(phone, kSideTables[i].kept));
   }
+  return kOk;
+}
+
+namespace {
+
+// Of a rewrite: the values that the row takes, and its id.
+constexpr size_t kRewriteWidth =
+    std::ranges::count_if(kMessageColumns,
+                          [](const TwinColumn& column) { return column.side != Side::kHeld; }) +
+    1;
+
+}  // namespace
+
+int TwinRow::HoldBack() {
+  if (held_back_.empty()) held_back_.reserve(kRewritesHeldBack * kRewriteWidth);
+  const size_t first = held_back_.size();
+  held_back_rows_.emplace_back(values_.back().Int(), first);
+  held_back_.insert(held_back_.end(), values_.begin(), values_.end());
+  for (size_t i = first; i < held_back_.size(); ++i) {
+    const Value& value = held_back_[i];
+    if (!value.IsText() && !value.IsBlob()) continue;
+    held_back_views_.push_back({i, held_back_bytes_.size(), value.content().size()});
+    held_back_bytes_.append(value.content());
+  }
+  if (held_back_rows_.size() < kRewritesHeldBack) return kOk;
+  return Flush();
+}
+
+int TwinRow::Flush() {
+  for (const BytesView& view : held_back_views_) {
+    Value& value = held_back_[view.value];
+    const std::string_view bytes =
+        std::string_view(held_back_bytes_).substr(view.offset, view.size);
+    value = value.IsText() ? Value(bytes) : Value(AsBytes(bytes));
+  }
+  std::ranges::sort(held_back_rows_);
+  for (const auto& [row_id, first] : held_back_rows_) {
+    const auto values = std::span(held_back_).subspan(first, kRewriteWidth);
+    RETURN_IF_ERROR(rewrite_message_.Execute(values, kErrorQuery));
+  }
+  held_back_.clear();
+  held_back_bytes_.clear();
+  held_back_views_.clear();
+  held_back_rows_.clear();
   return kOk;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "whatsapp/merge/android/HeldMessages.h"
@@ -20,11 +22,25 @@ class TwinRow {
 
   // Writes into `held.row_id` the values of the phone's `phone`, whose kinds are set, that the
   // row that stays takes. `old_sender` is the phone's own id of its sender. `is_changed` tells
-  // whether the message row changed.
+  // whether the message row changed. A message row that surely changes is written by Flush.
   [[nodiscard]] int Take(WAMessage phone, int64_t old_sender, const HeldTwin& held,
                          bool& is_changed);
 
+  // Writes the message rows that Take held back, in the order in which the held rows lie. Due
+  // after the last message, before anything reads a twin's message row again.
+  [[nodiscard]] int Flush();
+
  private:
+  // Keeps the rewrite in `values_`, which ends with its held row's id, for Flush.
+  int HoldBack();
+
+  // A text or blob of `held_back_`, by its bytes in `held_back_bytes_`.
+  struct BytesView {
+    size_t value;  // In `held_back_`.
+    size_t offset;
+    size_t size;
+  };
+
   AndroidData& data_;
   PreparedQuery update_message_;   // Where any value differs.
   PreparedQuery rewrite_message_;  // Whatever the held row holds.
@@ -32,6 +48,12 @@ class TwinRow {
   Row copy_;                    // The message row that a copy would write.
   std::vector<int> positions_;  // Of each of its columns in `copy_`.
   std::vector<Value> values_;   // For `update_message_`.
+  // The rewrites held back: the values that `rewrite_message_` binds for each, whose texts and
+  // blobs view their own bytes once Flush has them all, and each one's held row.
+  std::vector<Value> held_back_;
+  std::string held_back_bytes_;
+  std::vector<BytesView> held_back_views_;
+  std::vector<std::pair<int64_t, size_t>> held_back_rows_;  // Row id and first value.
 };
 
 }  // namespace quendal::WhatsappStandardAndroid
