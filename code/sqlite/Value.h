@@ -79,6 +79,14 @@ class Value {
   std::string_view bytes_;
 };
 
+// Whether two cells would store the same: of one storage class, and the same number or bytes.
+inline bool IsSameValue(const Value& one, const Value& other) {
+  if (one.type() != other.type()) return false;
+  if (one.IsInt()) return one.Int() == other.Int();
+  if (one.IsReal()) return one.Real() == other.Real();
+  return one.content() == other.content();
+}
+
 inline Value NullIf(bool condition, Value value) { return condition ? Value() : value; }
 inline Value NullIfEmpty(std::string_view text) { return NullIf(text.empty(), text); }
 template <class Number>

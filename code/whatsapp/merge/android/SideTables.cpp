@@ -257,13 +257,6 @@ int SideTableCopier::ForEachHeldRow(int64_t message_id, auto&& visit) {
 
 namespace {
 
-bool IsSame(const Value& one, const Value& other) {
-  if (one.type() != other.type()) return false;
-  if (one.IsInt()) return one.Int() == other.Int();
-  if (one.IsReal()) return one.Real() == other.Real();
-  return one.content() == other.content();
-}
-
 // Whether a held row holds each value of the phone's. `positions` keeps, for each column of `row`,
 // where `held` has it: a row keeps its columns' places from one filling to the next, and so does
 // a query.
@@ -273,7 +266,7 @@ bool Holds(const ResultRow& held, const Row& row, std::vector<int>& positions) {
     if (!row.IsSet(at)) continue;
     const int position = positions[at];
     const Value value = position != ColumnPositions::kAbsent ? held.at(position) : Value();
-    if (!IsSame(value, row.at(at))) return false;
+    if (!IsSameValue(value, row.at(at))) return false;
   }
   return true;
 }

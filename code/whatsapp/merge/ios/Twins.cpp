@@ -89,19 +89,13 @@ constexpr TwinColumn<WAMedia> kMediumColumnsOfTwin[] = {
     {"ZTHUMBNAILLOCALPATH", [](const WAMedia& m) { return NullIfEmpty(m.thumbnail_local_path); }},
 };
 
-bool IsSame(const Value& a, const Value& b) {
-  if (a.type() != b.type()) return false;
-  if (a.IsInt()) return a.Int() == b.Int();
-  if (a.IsReal()) return a.Real() == b.Real();
-  return a.content() == b.content();
-}
-
 // Spelled out column by column, so that each column's value is read in place rather than called.
 template <const auto& kColumns, class Record>
 uint64_t DifferingIn(const Record& a, const Record& b) {
   return [&]<size_t... kPlace>(std::index_sequence<kPlace...>) {
-    return ((IsSame(kColumns[kPlace].value(a), kColumns[kPlace].value(b)) ? uint64_t{0}
-                                                                          : uint64_t{1} << kPlace) |
+    return ((IsSameValue(kColumns[kPlace].value(a), kColumns[kPlace].value(b))
+                 ? uint64_t{0}
+                 : uint64_t{1} << kPlace) |
             ...);
   }
   (std::make_index_sequence<std::size(kColumns)>());
