@@ -217,7 +217,6 @@ int HeldMessages::Load() {
 
 int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys) {
   candidate_keys_.clear();
-  candidates_.clear();
   read_keys_.clear();
   for (const int64_t twin_key : twin_keys) {
     for (const RowIndex::Entry& entry : by_key_.Find(twin_key)) {
@@ -227,13 +226,14 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
   std::ranges::sort(candidate_keys_);
   const auto [repeated, end] = std::ranges::unique(candidate_keys_);
   candidate_keys_.erase(repeated, end);
-  candidates_.reserve(candidate_keys_.size());
 
   return ForEachKeyRun(candidate_keys_, [&](std::span<const int64_t> run) {
     return range_.ForEachRow({run.front(), run.back(), chat}, [&](const ResultRow& row) {
       const int64_t key = row["Z_PK"].Int();
       if (!std::ranges::binary_search(run, key)) return;
-      WAMessage& held = candidates_.emplace_back(MessageOf(row));
+      if (read_keys_.size() == candidates_.size()) candidates_.emplace_back();
+      WAMessage& held = candidates_[read_keys_.size()];
+      ReadMessage(row, held);
       held.key = key;
       held.chat = chat;
       held.sort = row["ZSORT"].Int();
@@ -282,12 +282,13 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
   return kOk;
 }
 
-int HeldMessages::MediumOf(int64_t item, WAMedia& medium) {
-  medium = {};
+int HeldMessages::MediumOf(int64_t item, const WAMedia*& medium) {
+  medium = nullptr;
   return medium_.FirstRow({item}, [&](const ResultRow& row) {
-    medium = MediaOf(row);
-    medium.key = row["Z_PK"].Int();
-    medium.message = row["ZMESSAGE"].Int();
+    ReadMedium(row, medium_read_);
+    medium_read_.key = row["Z_PK"].Int();
+    medium_read_.message = row["ZMESSAGE"].Int();
+    medium = &medium_read_;
   });
 }
 

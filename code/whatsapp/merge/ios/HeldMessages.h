@@ -70,7 +70,6 @@ class HeldMessages {
   [[nodiscard]] int ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys);
   void ForgetCandidates() {
     candidate_keys_ = {};
-    candidates_ = {};
     read_keys_ = {};
   }
 
@@ -83,8 +82,9 @@ class HeldMessages {
   [[nodiscard]] int FindTwin(const WAMessage& message, const Sighting& sighting,
                              const WAMessage*& twin);
 
-  // The media item of that key; its key is kNoKey where there is none.
-  [[nodiscard]] int MediumOf(int64_t item, WAMedia& medium);
+  // The media item of that key, or null where there is none. It lasts until the next call, which
+  // reads into its room.
+  [[nodiscard]] int MediumOf(int64_t item, const WAMedia*& medium);
 
   // Makes `item`, which names `held` as its message, the media item of that message.
   [[nodiscard]] int GiveMedium(int64_t held, int64_t item);
@@ -157,12 +157,15 @@ class HeldMessages {
   PreparedQuery member_;
   RowIndex by_key_;
   std::vector<int64_t> candidate_keys_;  // Of the phone's messages in hand, ascending.
-  std::vector<WAMessage> candidates_;    // Those of them that the chat holds, by key,
-  std::vector<int64_t> read_keys_;       // and their keys, which a search passes over sooner.
+  // Those of them that the chat holds, by key, as many as their keys, which a search passes over
+  // sooner. The records after them are kept for the room of their texts, which the next read fills.
+  std::vector<WAMessage> candidates_;
+  std::vector<int64_t> read_keys_;
   std::vector<Candidate> same_message_;  // Of the message in hand.
   std::vector<bool> taken_;  // By key: each held message stands for one of the phone's at most.
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
   PreparedQuery medium_;
+  WAMedia medium_read_;
   PreparedQuery give_medium_;
   ChangedColumns<WAMessage> rewrite_;
   ChangedColumns<WAMedia> rewrite_medium_;

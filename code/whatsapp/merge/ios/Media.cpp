@@ -99,15 +99,16 @@ int ParseMergeData::CopyMedium(const ResultRow& row, int64_t message, int64_t& k
 // earlier run may have set it, and the host still has to place it.
 int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place) {
   if (place.twin_item == kNoKey) return GiveTwinMedium(row, place);
-  WAMedia held;
+  const WAMedia* held = nullptr;
   RETURN_IF_ERROR(held_.MediumOf(place.twin_item, held));
-  if (held.key == kNoKey) return GiveTwinMedium(row, place);
+  if (held == nullptr) return GiveTwinMedium(row, place);
   const std::string_view phone_file = row["ZMEDIALOCALPATH"].TextView();
   std::string file;
   if (!phone_file.empty()) RETURN_IF_ERROR(FindBackupFile(phone_file, file));
-  const WAMedia twin = TwinMedium(held, MediaOf(row), place.type, /*has_phone_file=*/!file.empty());
+  const WAMedia twin =
+      TwinMedium(*held, MediaOf(row), place.type, /*has_phone_file=*/!file.empty());
   if (twin.title != row["ZTITLE"].TextView()) data_.left_out_.Add(kOtherTexts);
-  RETURN_IF_ERROR(held_.Rewrite(twin, held));
+  RETURN_IF_ERROR(held_.Rewrite(twin, *held));
   if (!file.empty() && twin.local_path == phone_file) {
     data_.InsertCallBackInfo({std::string(phone_file), std::move(file)});
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/Bytes.h"
 #include "common/Unicode.h"
 #include "whatsapp/ios/reader/IosKinds.h"
 #include "whatsapp/model/MessageKinds.h"
@@ -122,22 +123,21 @@ uint64_t DifferingColumns(const WAMedia& a, const WAMedia& b) {
 }
 
 // By position from the first of the columns, since a row of every message read has them together.
-WAMessage MessageOf(const ResultRow& row) {
+void ReadMessage(const ResultRow& row, WAMessage& message) {
   int at = row.PositionOf("ZFLAGS");
   const auto next = [&] { return row.at(at++); };
   // In the order of kMessageColumns: the reads below run in the order in which they are written.
-  WAMessage message;
   message.flags = next().Int();
   message.group_event_type = next().Int();
   message.type = next().Int();
   message.status = next().Int();
   message.is_starred = next().Int() != 0;
   message.is_from_me = next().Int() == 1;
-  message.stanza_id = next().Text();
-  message.text = next().Text();
-  message.to_jid = next().Text();
-  message.from_jid = next().Text();
-  message.media_section_id = next().Text();
+  message.stanza_id.assign(next().TextView());
+  message.text.assign(next().TextView());
+  message.to_jid.assign(next().TextView());
+  message.from_jid.assign(next().TextView());
+  message.media_section_id.assign(next().TextView());
   message.date = next().AsReal();
   message.sent_date = next().AsReal();
   message.delivered_children = IntOrNull(next());
@@ -149,37 +149,47 @@ WAMessage MessageOf(const ResultRow& row) {
   message.filtered_recipients = IntOrNull(next());
   message.error_status = IntOrNull(next());
   message.spotlight_status = IntOrNull(next());
-  message.phash = next().Text();
-  message.push_name = next().Text();
+  message.phash.assign(next().TextView());
+  message.push_name.assign(next().TextView());
+}
+
+WAMessage MessageOf(const ResultRow& row) {
+  WAMessage message;
+  ReadMessage(row, message);
   return message;
 }
 
 // A size or duration below 0 is none. By position, as a message.
-WAMedia MediaOf(const ResultRow& row) {
+void ReadMedium(const ResultRow& row, WAMedia& medium) {
   int at = row.PositionOf("ZFILESIZE");
   const auto next = [&] { return row.at(at++); };
+  const auto blob = [](Bytes& bytes, ByteView view) { bytes.assign(view.begin(), view.end()); };
   // In the order of kMediaColumns.
-  WAMedia medium;
   medium.file_size = std::max<int64_t>(next().Int(), 0);
   medium.origin = next().Int();
   medium.movie_duration = std::max<int64_t>(next().Int(), 0);
   medium.latitude = next().AsReal();
   medium.longitude = next().AsReal();
-  medium.local_path = next().Text();
-  medium.thumbnail_path = next().Text();
-  medium.url = next().Text();
+  medium.local_path.assign(next().TextView());
+  medium.thumbnail_path.assign(next().TextView());
+  medium.url.assign(next().TextView());
   medium.url_date = RealOrNull(next());
-  medium.vcard_name = next().Text();
-  medium.vcard_string = next().Text();
-  medium.author_name = next().Text();
-  medium.title = next().Text();
-  medium.media_key = next().Blob();
-  medium.metadata = next().Blob();
+  medium.vcard_name.assign(next().TextView());
+  medium.vcard_string.assign(next().TextView());
+  medium.author_name.assign(next().TextView());
+  medium.title.assign(next().TextView());
+  blob(medium.media_key, next().BlobView());
+  blob(medium.metadata, next().BlobView());
   medium.cloud_status = IntOrNull(next());
   medium.aspect_ratio = RealOrNull(next());
   medium.horizontal_accuracy = RealOrNull(next());
-  medium.collection_name = next().Text();
-  medium.thumbnail_local_path = next().Text();
+  medium.collection_name.assign(next().TextView());
+  medium.thumbnail_local_path.assign(next().TextView());
+}
+
+WAMedia MediaOf(const ResultRow& row) {
+  WAMedia medium;
+  ReadMedium(row, medium);
   return medium;
 }
 
