@@ -216,16 +216,21 @@ int HeldMessages::Load() {
 }
 
 int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys) {
+  // In ascending order, so that the entries come in the order of their keys.
+  page_keys_.assign(twin_keys.begin(), twin_keys.end());
+  std::ranges::sort(page_keys_);
+  const auto [repeated, end] = std::ranges::unique(page_keys_);
+  page_keys_.erase(repeated, end);
+  page_entries_.clear();
   candidate_keys_.clear();
   read_keys_.clear();
-  for (const int64_t twin_key : twin_keys) {
+  for (const int64_t twin_key : page_keys_) {
     for (const RowIndex::Entry& entry : by_key_.Find(twin_key)) {
+      page_entries_.push_back(entry);
       candidate_keys_.push_back(entry.row_id);
     }
   }
   std::ranges::sort(candidate_keys_);
-  const auto [repeated, end] = std::ranges::unique(candidate_keys_);
-  candidate_keys_.erase(repeated, end);
 
   return ForEachKeyRun(candidate_keys_, [&](std::span<const int64_t> run) {
     return range_.ForEachRow({run.front(), run.back(), chat}, [&](const ResultRow& row) {
@@ -248,8 +253,9 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
 int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
                            const WAMessage*& twin) {
   twin = nullptr;
-  const auto candidates =
-      by_key_.Find(TwinKey(message.chat, message.stanza_id, SecondOf(message.date)));
+  const auto candidates = std::ranges::equal_range(
+      page_entries_, TwinKey(message.chat, message.stanza_id, SecondOf(message.date)), {},
+      &RowIndex::Entry::key);
   // Gathered whole first: how many hold the stanza id decides what has to agree.
   same_message_.clear();
   int64_t same_stanza = 0;

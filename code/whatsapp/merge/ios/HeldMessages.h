@@ -69,6 +69,8 @@ class HeldMessages {
   // would cost as much as copying the message.
   [[nodiscard]] int ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys);
   void ForgetCandidates() {
+    page_keys_ = {};
+    page_entries_ = {};
     candidate_keys_ = {};
     read_keys_ = {};
   }
@@ -156,7 +158,11 @@ class HeldMessages {
   PreparedQuery range_;
   PreparedQuery member_;
   RowIndex by_key_;
-  std::vector<int64_t> candidate_keys_;  // Of the phone's messages in hand, ascending.
+  // Of the phone's messages in hand: their keys, what the index gives for them, which a search
+  // finds there sooner than in the whole index, and the held messages that those name, ascending.
+  std::vector<int64_t> page_keys_;
+  std::vector<RowIndex::Entry> page_entries_;
+  std::vector<int64_t> candidate_keys_;
   // Those of them that the chat holds, by key, as many as their keys, which a search passes over
   // sooner. The records after them are kept for the room of their texts, which the next read fills.
   std::vector<WAMessage> candidates_;
