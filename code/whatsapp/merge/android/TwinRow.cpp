@@ -202,34 +202,19 @@ constexpr size_t kRewriteWidth =
 
 int TwinRow::HoldBack() {
   if (held_back_.empty()) held_back_.reserve(kRewritesHeldBack * kRewriteWidth);
-  const size_t first = held_back_.size();
-  held_back_rows_.emplace_back(values_.back().Int(), first);
-  held_back_.insert(held_back_.end(), values_.begin(), values_.end());
-  for (size_t i = first; i < held_back_.size(); ++i) {
-    const Value& value = held_back_[i];
-    if (!value.IsText() && !value.IsBlob()) continue;
-    held_back_views_.push_back({i, held_back_bytes_.size(), value.content().size()});
-    held_back_bytes_.append(value.content());
-  }
+  held_back_rows_.emplace_back(values_.back().Int(), held_back_.size());
+  held_back_.Add(values_);
   if (held_back_rows_.size() < kRewritesHeldBack) return kOk;
   return Flush();
 }
 
 int TwinRow::Flush() {
-  for (const BytesView& view : held_back_views_) {
-    Value& value = held_back_[view.value];
-    const std::string_view bytes =
-        std::string_view(held_back_bytes_).substr(view.offset, view.size);
-    value = value.IsText() ? Value(bytes) : Value(AsBytes(bytes));
-  }
+  const std::span<const Value> held_back = held_back_.View();
   std::ranges::sort(held_back_rows_);
   for (const auto& [row_id, first] : held_back_rows_) {
-    const auto values = std::span(held_back_).subspan(first, kRewriteWidth);
-    RETURN_IF_ERROR(rewrite_message_.Execute(values, kErrorQuery));
+    RETURN_IF_ERROR(rewrite_message_.Execute(held_back.subspan(first, kRewriteWidth), kErrorQuery));
   }
-  held_back_.clear();
-  held_back_bytes_.clear();
-  held_back_views_.clear();
+  held_back_.Clear();
   held_back_rows_.clear();
   return kOk;
 }

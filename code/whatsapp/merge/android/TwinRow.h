@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "whatsapp/merge/android/HeldMessages.h"
+#include "whatsapp/merge/android/KeptValues.h"
 #include "whatsapp/merge/android/SideTables.h"
 #include "whatsapp/merge/android/WhatsappStandardData.h"
 
@@ -34,13 +35,6 @@ class TwinRow {
   // Keeps the rewrite in `values_`, which ends with its held row's id, for Flush.
   int HoldBack();
 
-  // A text or blob of `held_back_`, by its bytes in `held_back_bytes_`.
-  struct BytesView {
-    size_t value;  // In `held_back_`.
-    size_t offset;
-    size_t size;
-  };
-
   AndroidData& data_;
   PreparedQuery update_message_;   // Where any value differs.
   PreparedQuery rewrite_message_;  // Whatever the held row holds.
@@ -48,11 +42,9 @@ class TwinRow {
   Row copy_;                    // The message row that a copy would write.
   std::vector<int> positions_;  // Of each of its columns in `copy_`.
   std::vector<Value> values_;   // For `update_message_`.
-  // The rewrites held back: the values that `rewrite_message_` binds for each, whose texts and
-  // blobs view their own bytes once Flush has them all, and each one's held row.
-  std::vector<Value> held_back_;
-  std::string held_back_bytes_;
-  std::vector<BytesView> held_back_views_;
+  // The rewrites held back: the values that `rewrite_message_` binds for each, and each one's held
+  // row.
+  KeptValues held_back_;
   std::vector<std::pair<int64_t, size_t>> held_back_rows_;  // Row id and first value.
 };
 
