@@ -17,6 +17,13 @@ class KeptValues {
  public:
   void reserve(size_t values) { values_.reserve(values); }
 
+  void Add(const Value& value) {
+    if (value.IsText() || value.IsBlob()) {
+      views_.push_back({values_.size(), bytes_.size(), value.content().size()});
+      bytes_.append(value.content());
+    }
+    values_.push_back(value);
+  }
   void Add(std::span<const Value> values) {
     const size_t first = values_.size();
     values_.insert(values_.end(), values.begin(), values.end());

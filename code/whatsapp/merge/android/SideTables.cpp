@@ -188,8 +188,6 @@ SideTableCopier::SideTableCopier(AndroidData& data, const SideTable& table)
       all_rows_(data.backup_db_, Concat("SELECT rowid, message_row_id FROM ", table.name),
                 PreparedQuery::kOptional),
       writer_(data.transfer_db_, table.name, table.options),
-      held_rows_(data.transfer_db_,
-                 Concat("SELECT rowid, * FROM ", table.name, " WHERE message_row_id = ?")),
       held_row_(data.transfer_db_, Concat("SELECT rowid, * FROM ", table.name, " WHERE rowid = ?")),
       all_held_rows_(data.transfer_db_, Concat("SELECT rowid, message_row_id FROM ", table.name)),
       delete_held_row_(data.transfer_db_, Concat("DELETE FROM ", table.name, " WHERE rowid = ?")) {}
@@ -271,55 +269,97 @@ bool Holds(const ResultRow& held, const Row& row, std::vector<int>& positions) {
   return true;
 }
 
-// Writes the phone's values, bound in the order of `positions`, into the held row of the message
-// that the last parameter names, unless it holds each already. `kept` is a column whose held value
-// stays where the phone's is empty.
-std::string RewriteSql(std::string_view table, const Row& row, std::span<const int> positions,
-                       const char* kept) {
+// Twins' rows of a table of one row a message written at once, so that they share what SQLite
+// spends on a statement beyond its rows. 16 and 64 took more.
+constexpr size_t kRowsPerWrite = 32;
+constexpr char kKey[] = "message_row_id";  // Of each of those tables, its row's message.
+
+// Adds each of `rows` rows of the phone's values, bound in the order of `positions`, or writes them
+// into the held row of its message, unless it holds each already. `kept` is a column whose held
+// value stays where the phone's is empty. No function is called: one might fail halfway, so SQLite
+// would keep a copy of each page that the statement changes, in a file once they are many.
+std::string WriteSql(std::string_view table, const Row& row, std::span<const int> positions,
+                     const char* kept, size_t rows) {
   std::string columns;
+  std::string placeholders;
+  std::string changed;  // Of the held row: its key stays.
   std::string values;
   for (size_t i = 0; i < positions.size(); ++i) {
     const std::string& name = row.name(positions[i]);
-    const std::string phone = "?" + std::to_string(i + 1);
     const char* separator = i == 0 ? "" : ", ";
     columns += Concat(separator, name);
+    placeholders += Concat(separator, "?");
+    if (name == kKey) continue;
+    const std::string phone = "excluded." + name;
+    separator = changed.empty() ? "" : ", ";
+    changed += Concat(separator, name);
     values += kept != nullptr && name == kept
-                  ? Concat(separator, "coalesce(nullif(", phone, ", ''), nullif(", name, ", ''))")
+                  ? Concat(separator, "CASE WHEN ", phone, " <> '' THEN ", phone, " WHEN ", name,
+                           " <> '' THEN ", name, " END")
                   : Concat(separator, phone);
   }
-  return Concat("UPDATE ", table, " SET (", columns, ") = (", values, ") WHERE message_row_id = ?",
-                std::to_string(positions.size() + 1), " AND (", columns, ") IS NOT (", values, ")");
+  std::string sql = Concat("INSERT INTO ", table, " (", columns, ") VALUES (", placeholders, ")");
+  for (size_t i = 1; i < rows; ++i) sql += Concat(", (", placeholders, ")");
+  return Concat(sql, " ON CONFLICT (", kKey, ") DO UPDATE SET (", changed, ") = (", values,
+                ") WHERE (", changed, ") IS NOT (", values, ")");
 }
 
 }  // namespace
 
-// The statement is made for the columns that the row sets, and again where another row sets others.
-int SideTableCopier::RewriteHeldRow(int64_t message_id, const Row& row, const char* kept) {
-  if (!rewrite_held_row_ || rewrite_shape_ != row.shape()) {
-    rewrite_shape_ = row.shape();
-    rewrite_positions_ = row.SortedPositions();
-    rewrite_held_row_.emplace(data_.transfer_db_,
-                              LocatedText{RewriteSql(table_.name, row, rewrite_positions_, kept)});
+int SideTableCopier::QueueFirstRow(const Row& row, const char* kept) {
+  if (row.shape() != queued_shape_ || kept != queued_kept_) {
+    RETURN_IF_ERROR(Flush());
+    queued_shape_ = row.shape();
+    queued_kept_ = kept;
+    queued_positions_ = row.SortedPositions();
+    write_batch_ = SQLite3Stmt(WriteSql(table_.name, row, queued_positions_, kept, kRowsPerWrite));
+    write_one_ = SQLite3Stmt(WriteSql(table_.name, row, queued_positions_, kept, 1));
   }
-  rewritten_values_.clear();
-  for (const int position : rewrite_positions_) {
+  for (const int position : queued_positions_) {
     const Value value = row.at(position);
-    const bool as_null =
-        table_.options.empty_text_as_null && value.IsText() && value.content().empty();
-    rewritten_values_.push_back(as_null ? Value() : value);
+    if (table_.options.empty_text_as_null && value.IsText() && value.content().empty()) {
+      queued_.Add(Value());
+    } else {
+      queued_.Add(value);
+    }
   }
-  rewritten_values_.push_back(message_id);
-  return rewrite_held_row_->Execute(rewritten_values_, kErrorQuery);
+  return queued_.size() == kRowsPerWrite * queued_positions_.size() ? Flush() : kOk;
 }
 
-// A held row that the statement left as it was holds the phone's values already, or is not there.
-int SideTableCopier::ReplaceFirstRow(int64_t message_id, const Row& row, const char* kept) {
-  RETURN_IF_ERROR(RewriteHeldRow(message_id, row, kept));
-  if (data_.transfer_db_.ChangedRows() != 0) return kOk;
-  bool is_held = false;
-  RETURN_IF_ERROR(held_rows_.FirstRow({message_id}, [&](const ResultRow&) { is_held = true; }));
-  if (is_held) return kOk;
-  return writer_.Insert([&](Row& copy) { copy = row; });
+int SideTableCopier::Flush() {
+  if (queued_.empty()) return kOk;
+  const std::span<const Value> values = queued_.View();
+  const size_t width = queued_positions_.size();
+  int code = kOk;
+  if (values.size() == kRowsPerWrite * width) {
+    code = Write(write_batch_, values);
+  } else {
+    for (size_t first = 0; first < values.size() && code == kOk; first += width) {
+      code = Write(write_one_, values.subspan(first, width));
+    }
+  }
+  queued_.Clear();
+  return code;
+}
+
+// The values last through the step, so SQLite need not copy them. A number or NULL bound in the
+// run before at the same place stays bound, as most of them are.
+int SideTableCopier::Write(SQLite3Stmt& statement, std::span<const Value> values) {
+  SQLite3Wrapper& db = data_.transfer_db_;
+  if (statement.stmt == nullptr && statement.Prepare(db) != SQLITE_OK) {
+    return Fail(kErrorPrepare, "Sqlite error message:{%s} !!! Prepare failed, sql:{%s}",
+                db.ErrorMessage(), statement.sql);
+  }
+  int code = SQLITE_OK;
+  for (int position = 1; const Value& value : values) {
+    code = statement.BindUnlessBound(position++, value);
+    if (code != SQLITE_OK) break;
+  }
+  if (code == SQLITE_OK) code = sqlite3_step(statement.stmt);
+  sqlite3_reset(statement.stmt);
+  if (code == SQLITE_DONE) return kOk;
+  return Fail(kErrorQuery, "Sqlite error message:{%s} !!! Execute failed, sql:{%s}",
+              db.ErrorMessage(), statement.sql);
 }
 
 int SideTableCopier::ReplaceRowsOf(const WAMessage& message, const char* kept) {
@@ -342,9 +382,7 @@ int SideTableCopier::ReplaceRowsOf(const WAMessage& message, const char* kept) {
     return kOk;
   }
   const std::span phone_rows(phone_rows_.data(), count);
-  if (table_.rows == SideTable::kFirstRow) {
-    return ReplaceFirstRow(message.new_id, phone_rows.front(), kept);
-  }
+  if (table_.rows == SideTable::kFirstRow) return QueueFirstRow(phone_rows.front(), kept);
 
   // Each phone row that a held one holds already, and the held rows that hold none.
   std::vector<bool> is_held(count, false);

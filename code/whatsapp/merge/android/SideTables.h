@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "sqlite/RowIndex.h"
+#include "sqlite/Sqlite3Stmt.h"
+#include "whatsapp/merge/android/KeptValues.h"
 #include "whatsapp/merge/android/WhatsappStandardData.h"
 
 namespace quendal::WhatsappStandardAndroid {
@@ -36,8 +38,12 @@ class SideTableCopier {
   // cards) of the message's kind, also none. A single row keeps the held value of the column
   // `kept` where the phone's is empty. Where it would drop one of several (a member whose contact
   // id the phone lacks), which may be one of the held rows, the held rows stay and the phone's
-  // others join them. Changes nothing where they are alike.
+  // others join them. Changes nothing where they are alike. A single row is written with others of
+  // the table, at the latest by Flush.
   [[nodiscard]] int ReplaceRowsOf(const WAMessage& message, const char* kept = nullptr);
+
+  // Writes the single rows that ReplaceRowsOf queued. Due before anything reads them.
+  [[nodiscard]] int Flush();
 
  private:
   // The read of one of the backup's rows, with the columns that its layout has; each that it lacks
@@ -47,10 +53,11 @@ class SideTableCopier {
   int ForEachCopy(const WAMessage& message, auto&& visit);
   // Visits the transfer's rows of a message.
   int ForEachHeldRow(int64_t message_id, auto&& visit);
-  // Writes the values of `row` into the held row of the message, where they differ.
-  int RewriteHeldRow(int64_t message_id, const Row& row, const char* kept);
-  // The same for a table of one row a message, or adds `row` where the transfer has none.
-  int ReplaceFirstRow(int64_t message_id, const Row& row, const char* kept);
+  // Queues `row` to be written into the held row of its message where they differ, or added
+  // where the transfer has none.
+  int QueueFirstRow(const Row& row, const char* kept);
+  // Runs `statement` with `values`.
+  int Write(SQLite3Stmt& statement, std::span<const Value> values);
 
   AndroidData& data_;
   const SideTable& table_;
@@ -59,16 +66,19 @@ class SideTableCopier {
   RowIndex by_message_;
   TableWriter writer_;
   // Of the transfer, for a held twin.
-  PreparedQuery held_rows_;
   PreparedQuery held_row_;
   PreparedQuery all_held_rows_;
   PreparedQuery delete_held_row_;
-  // The rewrite of a single held row, for the columns that a phone row sets (`rewrite_shape_`),
-  // bound in the order of `rewrite_positions_`.
-  std::optional<PreparedQuery> rewrite_held_row_;
-  std::string rewrite_shape_;
-  std::vector<int> rewrite_positions_;
-  std::vector<Value> rewritten_values_;
+  // The values of the single rows queued, which set the same columns and keep the same one, and
+  // their writes: a whole batch in one statement, what is left at the end a row at a time. Both
+  // are made for the columns that the rows set (`queued_shape_`), bound in the order of
+  // `queued_positions_`.
+  KeptValues queued_;
+  const char* queued_kept_ = nullptr;
+  std::string queued_shape_;
+  std::vector<int> queued_positions_;
+  SQLite3Stmt write_batch_;
+  SQLite3Stmt write_one_;
   RowIndex held_by_message_;
   std::vector<Row> phone_rows_;
   std::vector<std::vector<int>> held_positions_;  // Of each phone row's columns, in a held row.

@@ -216,6 +216,7 @@ int TwinRow::Flush() {
   }
   held_back_.Clear();
   held_back_rows_.clear();
+  for (SideTableCopier& table : side_tables_) RETURN_IF_ERROR(table.Flush());
   return kOk;
 }
 

@@ -27,8 +27,9 @@ class TwinRow {
   [[nodiscard]] int Take(WAMessage phone, int64_t old_sender, const HeldTwin& held,
                          bool& is_changed);
 
-  // Writes the message rows that Take held back, in the order in which the held rows lie. Due
-  // after the last message, before anything reads a twin's message row again.
+  // Writes the message rows that Take held back, in the order in which the held rows lie, and the
+  // side rows that it queued. Due after the last message, before anything reads a twin's rows
+  // again.
   [[nodiscard]] int Flush();
 
  private:
