@@ -350,15 +350,14 @@ int SideTableCopier::Write(SQLite3Stmt& statement, std::span<const Value> values
     return Fail(kErrorPrepare, "Sqlite error message:{%s} !!! Prepare failed, sql:{%s}",
                 db.ErrorMessage(), statement.sql);
   }
-  int code = SQLITE_OK;
   for (int position = 1; const Value& value : values) {
-    code = statement.BindUnlessBound(position++, value);
-    if (code != SQLITE_OK) break;
+    if (statement.BindUnlessBound(position++, value) != SQLITE_OK) return kErrorBind;  // Logged.
   }
-  if (code == SQLITE_OK) code = sqlite3_step(statement.stmt);
+  const int code = sqlite3_step(statement.stmt);
   sqlite3_reset(statement.stmt);
   if (code == SQLITE_DONE) return kOk;
-  return Fail(kErrorQuery, "Sqlite error message:{%s} !!! Execute failed, sql:{%s}",
+  // An insert, whichever of the two each row takes.
+  return Fail(kErrorWrite, "Sqlite error message:{%s} !!! Execute failed, sql:{%s}",
               db.ErrorMessage(), statement.sql);
 }
 
