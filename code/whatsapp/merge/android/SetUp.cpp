@@ -1,6 +1,8 @@
 // What the merge opens and reads before its first step.
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "common/FileUtil.h"
 #include "common/JsonUtil.h"
@@ -20,8 +22,11 @@ namespace {
 
 using namespace WhatsappStandardAndroid;
 
-// A twin is read and rewritten where it lies, all over a store larger than the default cache.
-constexpr char kLargeCache[] = "PRAGMA cache_size = -65536";
+// A twin is read and rewritten where it lies, all over the store, so the page cache holds the whole
+// store and a quarter more: a page takes some room in it beside its bytes, and rows grow. What a
+// store holds beyond the most is left to the file system's cache.
+constexpr int64_t kLeastCacheKiB = int64_t{64} * 1024;
+constexpr int64_t kMostCacheKiB = int64_t{256} * 1024;
 
 struct Counter {
   int64_t AndroidData::*last;
@@ -49,6 +54,14 @@ constexpr char kSideTablesQuery[] =
 constexpr char kJidMapQuery[] =
     "SELECT j1.raw_string AS lid_raw_string, j2.raw_string AS jid_raw_string FROM jid_map jm "
     "JOIN jid j1 ON jm.lid_row_id = j1._id JOIN jid j2 ON jm.jid_row_id = j2._id";
+
+std::string CacheFor(const std::string& store) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(store, error);
+  const int64_t store_kib = error ? 0 : static_cast<int64_t>(size / 1024);
+  const int64_t cache_kib = std::clamp(store_kib + store_kib / 4, kLeastCacheKiB, kMostCacheKiB);
+  return Concat("PRAGMA cache_size = -", std::to_string(cache_kib));
+}
 
 // A read that fails is a failure here: taken for "no such table", it would lose the table's rows.
 int HasTable(SQLite3Wrapper& db, std::string_view name, bool& has_table) {
@@ -94,7 +107,7 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
     return Fail(kErrorArgument, "File(%s) is the phone's own database.", transfer);
   }
   RETURN_IF_ERROR(transfer_db_.OpenTarget(transfer, SQLite3Wrapper::kFail));
-  return transfer_db_.Execute(kLargeCache);
+  return transfer_db_.Execute(CacheFor(transfer));
 }
 
 // The owner's messages are told apart by the account: another one would make them a stranger's.
