@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -27,17 +28,52 @@ class RowIndex {
       entries_.push_back({key_of(row), row.at(0).AsInt()});
     }));
     std::ranges::sort(entries_);
+    MarkRuns();
     is_built_ = true;
     return kOk;
   }
 
   // In ascending order of the row ids.
   std::span<const Entry> Find(int64_t key) const {
-    return std::ranges::equal_range(entries_, key, {}, &Entry::key);
+    return std::ranges::equal_range(RunOf(key), key, {}, &Entry::key);
   }
 
  private:
+  // Keys spread as evenly as row ids or hashes are put about this many entries in a run.
+  static constexpr size_t kEntriesPerRun = 4;
+
+  // The entries whose keys lie as far from the least as `key` does, in the leading bits, and so
+  // the only ones that may hold it.
+  std::span<const Entry> RunOf(int64_t key) const {
+    const uint64_t run = (static_cast<uint64_t>(key) - least_) >> shift_;
+    if (run >= run_starts_.size() - 1) return {};
+    return std::span(entries_).subspan(run_starts_[run], run_starts_[run + 1] - run_starts_[run]);
+  }
+
+  // A search looks within one run of a few entries, where it would step through the whole index,
+  // which lies in memory far larger than the processor's caches at the sizes a history reaches.
+  void MarkRuns() {
+    run_starts_.clear();
+    if (entries_.empty()) {
+      run_starts_.push_back(0);
+      return;
+    }
+    least_ = static_cast<uint64_t>(entries_.front().key);
+    const uint64_t span = static_cast<uint64_t>(entries_.back().key) - least_;
+    const int span_bits = static_cast<int>(std::bit_width(span));
+    const int run_bits = static_cast<int>(std::bit_width(entries_.size() / kEntriesPerRun));
+    shift_ = std::clamp(span_bits - run_bits, 0, 63);
+    for (size_t place = 0; place < entries_.size(); ++place) {
+      const uint64_t run = (static_cast<uint64_t>(entries_[place].key) - least_) >> shift_;
+      while (run_starts_.size() <= run) run_starts_.push_back(place);
+    }
+    run_starts_.push_back(entries_.size());
+  }
+
   std::vector<Entry> entries_;
+  std::vector<size_t> run_starts_ = {0};  // Of each run, and then the end.
+  uint64_t least_ = 0;                    // The least key, as its bits.
+  int shift_ = 0;                         // The bits of a key's distance from the least in no run.
   bool is_built_ = false;
 };
 
