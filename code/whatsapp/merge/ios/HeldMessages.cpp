@@ -318,8 +318,7 @@ void HeldMessages::ChatEnd::Consider(const Dated& message) {
 
 // Only the newest taking an earlier time can make another message the newest, which may be any.
 void HeldMessages::ChatEnd::Retime(const WAMessage& twin) {
-  const auto held = std::ranges::lower_bound(held_, twin.key, {}, &Dated::key);
-  if (held != held_.end() && held->key == twin.key) held->date = twin.date;
+  retimed_.push_back({.key = twin.key, .date = twin.date, .sort = twin.sort});
   if (twin.key == newest && twin.date < newest_date) {
     is_newest_lowered_ = true;
     newest_date = twin.date;
@@ -328,8 +327,14 @@ void HeldMessages::ChatEnd::Retime(const WAMessage& twin) {
   Consider(twin);
 }
 
+// Only then do the held messages need the times that the twins took.
 void HeldMessages::ChatEnd::ReviseNewest() {
+  const std::vector<Dated> retimed = std::exchange(retimed_, {});
   if (!std::exchange(is_newest_lowered_, false)) return;
+  for (const Dated& twin : retimed) {
+    const auto held = std::ranges::lower_bound(held_, twin.key, {}, &Dated::key);
+    if (held != held_.end() && held->key == twin.key) held->date = twin.date;
+  }
   newest = kNoKey;
   newest_date = 0;
   newest_sort = 0;

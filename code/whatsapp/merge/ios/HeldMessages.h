@@ -47,7 +47,8 @@ class HeldMessages {
 
     void Consider(const Dated& message);
 
-    std::vector<Dated> held_;  // By key, with the times that the twins take.
+    std::vector<Dated> held_;     // By key.
+    std::vector<Dated> retimed_;  // The twins, with the times that they take.
     bool is_newest_lowered_ = false;
   };
 
