@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -65,19 +66,24 @@ int HeldMessages::ChangedColumns<Record>::Queue(Record&& record, const Record& h
       return SetRow(record, changed);
     }
     batched_columns_ |= changed;
-    batch_ = SQLite3Stmt();
+    batches_ = {};
   }
   queued_.emplace_back(std::move(record), changed);
   return queued_.size() == kRowsPerStatement ? Flush() : kOk;
 }
 
+// A batch that is not full goes in statements of halves, quarters and so on of a full one, which
+// share what a statement costs as a full batch does, down to the fewest rows that spare more than
+// preparing their statement costs; the rows after those one at a time.
 template <class Record>
 int HeldMessages::ChangedColumns<Record>::Flush() {
-  if (queued_.size() == kRowsPerStatement) {
-    RETURN_IF_ERROR(SetBatch());
-  } else {
-    for (const auto& [record, changed] : queued_) RETURN_IF_ERROR(SetRow(record, changed));
+  std::span<const Queued> rest = queued_;
+  for (size_t rows = kRowsPerStatement; rows >= kFewestBatchedRows; rows /= 2) {
+    if (rest.size() < rows) continue;
+    RETURN_IF_ERROR(SetBatch(rest.first(rows)));
+    rest = rest.subspan(rows);
   }
+  for (const auto& [record, changed] : rest) RETURN_IF_ERROR(SetRow(record, changed));
   queued_.clear();
   return kOk;
 }
@@ -86,8 +92,9 @@ int HeldMessages::ChangedColumns<Record>::Flush() {
 // which nothing deletes, so no row is ever inserted, and the Z_OPT that each would insert, which a
 // twin never sets, tells which of the columns it sets.
 template <class Record>
-int HeldMessages::ChangedColumns<Record>::SetBatch() {
-  if (batch_.stmt == nullptr) {
+int HeldMessages::ChangedColumns<Record>::SetBatch(std::span<const Queued> rows) {
+  auto& [batch, is_null_bound] = batches_[std::countr_zero(rows.size())];
+  if (batch.stmt == nullptr) {
     std::string names;
     std::string sets;
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -101,35 +108,35 @@ int HeldMessages::ChangedColumns<Record>::SetBatch() {
     std::string row = "(?, ?";
     for (int set = std::popcount(batched_columns_); set > 0; --set) row += ", ?";
     row += ")";
-    std::string rows = row;
-    for (size_t i = 1; i < kRowsPerStatement; ++i) rows += Concat(", ", row);
+    std::string values = row;
+    for (size_t i = 1; i < rows.size(); ++i) values += Concat(", ", row);
     RETURN_IF_ERROR(
-        Prepare(batch_, Concat("INSERT INTO ", table_, " (Z_PK, Z_OPT", names, ") VALUES ", rows,
-                               " ON CONFLICT(Z_PK) DO UPDATE SET ", sets)));
-    is_null_bound_.assign(sqlite3_bind_parameter_count(batch_.stmt) + 1, true);
+        Prepare(batch, Concat("INSERT INTO ", table_, " (Z_PK, Z_OPT", names, ") VALUES ", values,
+                              " ON CONFLICT(Z_PK) DO UPDATE SET ", sets)));
+    is_null_bound.assign(sqlite3_bind_parameter_count(batch.stmt) + 1, true);
   }
   // The values last through the step, so SQLite need not copy them. SQLite keeps a NULL bound
   // from the batch before, as most of them are.
   int position = 0;
-  for (const auto& [record, changed] : queued_) {
-    if (batch_.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
-    if (batch_.Bind(++position, static_cast<int64_t>(changed)) != SQLITE_OK) return kErrorBind;
+  for (const auto& [record, changed] : rows) {
+    if (batch.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
+    if (batch.Bind(++position, static_cast<int64_t>(changed)) != SQLITE_OK) return kErrorBind;
     for (size_t i = 0; i < columns_.size(); ++i) {
       const uint64_t bit = uint64_t{1} << i;
       if (!(batched_columns_ & bit)) continue;
       const Value value = changed & bit ? columns_[i].value(record) : Value();
       ++position;
-      if (value.IsNull() && is_null_bound_[position]) continue;
-      if (batch_.Bind(position, value, SQLITE_STATIC) != SQLITE_OK) return kErrorBind;
-      is_null_bound_[position] = value.IsNull();
+      if (value.IsNull() && is_null_bound[position]) continue;
+      if (batch.Bind(position, value, SQLITE_STATIC) != SQLITE_OK) return kErrorBind;
+      is_null_bound[position] = value.IsNull();
     }
   }
   // Should a held row be gone after all, the merge fails rather than leave a row of the batch.
   sqlite3_set_last_insert_rowid(db_.db, 0);
-  RETURN_IF_ERROR(Step(batch_));
+  RETURN_IF_ERROR(Step(batch));
   if (sqlite3_last_insert_rowid(db_.db) == 0) return kOk;
   return Fail(kErrorQuery, "Update failed: a held row of {%s} is gone, sql:{%s}", table_,
-              batch_.sql);
+              batch.sql);
 }
 
 template <class Record>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -124,6 +126,7 @@ class HeldMessages {
 
    private:
     static constexpr size_t kRowsPerStatement = 32;
+    static constexpr size_t kFewestBatchedRows = 8;
     static constexpr int kMostBatchedColumns = 10;
 
     struct Queued {
@@ -132,7 +135,7 @@ class HeldMessages {
     };
 
     uint64_t ChangedColumnsOf(const Record& record, const Record& held) const;
-    int SetBatch();
+    int SetBatch(std::span<const Queued> rows);
     int SetRow(const Record& record, uint64_t columns);
     int Prepare(SQLite3Stmt& statement, const std::string& sql);
     int Step(SQLite3Stmt& statement);
@@ -142,8 +145,12 @@ class HeldMessages {
     std::span<const TwinColumn<Record>> columns_;
     std::vector<Queued> queued_;
     uint64_t batched_columns_ = 0;  // Those that the batch statement sets.
-    SQLite3Stmt batch_;
-    std::vector<bool> is_null_bound_;                    // By the positions of the batch statement.
+    // A statement for each number of rows that a batch may have, by the bit that the number is.
+    struct Batch {
+      SQLite3Stmt statement;
+      std::vector<bool> is_null_bound;  // By its positions.
+    };
+    std::array<Batch, std::bit_width(kRowsPerStatement)> batches_;
     std::unordered_map<uint64_t, SQLite3Stmt> one_row_;  // By the bits of the columns.
   };
 
