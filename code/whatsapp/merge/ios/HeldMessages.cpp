@@ -49,12 +49,6 @@ uint64_t HeldMessages::ChangedColumns<Record>::ChangedColumnsOf(const Record& re
 }
 
 template <class Record>
-int HeldMessages::ChangedColumns<Record>::Write(const Record& record, const Record& held) {
-  const uint64_t changed = ChangedColumnsOf(record, held);
-  return changed != 0 ? SetRow(record, changed) : kOk;
-}
-
-template <class Record>
 int HeldMessages::ChangedColumns<Record>::Queue(Record&& record, const Record& held) {
   const uint64_t changed = ChangedColumnsOf(record, held);
   if (changed == 0) return kOk;
@@ -297,6 +291,7 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
 
 int HeldMessages::MediumOf(int64_t item, const WAMedia*& medium) {
   medium = nullptr;
+  if (rewrite_medium_.IsQueued(item)) RETURN_IF_ERROR(rewrite_medium_.Flush());
   return medium_.FirstRow({item}, [&](const ResultRow& row) {
     ReadMedium(row, medium_read_);
     medium_read_.key = row["Z_PK"].Int();

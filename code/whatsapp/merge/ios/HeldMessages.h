@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -95,14 +96,18 @@ class HeldMessages {
   [[nodiscard]] int GiveMedium(int64_t held, int64_t item);
 
   // Give the held row with the key of `twin` or `medium` every other value of it, where the row
-  // differs from `held`, as the transfer holds it. A message's row may wait for FinishRewrites,
-  // which must come before the transfer's messages are read again or written otherwise.
+  // differs from `held`, as the transfer holds it. The row may wait for FinishRewrites, which must
+  // come before the transfer's messages or media items are read again or written otherwise; only
+  // MediumOf reads a waiting item as it will be.
   [[nodiscard]] int Rewrite(WAMessage&& twin, const WAMessage& held) {
     return rewrite_.Queue(std::move(twin), held);
   }
-  [[nodiscard]] int FinishRewrites() { return rewrite_.Flush(); }
-  [[nodiscard]] int Rewrite(const WAMedia& medium, const WAMedia& held) {
-    return rewrite_medium_.Write(medium, held);
+  [[nodiscard]] int Rewrite(WAMedia&& medium, const WAMedia& held) {
+    return rewrite_medium_.Queue(std::move(medium), held);
+  }
+  [[nodiscard]] int FinishRewrites() {
+    RETURN_IF_ERROR(rewrite_.Flush());
+    return rewrite_medium_.Flush();
   }
 
  private:
@@ -118,11 +123,14 @@ class HeldMessages {
                    std::span<const TwinColumn<Record>> columns)
         : db_(db), table_(table), columns_(columns) {}
 
-    // Sets the columns at once. All three return 0, 1304, 1305 or 1307.
-    [[nodiscard]] int Write(const Record& record, const Record& held);
-    // Sets them with a batch of rows, or with Flush.
+    // Sets the columns with a batch of rows, or with Flush. Both return 0, 1304, 1305 or 1307.
     [[nodiscard]] int Queue(Record&& record, const Record& held);
     [[nodiscard]] int Flush();
+
+    bool IsQueued(int64_t key) const {
+      return std::ranges::find(queued_, key, [](const Queued& row) { return row.record.key; }) !=
+             queued_.end();
+    }
 
    private:
     static constexpr size_t kRowsPerStatement = 32;

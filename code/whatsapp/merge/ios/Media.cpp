@@ -75,7 +75,7 @@ int ParseMergeData::GetMedia() {
           {item.row_id}, [&](const ResultRow& row) { return TakeMedia(row, copy, place); }));
     }
   }
-  return kOk;
+  return held_.FinishRewrites();
 }
 
 int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy, const Place& place) {
@@ -105,14 +105,12 @@ int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place)
   const std::string_view phone_file = row["ZMEDIALOCALPATH"].TextView();
   std::string file;
   if (!phone_file.empty()) RETURN_IF_ERROR(FindBackupFile(phone_file, file));
-  const WAMedia twin =
-      TwinMedium(*held, MediaOf(row), place.type, /*has_phone_file=*/!file.empty());
+  WAMedia twin = TwinMedium(*held, MediaOf(row), place.type, /*has_phone_file=*/!file.empty());
   if (twin.title != row["ZTITLE"].TextView()) data_.left_out_.Add(kOtherTexts);
-  RETURN_IF_ERROR(held_.Rewrite(twin, *held));
   if (!file.empty() && twin.local_path == phone_file) {
     data_.InsertCallBackInfo({std::string(phone_file), std::move(file)});
   }
-  return kOk;
+  return held_.Rewrite(std::move(twin), *held);
 }
 
 // A held message without an item gets a copy of the phone's: a round trip turns a link, a timer

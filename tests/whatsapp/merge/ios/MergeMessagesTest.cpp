@@ -594,6 +594,21 @@ TEST_F(IosMergeMessages, TakeTheFileAndCaptionOfTheirTwinWhereTheHeldOneLacksThe
   EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("3"));
 }
 
+// Each item of the phone's message is compared with the held item as the one before left it.
+TEST_F(IosMergeMessages, GiveTheHeldItemTheLastOfThePhonesItemsOfTheirTwin) {
+  History converted = Converted();
+  converted.messages = {{.key_id = "I1", .kind = Kind::kImage}};
+  Write(Phone({{.chat = 1, .key_id = "I1", .kind = Kind::kImage}}), converted);
+  RunSql(transfer_, "UPDATE ZWAMEDIAITEM SET ZMEDIAURL = 'held'");
+  RunSql(phone_, R"(
+      UPDATE ZWAMEDIAITEM SET ZMEDIAURL = 'first';
+      INSERT INTO ZWAMEDIAITEM (Z_PK, Z_ENT, Z_OPT, ZMESSAGE, ZMEDIAURL, ZFILESIZE)
+          VALUES (2, 8, 1, 1, 'held', 0);
+      UPDATE Z_PRIMARYKEY SET Z_MAX = 2 WHERE Z_NAME = 'WAMediaItem')");
+  Merge();
+  EXPECT_THAT(Merged("SELECT ZMESSAGE, ZMEDIAURL FROM ZWAMEDIAITEM"), ElementsAre("1|held"));
+}
+
 // A round trip gives every event to the owner and loses whom some name, a received message its
 // group event 2, and a timer change the media item that holds its duration: the phone's row tells.
 TEST_F(IosMergeMessages, TakeTheFormDirectionMemberAndItemOfTheirTwinsEvent) {
