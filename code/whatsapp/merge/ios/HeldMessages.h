@@ -152,8 +152,8 @@ class HeldMessages {
     const char* table_;
     std::span<const TwinColumn<Record>> columns_;
     std::vector<Queued> queued_;
-    uint64_t batched_columns_ = 0;  // Those that the batch statement sets.
-    // A statement for each number of rows that a batch may have, by the bit that the number is.
+    uint64_t batched_columns_ = 0;  // Those that the batch statements set.
+    // A statement for each number of rows that a batch may have, a power of 2, by its exponent.
     struct Batch {
       SQLite3Stmt statement;
       std::vector<bool> is_null_bound;  // By its positions.

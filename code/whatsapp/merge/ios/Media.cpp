@@ -105,7 +105,8 @@ int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place)
   const std::string_view phone_file = row["ZMEDIALOCALPATH"].TextView();
   std::string file;
   if (!phone_file.empty()) RETURN_IF_ERROR(FindBackupFile(phone_file, file));
-  WAMedia twin = TwinMedium(*held, MediaOf(row), place.type, /*has_phone_file=*/!file.empty());
+  WAMedia twin = MediaOf(row);
+  MakeTwinMedium(*held, twin, place.type, /*has_phone_file=*/!file.empty());
   if (twin.title != row["ZTITLE"].TextView()) data_.left_out_.Add(kOtherTexts);
   if (!file.empty() && twin.local_path == phone_file) {
     data_.InsertCallBackInfo({std::string(phone_file), std::move(file)});

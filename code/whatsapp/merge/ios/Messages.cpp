@@ -220,9 +220,9 @@ int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members,
 int ParseMergeData::CompleteTwin(WAMessage&& message, const WAMessage& held,
                                  bool is_sender_unknown) {
   if (AreOtherTexts(held.text, message.text)) data_.left_out_.Add(kOtherTexts);
-  WAMessage twin = TwinMessage(held, std::move(message), is_sender_unknown);
-  held_.EndOf(twin.chat).Retime(twin);
-  return held_.Rewrite(std::move(twin), held);
+  MakeTwinMessage(held, message, is_sender_unknown);
+  held_.EndOf(message.chat).Retime(message);
+  return held_.Rewrite(std::move(message), held);
 }
 
 // Places the loaded messages after those that the chat has, whatever their dates. The newest

@@ -202,10 +202,9 @@ bool AreOtherTexts(std::string_view held, std::string_view phone) {
   return !held.empty() && !phone.empty() && !IsSameText(held, phone);
 }
 
-WAMessage TwinMessage(const WAMessage& held, WAMessage phone, bool is_sender_unknown) {
-  if (AreOtherTexts(held.text, phone.text)) phone.text = held.text;
-  if (is_sender_unknown) phone.group_member = held.group_member;
-  WAMessage twin = std::move(phone);
+void MakeTwinMessage(const WAMessage& held, WAMessage& twin, bool is_sender_unknown) {
+  if (AreOtherTexts(held.text, twin.text)) twin.text = held.text;
+  if (is_sender_unknown) twin.group_member = held.group_member;
   twin.key = held.key;
   twin.backup_key = held.backup_key;
   twin.chat = held.chat;
@@ -216,19 +215,16 @@ WAMessage TwinMessage(const WAMessage& held, WAMessage phone, bool is_sender_unk
     twin.status = held.status;
   }
   twin.is_starred = held.is_starred || twin.is_starred;
-  return twin;
 }
 
-WAMedia TwinMedium(const WAMedia& held, WAMedia phone, int64_t type, bool has_phone_file) {
+void MakeTwinMedium(const WAMedia& held, WAMedia& twin, int64_t type, bool has_phone_file) {
   if (CarriesCaption(ios_reader::_GetAnMediaType(type, {}))) {
-    phone.title = TextOf(held.title, phone.title);
+    twin.title = TextOf(held.title, twin.title);
   }
-  WAMedia twin = std::move(phone);
   twin.key = held.key;
   twin.message = held.message;
   if (!has_phone_file && !held.local_path.empty()) twin.local_path = held.local_path;
   if (!held.thumbnail_path.empty()) twin.thumbnail_path = held.thumbnail_path;
-  return twin;
 }
 
 }  // namespace quendal::WhatsappStandardIOS

@@ -109,12 +109,13 @@ bool IsSameText(std::string_view held, std::string_view phone);
 // Whether both hold a text and the texts differ.
 bool AreOtherTexts(std::string_view held, std::string_view phone);
 
-// The row that stays of `held`, whose twin `phone` is, as a copy would hold it. `is_sender_unknown`
-// tells whether the phone's row names a sender or member that the merged chat lacks.
-WAMessage TwinMessage(const WAMessage& held, WAMessage phone, bool is_sender_unknown);
+// Makes the phone's row `twin`, whose twin `held` is, the row that stays of `held`, as a copy would
+// hold it. `is_sender_unknown` tells whether the phone's row names a sender or member that the
+// merged chat lacks.
+void MakeTwinMessage(const WAMessage& held, WAMessage& twin, bool is_sender_unknown);
 
 // The same for their media items, of a message of the phone's `type`. `has_phone_file` tells
 // whether the phone's backup holds the file that its item names.
-WAMedia TwinMedium(const WAMedia& held, WAMedia phone, int64_t type, bool has_phone_file);
+void MakeTwinMedium(const WAMedia& held, WAMedia& twin, int64_t type, bool has_phone_file);
 
 }  // namespace quendal::WhatsappStandardIOS
