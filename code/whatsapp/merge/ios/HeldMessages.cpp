@@ -329,14 +329,15 @@ void HeldMessages::ChatEnd::Retime(const WAMessage& twin) {
   Consider(twin);
 }
 
-// Only then do the held messages need the times that the twins took.
+// Only then do the held messages need the times that the twins took, those of every twin so far:
+// a chat may come again.
 void HeldMessages::ChatEnd::ReviseNewest() {
-  const std::vector<Dated> retimed = std::exchange(retimed_, {});
   if (!std::exchange(is_newest_lowered_, false)) return;
-  for (const Dated& twin : retimed) {
+  for (const Dated& twin : retimed_) {
     const auto held = std::ranges::lower_bound(held_, twin.key, {}, &Dated::key);
     if (held != held_.end() && held->key == twin.key) held->date = twin.date;
   }
+  retimed_.clear();
   newest = kNoKey;
   newest_date = 0;
   newest_sort = 0;

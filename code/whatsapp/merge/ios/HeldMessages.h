@@ -51,7 +51,7 @@ class HeldMessages {
     void Consider(const Dated& message);
 
     std::vector<Dated> held_;     // By key.
-    std::vector<Dated> retimed_;  // The twins, with the times that they take.
+    std::vector<Dated> retimed_;  // The twins, with the times that they take, not yet in `held_`.
     bool is_newest_lowered_ = false;
   };
 
