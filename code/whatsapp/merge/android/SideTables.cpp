@@ -350,14 +350,16 @@ int SideTableCopier::Write(SQLite3Stmt& statement, std::span<const Value> values
     return Fail(kErrorPrepare, "Sqlite error message:{%s} !!! Prepare failed, sql:{%s}",
                 db.ErrorMessage(), statement.sql);
   }
+  // An insert, whichever of the two each row takes, and a bind that fails is its failure.
+  int code = SQLITE_OK;
   for (int position = 1; const Value& value : values) {
-    if (statement.BindUnlessBound(position++, value) != SQLITE_OK) return kErrorBind;  // Logged.
+    code = statement.BindUnlessBound(position++, value);
+    if (code != SQLITE_OK) break;
   }
-  const int code = sqlite3_step(statement.stmt);
+  if (code == SQLITE_OK) code = sqlite3_step(statement.stmt);
   sqlite3_reset(statement.stmt);
   if (code == SQLITE_DONE) return kOk;
-  // An insert, whichever of the two each row takes.
-  return Fail(kErrorWrite, "Sqlite error message:{%s} !!! Execute failed, sql:{%s}",
+  return Fail(kErrorWrite, "Sqlite error message:{%s} !!! Insert failed! sql:{%s}",
               db.ErrorMessage(), statement.sql);
 }
 

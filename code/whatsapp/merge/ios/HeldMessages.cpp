@@ -329,8 +329,8 @@ void HeldMessages::ChatEnd::Retime(const WAMessage& twin) {
   Consider(twin);
 }
 
-// Only then do the held messages need the times that the twins took, those of every twin so far:
-// a chat may come again.
+// Only then do the held messages need the times that the twins took, those of every twin so far,
+// should a chat come again.
 void HeldMessages::ChatEnd::ReviseNewest() {
   if (!std::exchange(is_newest_lowered_, false)) return;
   for (const Dated& twin : retimed_) {

@@ -188,6 +188,41 @@ TEST_F(AndroidMergeTest, AFailureInAnyStepLeavesTheTransferAsItWas) {
   }
 }
 
+// A twin's side row is added or written into its held row by one insert, whichever it needs.
+TEST_F(AndroidMergeTest, ATwinsSideRowThatCannotBeWrittenEndsTheMergeAndLeavesTheTransferAsItWas) {
+  const auto refuse = [](const std::string& write) {
+    return "CREATE TRIGGER refuse BEFORE " + write + " BEGIN SELECT RAISE(ABORT, 'no'); END";
+  };
+  const struct {
+    std::string on_transfer;
+    const char* what;
+  } cases[] = {
+      {"UPDATE message_media SET mime_type = 'x';" + refuse("UPDATE ON message_media"), "changed"},
+      {"DELETE FROM message_media;" + refuse("INSERT ON message_media"), "added"},
+  };
+  const History history = Generate({.messages = 60});
+  Write(history, history);
+  ASSERT_NE(Merged("SELECT count(*) FROM message_media"), std::vector<std::string>{"0"});
+  const std::string phone = ReadFile(phone_);
+  const std::string transfer = ReadFile(transfer_);
+
+  for (const auto& failure : cases) {
+    SCOPED_TRACE(failure.what);
+    PutFile(phone_, phone);
+    PutFile(transfer_, transfer);
+    RunSql(transfer_, failure.on_transfer);
+    const auto before = Snapshot(folder_ / "out");
+    const CapturedLog log;
+
+    const JobRun run = RunJob(MergeJob());
+
+    EXPECT_EQ(run.code, 1306);
+    EXPECT_FALSE(run.text);
+    EXPECT_THAT(log.text(), HasSubstr("Insert failed!"));
+    EXPECT_EQ(Snapshot(folder_ / "out"), before);
+  }
+}
+
 TEST_F(AndroidMergeTest, ATableOfThePhoneThatCannotBeReadIsNotTakenForEmpty) {
   Write(Converted(), Generate({.messages = 110}));
   RunSql(phone_, "DROP INDEX call_log_participant_key_index");
