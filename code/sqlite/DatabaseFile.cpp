@@ -20,8 +20,8 @@ bool RemoveJournals(const std::string& path) {
   return true;
 }
 
-// What stands at `path` where SQLite would take it for a log of its own; "" when nothing is there
-// or a regular file without another name. A name that cannot be looked at cannot be opened either.
+// What stands at `path` where SQLite would write through it; "" when nothing is there or a regular
+// file without another name. A name that cannot be looked at cannot be opened either.
 const char* ForeignEntryAt(const std::string& path) {
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return "";
@@ -51,6 +51,17 @@ int CheckJournals(const std::string& path, SourceLocation where) {
     }
   }
   return kOk;
+}
+
+int CheckOwnDatabase(const std::string& path, SourceLocation where) {
+  // Anything else that is no regular file the opening tells in its own words.
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return kOk;
+  if (!S_ISLNK(status.st_mode) && !(S_ISREG(status.st_mode) && status.st_nlink > 1)) return kOk;
+  const char* entry = ForeignEntryAt(path);
+  return Fail(kErrorOpenDatabase,
+              {"Database {%s} is %s: it was not opened, and the folder is as it was", where}, path,
+              entry);
 }
 
 bool RemoveFile(const std::string& path) {

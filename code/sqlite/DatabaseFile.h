@@ -22,6 +22,12 @@ bool RemoveFile(const std::string& path);
 [[nodiscard]] int CheckJournals(const std::string& path,
                                 SourceLocation where = SourceLocation::current());
 
+// A database that a job writes into where it stands, as a merge does its converted store, must be
+// a file of its own: SQLite would write through a link of either kind into the file that it names.
+// Returns 1300, logged with what stands there, for a link, else 0. It changes nothing.
+[[nodiscard]] int CheckOwnDatabase(const std::string& path,
+                                   SourceLocation where = SourceLocation::current());
+
 // 0 when nothing, a symbolic link, or a database without a table is at `path`, where a job is to
 // create one; else 1300 when it cannot be opened or its journals are not its own (CheckJournals)
 // and 1301 otherwise, logged. It changes nothing, so a job can refuse an earlier result before

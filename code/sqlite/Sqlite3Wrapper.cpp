@@ -83,6 +83,8 @@ int SQLite3Wrapper::OpenTarget(LocatedText file, IfMissing if_missing, std::stri
         {"%s%sDatabase {%s} cannot be opened: the link at its name cannot be removed", file.where},
         role, role.empty() ? "" : " ", database);
   }
+  // What it writes into where it stands must be its own as well.
+  if (create == 0) RETURN_IF_ERROR(CheckOwnDatabase(database, file.where));
   RETURN_IF_ERROR(CheckJournals(database, file.where));
   return Open(file, "", SQLITE_OPEN_READWRITE | create, role);
 }
@@ -93,7 +95,7 @@ int SQLite3Wrapper::Open(LocatedText file, std::string_view parameters, int flag
   path = file.text;
   text_rule_ = TextRule::kAsGiven;
   // SQLite would wait in open() for a pipe's writer, and a folder or a device holds no database. A
-  // link to a database is followed.
+  // link to a database that is only read is followed.
   if (CheckIsFileExist(path) && !IsRegularFile(path)) {
     return Fail(kErrorOpenDatabase,
                 {"Database {%s} is no regular file: a folder, a pipe or a device is at its name",

@@ -352,6 +352,28 @@ TEST_F(AndroidMergeTest, RefusesAnAccountThatIsNotThePhonesOwnNumber) {
   EXPECT_EQ(RunJob(MergeJob()).code, QN_OK);
 }
 
+// The store that the merge writes into must be a file of its own: through a link of either kind it
+// would write into the file that the link names.
+TEST_F(AndroidMergeTest, RefusesALinkAtTheStoreThatItWritesInto) {
+  Write();
+  const std::string elsewhere = folder_ / "elsewhere.db";
+  std::filesystem::rename(transfer_, elsewhere);
+  const std::string before = ReadFile(elsewhere);
+  for (const bool is_symbolic : {true, false}) {
+    SCOPED_TRACE(is_symbolic ? "a symbolic link" : "a hard link");
+    std::filesystem::remove(transfer_);
+    is_symbolic ? std::filesystem::create_symlink(elsewhere, transfer_)
+                : std::filesystem::create_hard_link(elsewhere, transfer_);
+    const CapturedLog log;
+
+    EXPECT_EQ(RunJob(MergeJob()).code, QN_ERROR_OPEN_DATABASE);
+
+    EXPECT_THAT(log.text(), HasSubstr(is_symbolic ? "is a symbolic link" : "is a hard link"));
+    EXPECT_TRUE(ReadFile(elsewhere) == before);
+    EXPECT_FALSE(std::filesystem::exists(transfer_ + "-wal"));
+  }
+}
+
 TEST_F(AndroidMergeTest, RunsFromTheHostProgram) {
   Write();
   const HostRun run =
