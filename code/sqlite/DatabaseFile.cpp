@@ -20,15 +20,24 @@ bool RemoveJournals(const std::string& path) {
   return true;
 }
 
+// The link of either kind that `status` tells of, through which SQLite would write into another
+// file; "" for anything else.
+const char* LinkOf(const struct stat& status) {
+  if (S_ISLNK(status.st_mode)) return "a symbolic link";
+  if (S_ISREG(status.st_mode) && status.st_nlink > 1) {
+    return "a hard link, one more name of a file that has another";
+  }
+  return "";
+}
+
 // What stands at `path` where SQLite would write through it; "" when nothing is there or a regular
 // file without another name. A name that cannot be looked at cannot be opened either.
 const char* ForeignEntryAt(const std::string& path) {
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return "";
-  if (S_ISLNK(status.st_mode)) return "a symbolic link";
+  if (const char* link = LinkOf(status); *link != '\0') return link;
   if (S_ISDIR(status.st_mode)) return "a folder";
   if (!S_ISREG(status.st_mode)) return "a pipe, a device or a socket";
-  if (status.st_nlink > 1) return "a hard link, one more name of a file that has another";
   return "";
 }
 
@@ -57,11 +66,11 @@ int CheckOwnDatabase(const std::string& path, SourceLocation where) {
   // Anything else that is no regular file the opening tells in its own words.
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return kOk;
-  if (!S_ISLNK(status.st_mode) && !(S_ISREG(status.st_mode) && status.st_nlink > 1)) return kOk;
-  const char* entry = ForeignEntryAt(path);
+  const char* link = LinkOf(status);
+  if (*link == '\0') return kOk;
   return Fail(kErrorOpenDatabase,
               {"Database {%s} is %s: it was not opened, and the folder is as it was", where}, path,
-              entry);
+              link);
 }
 
 bool RemoveFile(const std::string& path) {
