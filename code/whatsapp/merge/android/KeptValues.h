@@ -25,14 +25,7 @@ class KeptValues {
     values_.push_back(value);
   }
   void Add(std::span<const Value> values) {
-    const size_t first = values_.size();
-    values_.insert(values_.end(), values.begin(), values.end());
-    for (size_t i = first; i < values_.size(); ++i) {
-      const Value& value = values_[i];
-      if (!value.IsText() && !value.IsBlob()) continue;
-      views_.push_back({i, bytes_.size(), value.content().size()});
-      bytes_.append(value.content());
-    }
+    for (const Value& value : values) Add(value);
   }
 
   size_t size() const { return values_.size(); }

@@ -317,11 +317,8 @@ int SideTableCopier::QueueFirstRow(const Row& row, const char* kept) {
   }
   for (const int position : queued_positions_) {
     const Value value = row.at(position);
-    if (table_.options.empty_text_as_null && value.IsText() && value.content().empty()) {
-      queued_.Add(Value());
-    } else {
-      queued_.Add(value);
-    }
+    queued_.Add(NullIf(
+        table_.options.empty_text_as_null && value.IsText() && value.content().empty(), value));
   }
   return queued_.size() == kRowsPerWrite * queued_positions_.size() ? Flush() : kOk;
 }
