@@ -102,6 +102,10 @@ Lines EveryRow(const std::string& database) {
   return every_row;
 }
 
+std::string RefusingTrigger(const std::string& write) {
+  return "CREATE TRIGGER refuse BEFORE " + write + " BEGIN SELECT RAISE(ABORT, 'no'); END";
+}
+
 int64_t SelectInt(const std::string& database, const std::string& sql) {
   return std::stoll(Select(database, sql).at(0));
 }

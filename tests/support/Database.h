@@ -24,6 +24,10 @@ Lines EveryRow(const std::string& database);
 // strict reader, or the iOS app, fails on.
 Lines InvalidTexts(const std::string& database);
 
+// SQL that makes a database refuse each `write` of a table (as "INSERT ON jid"), as a full disk or
+// a damaged page would fail it.
+std::string RefusingTrigger(const std::string& write);
+
 // The one number that a query gives.
 int64_t SelectInt(const std::string& database, const std::string& sql);
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "interface/lib_quendal.h"
+#include "tests/support/Files.h"
 
 namespace quendal::test {
 namespace {
@@ -56,5 +58,26 @@ std::function<void(size_t)> StopAtReport(size_t report) {
 }
 
 JobRun RunJobAndStopAt(const Job& job, size_t report) { return RunJob(job, StopAtReport(report)); }
+
+void ExpectLinkAtStoreRefused(const Job& job, const std::string& store,
+                              const std::string& elsewhere) {
+  std::filesystem::rename(store, elsewhere);
+  const std::string before = ReadFile(elsewhere);
+  for (const bool is_symbolic : {true, false}) {
+    SCOPED_TRACE(is_symbolic ? "a symbolic link" : "a hard link");
+    std::filesystem::remove(store);
+    is_symbolic ? std::filesystem::create_symlink(elsewhere, store)
+                : std::filesystem::create_hard_link(elsewhere, store);
+    const CapturedLog log;
+
+    EXPECT_EQ(RunJob(job).code, QN_ERROR_OPEN_DATABASE);
+
+    EXPECT_NE(log.text().find(is_symbolic ? "is a symbolic link" : "is a hard link"),
+              std::string::npos)
+        << log.text();
+    EXPECT_TRUE(ReadFile(elsewhere) == before);
+    EXPECT_FALSE(std::filesystem::exists(store + "-wal"));
+  }
+}
 
 }  // namespace quendal::test

@@ -43,4 +43,10 @@ std::function<void(size_t)> StopAtReport(size_t report);
 
 JobRun RunJobAndStopAt(const Job& job, size_t report);
 
+// Moves `store`, a database that `job` writes into where it stands, to `elsewhere`, and puts a link
+// of each kind at its name: the job must refuse each with 1300, say why, and leave the file that
+// the link names as it was, with no log beside it.
+void ExpectLinkAtStoreRefused(const Job& job, const std::string& store,
+                              const std::string& elsewhere);
+
 }  // namespace quendal::test

@@ -145,9 +145,6 @@ TEST_F(AndroidMergeTest, TakesTheLogThatAKilledRunLeftBesideTheTransfer) {
 }
 
 TEST_F(AndroidMergeTest, AFailureInAnyStepLeavesTheTransferAsItWas) {
-  const auto refuse = [](const std::string& write) {
-    return "CREATE TRIGGER refuse BEFORE " + write + " BEGIN SELECT RAISE(ABORT, 'no'); END";
-  };
   const struct {
     std::string on_phone;
     std::string on_transfer;
@@ -161,9 +158,9 @@ TEST_F(AndroidMergeTest, AFailureInAnyStepLeavesTheTransferAsItWas) {
       {"DROP TABLE call_log_participant_v2", "", 1304, "Merge call pariticipant failed!!!"},
       {"ALTER TABLE labels DROP COLUMN hidden", "", 1304, "Search labels Failed"},
       {"", "DROP TABLE call_log", 1304, "Get Last call_log ID Failed!!!"},
-      {"", refuse("INSERT ON jid"), 1306, "Merge Member failed."},
-      {"", refuse("UPDATE ON chat"), 1307, "Update chat info failed!"},
-      {"", refuse("INSERT ON labeled_jid"), 1306, "Merge label failed."},
+      {"", RefusingTrigger("INSERT ON jid"), 1306, "Merge Member failed."},
+      {"", RefusingTrigger("UPDATE ON chat"), 1307, "Update chat info failed!"},
+      {"", RefusingTrigger("INSERT ON labeled_jid"), 1306, "Merge label failed."},
   };
   Write(Generate({.messages = 10, .is_business = true}),
         Generate({.messages = 60, .is_business = true, .first_chat = 3, .seed = 1}));
@@ -190,15 +187,13 @@ TEST_F(AndroidMergeTest, AFailureInAnyStepLeavesTheTransferAsItWas) {
 
 // A twin's side row is added or written into its held row by one insert, whichever it needs.
 TEST_F(AndroidMergeTest, ATwinsSideRowThatCannotBeWrittenEndsTheMergeAndLeavesTheTransferAsItWas) {
-  const auto refuse = [](const std::string& write) {
-    return "CREATE TRIGGER refuse BEFORE " + write + " BEGIN SELECT RAISE(ABORT, 'no'); END";
-  };
   const struct {
     std::string on_transfer;
     const char* what;
   } cases[] = {
-      {"UPDATE message_media SET mime_type = 'x';" + refuse("UPDATE ON message_media"), "changed"},
-      {"DELETE FROM message_media;" + refuse("INSERT ON message_media"), "added"},
+      {"UPDATE message_media SET mime_type = 'x';" + RefusingTrigger("UPDATE ON message_media"),
+       "changed"},
+      {"DELETE FROM message_media;" + RefusingTrigger("INSERT ON message_media"), "added"},
   };
   const History history = Generate({.messages = 60});
   Write(history, history);
@@ -356,22 +351,7 @@ TEST_F(AndroidMergeTest, RefusesAnAccountThatIsNotThePhonesOwnNumber) {
 // would write into the file that the link names.
 TEST_F(AndroidMergeTest, RefusesALinkAtTheStoreThatItWritesInto) {
   Write();
-  const std::string elsewhere = folder_ / "elsewhere.db";
-  std::filesystem::rename(transfer_, elsewhere);
-  const std::string before = ReadFile(elsewhere);
-  for (const bool is_symbolic : {true, false}) {
-    SCOPED_TRACE(is_symbolic ? "a symbolic link" : "a hard link");
-    std::filesystem::remove(transfer_);
-    is_symbolic ? std::filesystem::create_symlink(elsewhere, transfer_)
-                : std::filesystem::create_hard_link(elsewhere, transfer_);
-    const CapturedLog log;
-
-    EXPECT_EQ(RunJob(MergeJob()).code, QN_ERROR_OPEN_DATABASE);
-
-    EXPECT_THAT(log.text(), HasSubstr(is_symbolic ? "is a symbolic link" : "is a hard link"));
-    EXPECT_TRUE(ReadFile(elsewhere) == before);
-    EXPECT_FALSE(std::filesystem::exists(transfer_ + "-wal"));
-  }
+  ExpectLinkAtStoreRefused(MergeJob(), transfer_, folder_ / "elsewhere.db");
 }
 
 TEST_F(AndroidMergeTest, RunsFromTheHostProgram) {

@@ -115,22 +115,7 @@ TEST_F(IosMergeJob, ReadsThePhonesNewestRowsFromItsBackupsOwnWal) {
 // would write into the file that the link names.
 TEST_F(IosMergeJob, RefusesALinkAtTheStoreThatItWritesInto) {
   Write();
-  const std::string elsewhere = folder_ / "elsewhere.sqlite";
-  std::filesystem::rename(transfer_, elsewhere);
-  const std::string before = ReadFile(elsewhere);
-  for (const bool is_symbolic : {true, false}) {
-    SCOPED_TRACE(is_symbolic ? "a symbolic link" : "a hard link");
-    std::filesystem::remove(transfer_);
-    is_symbolic ? std::filesystem::create_symlink(elsewhere, transfer_)
-                : std::filesystem::create_hard_link(elsewhere, transfer_);
-    const CapturedLog log;
-
-    EXPECT_EQ(RunJob(MergeJob()).code, QN_ERROR_OPEN_DATABASE);
-
-    EXPECT_THAT(log.text(), HasSubstr(is_symbolic ? "is a symbolic link" : "is a hard link"));
-    EXPECT_TRUE(ReadFile(elsewhere) == before);
-    EXPECT_FALSE(std::filesystem::exists(transfer_ + "-wal"));
-  }
+  ExpectLinkAtStoreRefused(MergeJob(), transfer_, folder_ / "elsewhere.sqlite");
 }
 
 TEST_F(IosMergeJob, ReportsEachStoreAndCannotBeStopped) {
@@ -199,9 +184,6 @@ TEST_F(IosMergeJob, RefusesABusinessConversionOfTheOlderConverter) {
 }
 
 TEST_F(IosMergeJob, AFailureInAnyStoreLeavesAllAsTheyWere) {
-  const auto refuse = [](const std::string& change) {
-    return "CREATE TRIGGER refuse BEFORE " + change + " BEGIN SELECT RAISE(ABORT, 'no'); END";
-  };
   const std::string chats = InOutput(kWhatsAppBusiness.chat_db);
   const std::string labels = InOutput(ios_whatsapp_business_label_db);
   const std::string calls = InOutput(kWhatsAppBusiness.call_history_db);
@@ -220,14 +202,15 @@ TEST_F(IosMergeJob, AFailureInAnyStoreLeavesAllAsTheyWere) {
        "{ZWAMESSAGEDATAITEM.ZMESSAGE}"},
       {JoinPath(backup_, "Manifest.db"), "DROP TABLE Files", kErrorPrepare,
        "Manifest.db} is empty or damaged and lists no file: make a new backup"},
-      {chats, refuse("UPDATE ON ZWAMESSAGE"), kErrorQuery, "Get Message failed."},
-      {chats, refuse("UPDATE ON ZWACHATSESSION"), kErrorQuery, "Get Message failed."},
-      {chats, refuse("INSERT ON ZWACHATSESSION"), kErrorWrite, "Merge chat info failed."},
-      {chats, refuse("UPDATE ON Z_PRIMARYKEY"), kErrorQuery, "Merge primary key failed."},
+      {chats, RefusingTrigger("UPDATE ON ZWAMESSAGE"), kErrorQuery, "Get Message failed."},
+      {chats, RefusingTrigger("UPDATE ON ZWACHATSESSION"), kErrorQuery, "Get Message failed."},
+      {chats, RefusingTrigger("INSERT ON ZWACHATSESSION"), kErrorWrite, "Merge chat info failed."},
+      {chats, RefusingTrigger("UPDATE ON Z_PRIMARYKEY"), kErrorQuery, "Merge primary key failed."},
       {labels, "DROP TABLE ZWASMBLABEL", kErrorPrepare, "Get Last SMB Label Failed!!!"},
-      {labels, refuse("INSERT ON Z_1PROXIES"), kErrorWrite, "Merge 1labels failed!!!"},
+      {labels, RefusingTrigger("INSERT ON Z_1PROXIES"), kErrorWrite, "Merge 1labels failed!!!"},
       {calls, "DROP TABLE Z_PRIMARYKEY", kErrorPrepare, "Search Primary Key Before Merge Failed"},
-      {calls, refuse("INSERT ON ZWACDCALLEVENT"), kErrorWrite, "Merge cd call event failed!!!"},
+      {calls, RefusingTrigger("INSERT ON ZWACDCALLEVENT"), kErrorWrite,
+       "Merge cd call event failed!!!"},
   };
   for (const auto& [file, sql, code, log_line] : cases) {
     SCOPED_TRACE(sql);

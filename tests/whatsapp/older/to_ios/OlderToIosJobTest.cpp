@@ -267,8 +267,7 @@ TEST_F(OlderToIos, FailsWhenALateStepCannotWrite) {
                                                   {"UPDATE ON ZWACHATSESSION", kErrorUpdate}};
   for (const auto& [change, code] : refusals) {
     constexpr size_t kAfterMessages = 6;
-    const std::string trigger =
-        Concat("CREATE TRIGGER t BEFORE ", change, " BEGIN SELECT RAISE(ABORT, 'no'); END");
+    const std::string trigger = RefusingTrigger(change);
     const JobRun run = RunJob(OlderJob(), [&](size_t report) {
       if (report == kAfterMessages) RunSql(UnfinishedPath(store()), trigger);
     });
