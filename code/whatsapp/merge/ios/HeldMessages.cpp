@@ -53,12 +53,13 @@ int HeldMessages::ChangedColumns<Record>::Queue(Record&& record, const Record& h
   const uint64_t changed = ChangedColumnsOf(record, held);
   if (changed == 0) return kOk;
   if ((changed & ~batched_columns_) != 0) {
-    RETURN_IF_ERROR(Flush());
     // Each column costs every row of a batch, so one that few rows differ in may cost more than
-    // it spares.
+    // it spares. The rows queued before are set first, as the rows come.
     if (std::popcount(batched_columns_ | changed) > kMostBatchedColumns) {
+      RETURN_IF_ERROR(Flush());
       return SetRow(record, changed);
     }
+    // The rows queued so far set none of the new columns, which their bits tell the statement.
     batched_columns_ |= changed;
     batches_ = {};
   }
