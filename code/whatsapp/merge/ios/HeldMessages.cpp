@@ -88,7 +88,7 @@ int HeldMessages::ChangedColumns<Record>::Flush() {
 // twin never sets, tells which of the columns it sets.
 template <class Record>
 int HeldMessages::ChangedColumns<Record>::SetBatch(std::span<const Queued> rows) {
-  auto& [batch, is_null_bound] = batches_[std::countr_zero(rows.size())];
+  SQLite3Stmt& batch = batches_[std::countr_zero(rows.size())];
   if (batch.stmt == nullptr) {
     std::string names;
     std::string sets;
@@ -108,22 +108,18 @@ int HeldMessages::ChangedColumns<Record>::SetBatch(std::span<const Queued> rows)
     RETURN_IF_ERROR(
         Prepare(batch, Concat("INSERT INTO ", table_, " (Z_PK, Z_OPT", names, ") VALUES ", values,
                               " ON CONFLICT(Z_PK) DO UPDATE SET ", sets)));
-    is_null_bound.assign(sqlite3_bind_parameter_count(batch.stmt) + 1, true);
   }
-  // The values last through the step, so SQLite need not copy them. SQLite keeps a NULL bound
-  // from the batch before, as most of them are.
+  // The values last through the step, so SQLite need not copy them. A number or NULL bound in the
+  // batch before at the same place stays bound, as most of them are.
   int position = 0;
   for (const auto& [record, changed] : rows) {
-    if (batch.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
-    if (batch.Bind(++position, static_cast<int64_t>(changed)) != SQLITE_OK) return kErrorBind;
+    if (batch.BindUnlessBound(++position, record.key) != SQLITE_OK) return kErrorBind;
+    if (batch.BindUnlessBound(++position, changed) != SQLITE_OK) return kErrorBind;
     for (size_t i = 0; i < columns_.size(); ++i) {
       const uint64_t bit = uint64_t{1} << i;
       if (!(batched_columns_ & bit)) continue;
       const Value value = changed & bit ? columns_[i].value(record) : Value();
-      ++position;
-      if (value.IsNull() && is_null_bound[position]) continue;
-      if (batch.Bind(position, value, SQLITE_STATIC) != SQLITE_OK) return kErrorBind;
-      is_null_bound[position] = value.IsNull();
+      if (batch.BindUnlessBound(++position, value) != SQLITE_OK) return kErrorBind;
     }
   }
   // Should a held row be gone after all, the merge fails rather than leave a row of the batch.

@@ -154,11 +154,7 @@ class HeldMessages {
     std::vector<Queued> queued_;
     uint64_t batched_columns_ = 0;  // Those that the batch statements set.
     // A statement for each number of rows that a batch may have, a power of 2, by its exponent.
-    struct Batch {
-      SQLite3Stmt statement;
-      std::vector<bool> is_null_bound;  // By its positions.
-    };
-    std::array<Batch, std::bit_width(kRowsPerStatement)> batches_;
+    std::array<SQLite3Stmt, std::bit_width(kRowsPerStatement)> batches_;
     std::unordered_map<uint64_t, SQLite3Stmt> one_row_;  // By the bits of the columns.
   };
 
