@@ -183,8 +183,8 @@ HeldMessages::HeldMessages(StorePair& store)
              Concat("SELECT Z_PK, ZSORT, ZLASTSESSION, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
                     " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? AND ZCHATSESSION = ?")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
-      medium_(store.transfer, Concat("SELECT Z_PK, ZMESSAGE, ", kMediaColumns,
-                                     " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
+      medium_(store.transfer,
+              Concat("SELECT ZMESSAGE, ", kMediaColumns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
       give_medium_(store.transfer, "UPDATE ZWAMESSAGE SET ZMEDIAITEM = ? WHERE Z_PK = ?"),
       rewrite_(store.transfer, "ZWAMESSAGE", TwinMessageColumns()),
       rewrite_medium_(store.transfer, "ZWAMEDIAITEM", TwinMediumColumns()) {}
@@ -291,7 +291,7 @@ int HeldMessages::MediumOf(int64_t item, const WAMedia*& medium) {
   if (rewrite_medium_.IsQueued(item)) RETURN_IF_ERROR(rewrite_medium_.Flush());
   return medium_.FirstRow({item}, [&](const ResultRow& row) {
     ReadMedium(row, medium_read_);
-    medium_read_.key = row["Z_PK"].Int();
+    medium_read_.key = item;
     medium_read_.message = row["ZMESSAGE"].Int();
     medium = &medium_read_;
   });
