@@ -17,15 +17,17 @@ class KeptValues {
  public:
   void reserve(size_t values) { values_.reserve(values); }
 
-  void Add(const Value& value) {
-    if (value.IsText() || value.IsBlob()) {
-      views_.push_back({values_.size(), bytes_.size(), value.content().size()});
-      bytes_.append(value.content());
-    }
-    values_.push_back(value);
-  }
+  void Add(const Value& value) { Add(std::span(&value, 1)); }
+  // A run of values in one append.
   void Add(std::span<const Value> values) {
-    for (const Value& value : values) Add(value);
+    for (size_t at = values_.size(); const Value& value : values) {
+      if (value.IsText() || value.IsBlob()) {
+        views_.push_back({at, bytes_.size(), value.content().size()});
+        bytes_.append(value.content());
+      }
+      ++at;
+    }
+    values_.insert(values_.end(), values.begin(), values.end());
   }
 
   size_t size() const { return values_.size(); }

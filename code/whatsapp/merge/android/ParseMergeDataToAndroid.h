@@ -91,8 +91,8 @@ class ParseMergeDataToAndroid {
   int FindPlaces();
   int ReadPage(std::span<const Place> page);
   int TakeMessage(WAMessage message, int64_t old_sender, WAChat& chat);
-  int TakeTwin(WAMessage message, int64_t old_sender, const WhatsappStandardAndroid::HeldTwin& held,
-               bool is_of_copied_type, WAChat& chat);
+  int TakeTwin(WAMessage& message, int64_t old_sender,
+               const WhatsappStandardAndroid::HeldTwin& held, bool is_of_copied_type, WAChat& chat);
 
   WhatsappStandardAndroid::AndroidData& data_;
   PreparedQuery message_query_;

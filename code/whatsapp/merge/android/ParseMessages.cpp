@@ -225,7 +225,7 @@ int ParseMergeDataToAndroid::TakeMessage(WAMessage message, int64_t old_sender, 
   HeldTwin twin;
   RETURN_IF_ERROR(held_.FindTwin(message, chat_keys_, twin));
   if (twin.row_id != kNoId) {
-    return TakeTwin(std::move(message), old_sender, twin, is_of_copied_type, chat);
+    return TakeTwin(message, old_sender, twin, is_of_copied_type, chat);
   }
 
   const auto leave_out = [&](std::string_view what) {
@@ -249,7 +249,7 @@ int ParseMergeDataToAndroid::TakeMessage(WAMessage message, int64_t old_sender, 
 // The held row takes the phone's values. A type that the merge does not copy lives in side tables
 // that the transfer lacks, so the held row stays as it is, with its star; where a conversion made
 // it another type, such as a text, the phone's kind stays behind.
-int ParseMergeDataToAndroid::TakeTwin(WAMessage message, int64_t old_sender, const HeldTwin& held,
+int ParseMergeDataToAndroid::TakeTwin(WAMessage& message, int64_t old_sender, const HeldTwin& held,
                                       bool is_of_copied_type, WAChat& chat) {
   if (!is_of_copied_type) {
     if (held.message_type != message.message_type) {
@@ -263,7 +263,7 @@ int ParseMergeDataToAndroid::TakeTwin(WAMessage message, int64_t old_sender, con
   const Newest was = held_.NewestOf(chat.new_id);
   const Newest now{message.timestamp, held.sort_id, held.row_id};
   bool is_changed = false;
-  RETURN_IF_ERROR(twin_row_.Take(std::move(message), old_sender, held, is_changed));
+  RETURN_IF_ERROR(twin_row_.Take(message, old_sender, held, is_changed));
   if (!is_changed) return kOk;
   chat.has_changes = true;
   if (was.row_id == held.row_id && now < was) chat.is_newest_unknown = true;

@@ -90,6 +90,12 @@ int64_t ProgressOf(int64_t status) {
 // share their pages. More gained no time, and cost memory.
 constexpr size_t kRewritesHeldBack = 16384;
 
+// Of a rewrite: the values that the row takes, and its id.
+constexpr size_t kRewriteWidth =
+    std::ranges::count_if(kMessageColumns,
+                          [](const TwinColumn& column) { return column.side != Side::kHeld; }) +
+    1;
+
 enum class Guard { kNone, kWhereAnyDiffers };
 
 std::string UpdateSql(Guard guard) {
@@ -112,25 +118,33 @@ std::string UpdateSql(Guard guard) {
   return Concat(update, " AND (", columns, ") IS NOT (", values, ")");
 }
 
+// Where FillMessage puts the values of a copy: each column that a rewrite sets in its place there.
+struct RewriteValues {
+  void Set(Column column, Value value) {
+    const int slot = slots.Find(column);
+    if (slot != ColumnPositions::kAbsent) values[slot] = value;
+  }
+
+  const ColumnPositions& slots;
+  std::span<Value> values;
+};
+
 }  // namespace
 
 TwinRow::TwinRow(AndroidData& data)
     : data_(data),
       update_message_(data.transfer_db_, {UpdateSql(Guard::kWhereAnyDiffers)}),
-      rewrite_message_(data.transfer_db_, {UpdateSql(Guard::kNone)}) {
+      rewrite_message_(data.transfer_db_, {UpdateSql(Guard::kNone)}),
+      values_(kRewriteWidth) {
   for (const TwinTable& table : kSideTables) {
     side_tables_.push_back(SideTableCopier::Of(data, table.name));
   }
-  // A copy sets the same columns in the same order each time, so each keeps its place in `copy_`.
-  FillMessage(WAMessage{}, copy_);
-  for (const TwinColumn& column : kMessageColumns) {
-    int position = 0;
-    while (copy_.name(position) != column.name.name()) ++position;
-    positions_.push_back(position);
+  for (int slot = 0; const TwinColumn& column : kMessageColumns) {
+    if (column.side != Side::kHeld) slots_.Set(column.name, slot++);
   }
 }
 
-int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, bool& is_changed) {
+int TwinRow::Take(WAMessage& phone, int64_t old_sender, const HeldTwin& held, bool& is_changed) {
   phone.new_id = held.row_id;
   // The phone's sender, also none; the held one's where the phone names one that it lacks.
   phone.sender_jid_row_id = kNoId;
@@ -138,43 +152,40 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
     const int64_t sender = data_.CarryJid(old_sender);
     phone.sender_jid_row_id = sender != kNoId ? sender : held.sender_jid_row_id;
   }
-  copy_.Clear();
-  FillMessage(phone, copy_);
+  // FillMessage sets each column, so that no value of the twin before stays.
+  RewriteValues copy{slots_, values_};
+  FillMessage(phone, copy);
 
-  values_.clear();
   bool is_surely_changed = false;
-  for (size_t i = 0; i < std::size(kMessageColumns); ++i) {
-    const TwinColumn& column = kMessageColumns[i];
-    const Value copied = copy_.at(positions_[i]);
+  auto value = values_.begin();
+  for (const TwinColumn& column : kMessageColumns) {
     switch (column.side) {
       case Side::kHeld:
         continue;
       case Side::kPhone:
-        values_.push_back(copied);
         break;
       case Side::kFurtherOn:
-        values_.push_back(phone.from_me && ProgressOf(held.status) > ProgressOf(phone.status)
-                              ? held.status
-                              : phone.status);
+        if (phone.from_me && ProgressOf(held.status) > ProgressOf(phone.status)) {
+          *value = held.status;
+        }
         break;
       case Side::kEither:
-        values_.push_back(phone.starred == 0 && held.starred != 0 ? held.starred : phone.starred);
+        if (phone.starred == 0 && held.starred != 0) *value = held.starred;
         break;
       case Side::kHeldWhereBothDiffer:
         if (!phone.IsEvent() && !held.is_phone_text && !held.text.empty() &&
             !phone.text_data.empty() && !IsSameText(held.text, phone.text_data)) {
           data_.left_out_.Add("texts that differ on the phone, kept as converted");
-          values_.push_back(held.text);
-        } else {
-          values_.push_back(copied);
+          *value = held.text;
         }
         break;
     }
-    if (column.noted != nullptr && (held.*column.noted).IsSurelyNot(values_.back())) {
+    if (column.noted != nullptr && (held.*column.noted).IsSurelyNot(*value)) {
       is_surely_changed = true;
     }
+    ++value;
   }
-  values_.push_back(held.row_id);
+  *value = held.row_id;
   // A row that surely changes spares SQLite comparing every column first, and can wait.
   if (is_surely_changed) {
     is_changed = true;
@@ -189,16 +200,6 @@ int TwinRow::Take(WAMessage phone, int64_t old_sender, const HeldTwin& held, boo
   }
   return kOk;
 }
-
-namespace {
-
-// Of a rewrite: the values that the row takes, and its id.
-constexpr size_t kRewriteWidth =
-    std::ranges::count_if(kMessageColumns,
-                          [](const TwinColumn& column) { return column.side != Side::kHeld; }) +
-    1;
-
-}  // namespace
 
 int TwinRow::HoldBack() {
   if (held_back_.empty()) held_back_.reserve(kRewritesHeldBack * kRewriteWidth);

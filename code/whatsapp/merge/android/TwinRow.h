@@ -22,9 +22,10 @@ class TwinRow {
   explicit TwinRow(AndroidData& data);
 
   // Writes into `held.row_id` the values of the phone's `phone`, whose kinds are set, that the
-  // row that stays takes. `old_sender` is the phone's own id of its sender. `is_changed` tells
-  // whether the message row changed. A message row that surely changes is written by Flush.
-  [[nodiscard]] int Take(WAMessage phone, int64_t old_sender, const HeldTwin& held,
+  // row that stays takes, and renumbers `phone` for it. `old_sender` is the phone's own id of its
+  // sender. `is_changed` tells whether the message row changed. A message row that surely changes
+  // is written by Flush.
+  [[nodiscard]] int Take(WAMessage& phone, int64_t old_sender, const HeldTwin& held,
                          bool& is_changed);
 
   // Writes the message rows that Take held back, in the order in which the held rows lie, and the
@@ -40,9 +41,8 @@ class TwinRow {
   PreparedQuery update_message_;   // Where any value differs.
   PreparedQuery rewrite_message_;  // Whatever the held row holds.
   std::vector<SideTableCopier> side_tables_;
-  Row copy_;                    // The message row that a copy would write.
-  std::vector<int> positions_;  // Of each of its columns in `copy_`.
-  std::vector<Value> values_;   // For `update_message_`.
+  ColumnPositions slots_;      // Of each column that a rewrite sets, in `values_`.
+  std::vector<Value> values_;  // Of a rewrite, as many as `update_message_` binds.
   // The rewrites held back: the values that `rewrite_message_` binds for each, and each one's held
   // row.
   KeptValues held_back_;
