@@ -49,14 +49,18 @@ int PreparedQuery::Start(std::span<const Value> arguments, sqlite3_destructor_ty
   // not find any of them in its place.
   if (is_bound_as_given_ && statement_.stmt != nullptr &&
       std::ssize(arguments) < sqlite3_bind_parameter_count(statement_.stmt)) {
-    sqlite3_clear_bindings(statement_.stmt);
+    statement_.ClearBindings();
   }
   is_bound_as_given_ = destructor == SQLITE_STATIC;
   int position = 0;
   for (const Value& argument : arguments) {
-    if (statement_.Bind(++position, argument, destructor) == SQLITE_OK) continue;
+    // A number or NULL that such a run left bound at its place stays bound, as a run of many often
+    // repeats it.
+    const int rc = is_bound_as_given_ ? statement_.BindUnlessBound(++position, argument)
+                                      : statement_.Bind(++position, argument, destructor);
+    if (rc == SQLITE_OK) continue;
     // Nor may a run cut short leave any of the values before it.
-    sqlite3_clear_bindings(statement_.stmt);
+    statement_.ClearBindings();
     is_bound_as_given_ = false;
     return kErrorBind;
   }

@@ -68,6 +68,11 @@ class SQLite3Stmt {
     }
     return rc;
   }
+  // Binds NULL at every place.
+  int ClearBindings() {
+    bound_.clear();
+    return stmt == nullptr ? SQLITE_OK : sqlite3_clear_bindings(stmt);
+  }
   int BindText(int pos, const std::string& text, sqlite3_destructor_type destructor,
                bool null_if_empty);
   int BindInt(int pos, int value, bool null_if_zero);
