@@ -1,6 +1,7 @@
 #include "whatsapp/merge/android/HeldMessages.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/TimeUtil.h"
 #include "common/Unicode.h"
@@ -23,6 +24,14 @@ bool IsSameKind(int64_t type, int64_t action, int64_t other_type, int64_t other_
   return KindOfAndroidMessage(type, action, false) ==
              KindOfAndroidMessage(other_type, other_action, false) &&
          MediaTypeOfAndroidType(type) == MediaTypeOfAndroidType(other_type);
+}
+
+// Whether `value`, the column `column` of `row`, is a text that reads whole: one with a NUL in it
+// reads only as far as the NUL.
+bool IsWholeText(const ResultRow& row, Column column, const Value& value) {
+  const int position = row.PositionOf(column);
+  return value.IsText() &&
+         std::cmp_equal(sqlite3_column_bytes(row.statement(), position), value.content().size());
 }
 
 }  // namespace
@@ -101,16 +110,19 @@ int HeldMessages::TextOf(const HeldRow& held, std::string_view phone_text,
 
 int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin) {
   RETURN_IF_ERROR(by_key_.BuildOnce(all_, [&](const ResultRow& row) {
-    const std::string_view key_id = row["key_id"].TextView();
+    constexpr Column kKeyId = "key_id";
+    const Value key = row[kKeyId];
+    const std::string_view key_id = key.TextView();
     const std::string_view text = row["text_data"].TextView();
     const Value timestamp = row["timestamp"];
     const Value receipt_server_timestamp = row["receipt_server_timestamp"];
+    const Value sort_id = row["sort_id"];
     const HeldRow& held = rows_.emplace_back(
         HeldRow{.row_id = row["_id"].Int(),
                 .chat = row["chat_row_id"].Int(),
                 .timestamp = timestamp.Int(),
                 .receipt_server_timestamp = receipt_server_timestamp.Int(),
-                .sort_id = row["sort_id"].Int(),
+                .sort_id = sort_id.Int(),
                 .sender_jid_row_id = row["sender_jid_row_id"].Int(),
                 .message_type = row["message_type"].Int(),
                 .status = row["status"].Int(),
@@ -121,7 +133,8 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
                 .timestamp_kind = NotedInt::KindOf(timestamp),
                 .receipt_server_timestamp_kind = NotedInt::KindOf(receipt_server_timestamp),
                 .from_me = row["from_me"].Int() == 1,
-                .has_text = !text.empty()});
+                .has_text = !text.empty(),
+                .has_plain_references = IsWholeText(row, kKeyId, key) && sort_id.IsInt()});
     keys_.append(key_id);
     Newest& newest = newest_[held.chat];
     newest = std::max(newest, {held.timestamp, held.sort_id, held.row_id});
@@ -151,6 +164,7 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
                        .message_type = held.message_type,
                        .status = held.status,
                        .starred = held.starred,
+                       .has_plain_references = held.has_plain_references,
                        .timestamp = {held.timestamp, held.timestamp_kind},
                        .receipt_server_timestamp = {held.receipt_server_timestamp,
                                                     held.receipt_server_timestamp_kind}};

@@ -73,6 +73,9 @@ struct HeldTwin {
   int64_t starred = 0;
   std::string text;            // In `text_data`, or else a converted caption; not where:
   bool is_phone_text = false;  // It is the phone's text, as its hash tells.
+  // Its key id is a text and its place an integer, as a copy of the phone's message holds them
+  // once it has the held one's id and place.
+  bool has_plain_references = false;
   // The columns that a round trip changes most often, by which a twin's row is known to change
   // without comparing every column.
   NotedInt timestamp;
@@ -125,6 +128,7 @@ class HeldMessages {
     NotedInt::Kind receipt_server_timestamp_kind;
     bool from_me;
     bool has_text;
+    bool has_plain_references;
     bool is_taken = false;  // Each held message stands for one of the phone's at most.
   };
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <span>
+#include <string>
+
+#include "sqlite/SqliteUtil.h"
 
 namespace quendal::WhatsappStandardAndroid {
 namespace {
@@ -90,32 +94,68 @@ int64_t ProgressOf(int64_t status) {
 // share their pages. More gained no time, and cost memory.
 constexpr size_t kRewritesHeldBack = 16384;
 
-// Of a rewrite: the values that the row takes, and its id.
-constexpr size_t kRewriteWidth =
-    std::ranges::count_if(kMessageColumns,
-                          [](const TwinColumn& column) { return column.side != Side::kHeld; }) +
-    1;
+// A rewrite holds a value of each column, in the order of kMessageColumns: the held one's
+// references and the values that the row takes.
+constexpr size_t kRewriteWidth = std::size(kMessageColumns);
+constexpr int kIdSlot =
+    std::ranges::find(kMessageColumns, Column("_id").hash(),
+                      [](const TwinColumn& column) { return column.name.hash(); }) -
+    std::begin(kMessageColumns);
+
+// Rewrites of whole rows written at once, so that they share what SQLite spends on a statement
+// beyond its rows.
+constexpr size_t kRowsPerReplace = 32;
 
 enum class Guard { kNone, kWhereAnyDiffers };
 
+// Sets the columns that a twin's row takes, binding a rewrite's values by their places.
 std::string UpdateSql(Guard guard) {
   std::string columns;
   std::string values;
-  int position = 0;
-  for (const TwinColumn& column : kMessageColumns) {
+  for (size_t slot = 0; slot < kRewriteWidth; ++slot) {
+    const TwinColumn& column = kMessageColumns[slot];
     if (column.side == Side::kHeld) continue;
-    if (position++ != 0) {
-      columns += ", ";
-      values += ", ";
-    }
-    columns += column.name.name();
-    values += "?" + std::to_string(position);
+    const char* separator = columns.empty() ? "" : ", ";
+    columns += Concat(separator, column.name.name());
+    values += Concat(separator, "?", std::to_string(slot + 1));
   }
   std::string update = Concat("UPDATE message SET (", columns, ") = (", values, ") WHERE _id = ?",
-                              std::to_string(position + 1));
+                              std::to_string(kIdSlot + 1));
   if (guard == Guard::kNone) return update;
   // Where the held row holds it all, nothing is written, so that a second run changes nothing.
   return Concat(update, " AND (", columns, ") IS NOT (", values, ")");
+}
+
+// Writes `rows` rewrites whole in the place of their held rows.
+std::string ReplaceSql(size_t rows) {
+  std::string columns;
+  std::string placeholders;
+  for (const TwinColumn& column : kMessageColumns) {
+    const char* separator = columns.empty() ? "" : ", ";
+    columns += Concat(separator, column.name.name());
+    placeholders += Concat(separator, "?");
+  }
+  std::string sql =
+      Concat("INSERT OR REPLACE INTO message (", columns, ") VALUES (", placeholders, ")");
+  for (size_t i = 1; i < rows; ++i) sql += Concat(", (", placeholders, ")");
+  return sql;
+}
+
+// Whether the transfer's `message` has no column but those of kMessageColumns, and no index or
+// trigger: a whole row written in the place of one then holds, and lies, as one whose columns were
+// set, and nothing else happens.
+int IsReplaceable(SQLite3Wrapper& db, bool& is_replaceable) {
+  std::set<std::string> names;
+  RETURN_IF_ERROR(ColumnNamesOf(db, "message", names));
+  std::set<std::string> columns;
+  for (const TwinColumn& column : kMessageColumns) columns.emplace(column.name.name());
+  int64_t others = 0;
+  RETURN_IF_ERROR(db.QueryInt(
+      "SELECT count(*) FROM sqlite_master WHERE tbl_name = 'message' AND type IN ('index', "
+      "'trigger')",
+      {}, others));
+  is_replaceable = names == columns && others == 0;
+  return kOk;
 }
 
 // Where FillMessage puts the values of a copy: each column that a rewrite sets in its place there.
@@ -135,17 +175,20 @@ TwinRow::TwinRow(AndroidData& data)
     : data_(data),
       update_message_(data.transfer_db_, {UpdateSql(Guard::kWhereAnyDiffers)}),
       rewrite_message_(data.transfer_db_, {UpdateSql(Guard::kNone)}),
+      replace_messages_(data.transfer_db_, {ReplaceSql(kRowsPerReplace)}),
       values_(kRewriteWidth) {
   for (const TwinTable& table : kSideTables) {
     side_tables_.push_back(SideTableCopier::Of(data, table.name));
   }
   for (int slot = 0; const TwinColumn& column : kMessageColumns) {
-    if (column.side != Side::kHeld) slots_.Set(column.name, slot++);
+    slots_.Set(column.name, slot++);
   }
 }
 
 int TwinRow::Take(WAMessage& phone, int64_t old_sender, const HeldTwin& held, bool& is_changed) {
+  // A copy of it then names the held row's references, as it was found by its chat and key id.
   phone.new_id = held.row_id;
+  phone.sort_id = held.sort_id;
   // The phone's sender, also none; the held one's where the phone names one that it lacks.
   phone.sender_jid_row_id = kNoId;
   if (old_sender != kNoId) {
@@ -161,7 +204,6 @@ int TwinRow::Take(WAMessage& phone, int64_t old_sender, const HeldTwin& held, bo
   for (const TwinColumn& column : kMessageColumns) {
     switch (column.side) {
       case Side::kHeld:
-        continue;
       case Side::kPhone:
         break;
       case Side::kFurtherOn:
@@ -185,11 +227,10 @@ int TwinRow::Take(WAMessage& phone, int64_t old_sender, const HeldTwin& held, bo
     }
     ++value;
   }
-  *value = held.row_id;
   // A row that surely changes spares SQLite comparing every column first, and can wait.
   if (is_surely_changed) {
     is_changed = true;
-    RETURN_IF_ERROR(HoldBack());
+    RETURN_IF_ERROR(HoldBack(held));
   } else {
     RETURN_IF_ERROR(update_message_.Execute(values_, kErrorQuery));
     is_changed = data_.transfer_db_.ChangedRows() != 0;
@@ -201,9 +242,15 @@ int TwinRow::Take(WAMessage& phone, int64_t old_sender, const HeldTwin& held, bo
   return kOk;
 }
 
-int TwinRow::HoldBack() {
+int TwinRow::HoldBack(const HeldTwin& held) {
+  if (!is_replaceable_) {
+    bool is_replaceable = false;
+    RETURN_IF_ERROR(IsReplaceable(data_.transfer_db_, is_replaceable));
+    is_replaceable_ = is_replaceable;
+  }
   if (held_back_.empty()) held_back_.reserve(kRewritesHeldBack * kRewriteWidth);
-  held_back_rows_.emplace_back(values_.back().Int(), held_back_.size());
+  held_back_rows_.push_back(
+      {held.row_id, held_back_.size(), *is_replaceable_ && held.has_plain_references});
   held_back_.Add(values_);
   if (held_back_rows_.size() < kRewritesHeldBack) return kOk;
   return Flush();
@@ -212,8 +259,22 @@ int TwinRow::HoldBack() {
 int TwinRow::Flush() {
   const std::span<const Value> held_back = held_back_.View();
   std::ranges::sort(held_back_rows_);
-  for (const auto& [row_id, first] : held_back_rows_) {
-    RETURN_IF_ERROR(rewrite_message_.Execute(held_back.subspan(first, kRewriteWidth), kErrorQuery));
+  whole_rows_.clear();
+  for (const HeldBackRow& row : held_back_rows_) {
+    const std::span<const Value> values = held_back.subspan(row.first, kRewriteWidth);
+    if (!row.is_whole) {
+      RETURN_IF_ERROR(rewrite_message_.Execute(values, kErrorQuery));
+      continue;
+    }
+    whole_rows_.insert(whole_rows_.end(), values.begin(), values.end());
+    if (whole_rows_.size() < kRowsPerReplace * kRewriteWidth) continue;
+    RETURN_IF_ERROR(replace_messages_.Execute(whole_rows_, kErrorQuery));
+    whole_rows_.clear();
+  }
+  // Fewer than a batch go one by one.
+  for (size_t first = 0; first < whole_rows_.size(); first += kRewriteWidth) {
+    RETURN_IF_ERROR(rewrite_message_.Execute(std::span(whole_rows_).subspan(first, kRewriteWidth),
+                                             kErrorQuery));
   }
   held_back_.Clear();
   held_back_rows_.clear();

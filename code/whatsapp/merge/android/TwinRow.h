@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "whatsapp/merge/android/HeldMessages.h"
@@ -34,19 +34,30 @@ class TwinRow {
   [[nodiscard]] int Flush();
 
  private:
-  // Keeps the rewrite in `values_`, which ends with its held row's id, for Flush.
-  int HoldBack();
+  // A rewrite held back, whose values follow one another in `held_back_` from `first`.
+  struct HeldBackRow {
+    int64_t row_id;
+    size_t first;
+    bool is_whole;  // Every value of the row is known, so that it can be written whole.
+
+    auto operator<=>(const HeldBackRow&) const = default;
+  };
+
+  // Keeps the rewrite in `values_` of the held row `held` for Flush.
+  int HoldBack(const HeldTwin& held);
 
   AndroidData& data_;
-  PreparedQuery update_message_;   // Where any value differs.
-  PreparedQuery rewrite_message_;  // Whatever the held row holds.
+  PreparedQuery update_message_;        // Where any value differs.
+  PreparedQuery rewrite_message_;       // Whatever the held row holds.
+  PreparedQuery replace_messages_;      // Whole rows, a batch of them.
+  std::optional<bool> is_replaceable_;  // Whether the transfer's rows can be written whole.
   std::vector<SideTableCopier> side_tables_;
-  ColumnPositions slots_;      // Of each column that a rewrite sets, in `values_`.
-  std::vector<Value> values_;  // Of a rewrite, as many as `update_message_` binds.
-  // The rewrites held back: the values that `rewrite_message_` binds for each, and each one's held
-  // row.
+  ColumnPositions slots_;      // Of each column in `values_`.
+  std::vector<Value> values_;  // Of a rewrite: a value of each column.
+  // The rewrites held back, and the whole rows of a batch.
   KeptValues held_back_;
-  std::vector<std::pair<int64_t, size_t>> held_back_rows_;  // Row id and first value.
+  std::vector<HeldBackRow> held_back_rows_;
+  std::vector<Value> whole_rows_;
 };
 
 }  // namespace quendal::WhatsappStandardAndroid

@@ -170,6 +170,49 @@ TEST_F(AndroidMergeTest, GivesAHeldTwinThePhonesValuesButWhatItKnowsBetter) {
               ElementsAre("DOCUMENT"));
 }
 
+// Twins whose rows surely change are written whole, many at once, where that leaves the held row as
+// setting its columns would: a column that the merge does not know keeps its value, a trigger on
+// inserts stays silent, and a held key id or place of another kind stays as it is.
+TEST_F(AndroidMergeTest, WritesTwinsRowsWholeOnlyWhereNothingElseChanges) {
+  const struct {
+    const char* transfer;  // Run on the converted store before the merge.
+    const char* check;
+    const char* kept;
+  } cases[] = {
+      {"", "SELECT count(*) FROM message WHERE typeof(key_id) = 'text'", "42"},
+      {"ALTER TABLE message ADD COLUMN note TEXT; UPDATE message SET note = 'mine'",
+       "SELECT count(*) FROM message WHERE note = 'mine'", "42"},
+      {"CREATE TABLE inserted (id INTEGER); CREATE TRIGGER on_insert AFTER INSERT ON message "
+       "BEGIN INSERT INTO inserted VALUES (new._id); END",
+       "SELECT count(*) FROM inserted", "0"},
+      {"UPDATE message SET key_id = CAST(key_id AS BLOB) WHERE _id = 7",
+       "SELECT typeof(key_id) FROM message WHERE _id = 7", "blob"},
+      {"UPDATE message SET key_id = 'K7' || char(0) || 'x' WHERE _id = 7",
+       "SELECT hex(key_id) FROM message WHERE _id = 7", "4B370078"},
+      {"UPDATE message SET sort_id = 7.5 WHERE _id = 7",
+       "SELECT sort_id FROM message WHERE _id = 7", "7.5"},
+  };
+  const std::string forty =
+      "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 42) ";
+  for (const auto& held : cases) {
+    SCOPED_TRACE(held.transfer);
+    std::filesystem::remove_all(folder_ / "out");
+    std::filesystem::remove_all(folder_ / "phone");
+    Write();
+    RunSql(transfer_, forty + kAddMessages + "SELECT i, 1, 0, 'K' || i, 0, 'Hi', i * 1000 FROM n");
+    RunSql(transfer_, "UPDATE message SET sort_id = _id");
+    if (*held.transfer != '\0') RunSql(transfer_, held.transfer);
+    RunSql(phone_,
+           forty + kAddMessages + "SELECT i + 100, 3, 0, 'K' || i, 0, 'Hi', i * 1000 + 123 FROM n");
+
+    Merge();
+
+    EXPECT_THAT(Merged("SELECT count(*), sum(timestamp % 1000 = 123) FROM message"),
+                ElementsAre("42|40"));
+    EXPECT_THAT(Merged(held.check), ElementsAre(held.kept));
+  }
+}
+
 // A key that its chat holds once on each side names one message, whatever a conversion made of its
 // text and milliseconds; a key held twice on either side needs the rest to agree too.
 TEST_F(AndroidMergeTest, TakesAKeyHeldOnceOnEachSideForOneMessageWhateverElseDiffers) {
