@@ -1,6 +1,8 @@
 #include "whatsapp/merge/android/TwinRow.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <iterator>
 #include <set>
 #include <span>
@@ -158,16 +160,57 @@ int IsReplaceable(SQLite3Wrapper& db, bool& is_replaceable) {
   return kOk;
 }
 
-// Where FillMessage puts the values of a copy: each column that a rewrite sets in its place there.
+// The place of each column in a rewrite, by the column's hash among so many buckets that no two of
+// the columns share one: FillMessage's copy finds each place as the code compiles.
+struct Slot {
+  uint64_t hash = 0;
+  int place = -1;
+};
+
+consteval size_t BucketCount() {
+  for (size_t buckets = std::bit_ceil(kRewriteWidth);; buckets *= 2) {
+    const auto bucket = [&](const TwinColumn& column) { return column.name.hash() % buckets; };
+    bool is_apart = true;
+    for (size_t i = 0; i < kRewriteWidth; ++i) {
+      for (size_t j = i + 1; j < kRewriteWidth; ++j) {
+        is_apart = is_apart && bucket(kMessageColumns[i]) != bucket(kMessageColumns[j]);
+      }
+    }
+    if (is_apart) return buckets;
+  }
+}
+
+constexpr size_t kBuckets = BucketCount();
+constexpr auto kSlots = [] {
+  std::array<Slot, kBuckets> slots;
+  for (int place = 0; const TwinColumn& column : kMessageColumns) {
+    slots[column.name.hash() % kBuckets] = {column.name.hash(), place++};
+  }
+  return slots;
+}();
+
+// Where FillMessage puts the values of a copy: each column in its place in a rewrite.
 struct RewriteValues {
   void Set(Column column, Value value) {
-    const int slot = slots.Find(column);
-    if (slot != ColumnPositions::kAbsent) values[slot] = value;
+    const Slot& slot = kSlots[column.hash() % kBuckets];
+    if (slot.hash == column.hash()) values[slot.place] = value;
   }
 
-  const ColumnPositions& slots;
   std::span<Value> values;
 };
+
+// The columns whose value a twin's row may not take from the copy, or that tell that it surely
+// changes.
+constexpr bool IsRuled(const TwinColumn& column) {
+  return (column.side != Side::kHeld && column.side != Side::kPhone) || column.noted != nullptr;
+}
+constexpr auto kRuledSlots = [] {
+  std::array<size_t, std::ranges::count_if(kMessageColumns, IsRuled)> slots;
+  for (size_t at = 0, slot = 0; slot < kRewriteWidth; ++slot) {
+    if (IsRuled(kMessageColumns[slot])) slots[at++] = slot;
+  }
+  return slots;
+}();
 
 }  // namespace
 
@@ -179,9 +222,6 @@ TwinRow::TwinRow(AndroidData& data)
       values_(kRewriteWidth) {
   for (const TwinTable& table : kSideTables) {
     side_tables_.push_back(SideTableCopier::Of(data, table.name));
-  }
-  for (int slot = 0; const TwinColumn& column : kMessageColumns) {
-    slots_.Set(column.name, slot++);
   }
 }
 
@@ -196,36 +236,36 @@ int TwinRow::Take(WAMessage& phone, int64_t old_sender, const HeldTwin& held, bo
     phone.sender_jid_row_id = sender != kNoId ? sender : held.sender_jid_row_id;
   }
   // FillMessage sets each column, so that no value of the twin before stays.
-  RewriteValues copy{slots_, values_};
+  RewriteValues copy{values_};
   FillMessage(phone, copy);
 
   bool is_surely_changed = false;
-  auto value = values_.begin();
-  for (const TwinColumn& column : kMessageColumns) {
+  for (const size_t slot : kRuledSlots) {
+    const TwinColumn& column = kMessageColumns[slot];
+    Value& value = values_[slot];
     switch (column.side) {
       case Side::kHeld:
       case Side::kPhone:
         break;
       case Side::kFurtherOn:
         if (phone.from_me && ProgressOf(held.status) > ProgressOf(phone.status)) {
-          *value = held.status;
+          value = held.status;
         }
         break;
       case Side::kEither:
-        if (phone.starred == 0 && held.starred != 0) *value = held.starred;
+        if (phone.starred == 0 && held.starred != 0) value = held.starred;
         break;
       case Side::kHeldWhereBothDiffer:
         if (!phone.IsEvent() && !held.is_phone_text && !held.text.empty() &&
             !phone.text_data.empty() && !IsSameText(held.text, phone.text_data)) {
           data_.left_out_.Add("texts that differ on the phone, kept as converted");
-          *value = held.text;
+          value = held.text;
         }
         break;
     }
-    if (column.noted != nullptr && (held.*column.noted).IsSurelyNot(*value)) {
+    if (column.noted != nullptr && (held.*column.noted).IsSurelyNot(value)) {
       is_surely_changed = true;
     }
-    ++value;
   }
   // A row that surely changes spares SQLite comparing every column first, and can wait.
   if (is_surely_changed) {

@@ -52,8 +52,7 @@ class TwinRow {
   PreparedQuery replace_messages_;      // Whole rows, a batch of them.
   std::optional<bool> is_replaceable_;  // Whether the transfer's rows can be written whole.
   std::vector<SideTableCopier> side_tables_;
-  ColumnPositions slots_;      // Of each column in `values_`.
-  std::vector<Value> values_;  // Of a rewrite: a value of each column.
+  std::vector<Value> values_;  // Of a rewrite: a value of each column, in its place.
   // The rewrites held back, and the whole rows of a batch.
   KeptValues held_back_;
   std::vector<HeldBackRow> held_back_rows_;
