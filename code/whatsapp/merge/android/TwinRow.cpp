@@ -219,7 +219,8 @@ TwinRow::TwinRow(AndroidData& data)
       update_message_(data.transfer_db_, {UpdateSql(Guard::kWhereAnyDiffers)}),
       rewrite_message_(data.transfer_db_, {UpdateSql(Guard::kNone)}),
       replace_messages_(data.transfer_db_, {ReplaceSql(kRowsPerReplace)}),
-      values_(kRewriteWidth) {
+      values_(kRewriteWidth),
+      whole_rows_(kRowsPerReplace * kRewriteWidth) {
   for (const TwinTable& table : kSideTables) {
     side_tables_.push_back(SideTableCopier::Of(data, table.name));
   }
@@ -299,20 +300,20 @@ int TwinRow::HoldBack(const HeldTwin& held) {
 int TwinRow::Flush() {
   const std::span<const Value> held_back = held_back_.View();
   std::ranges::sort(held_back_rows_);
-  whole_rows_.clear();
+  size_t whole_rows = 0;  // In `whole_rows_`.
   for (const HeldBackRow& row : held_back_rows_) {
     const std::span<const Value> values = held_back.subspan(row.first, kRewriteWidth);
     if (!row.is_whole) {
       RETURN_IF_ERROR(rewrite_message_.Execute(values, kErrorQuery));
       continue;
     }
-    whole_rows_.insert(whole_rows_.end(), values.begin(), values.end());
-    if (whole_rows_.size() < kRowsPerReplace * kRewriteWidth) continue;
+    std::ranges::copy(values, whole_rows_.begin() + whole_rows++ * kRewriteWidth);
+    if (whole_rows < kRowsPerReplace) continue;
     RETURN_IF_ERROR(replace_messages_.Execute(whole_rows_, kErrorQuery));
-    whole_rows_.clear();
+    whole_rows = 0;
   }
   // Fewer than a batch go one by one.
-  for (size_t first = 0; first < whole_rows_.size(); first += kRewriteWidth) {
+  for (size_t first = 0; first < whole_rows * kRewriteWidth; first += kRewriteWidth) {
     RETURN_IF_ERROR(rewrite_message_.Execute(std::span(whole_rows_).subspan(first, kRewriteWidth),
                                              kErrorQuery));
   }

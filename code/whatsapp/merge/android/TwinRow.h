@@ -53,7 +53,7 @@ class TwinRow {
   std::optional<bool> is_replaceable_;  // Whether the transfer's rows can be written whole.
   std::vector<SideTableCopier> side_tables_;
   std::vector<Value> values_;  // Of a rewrite: a value of each column, in its place.
-  // The rewrites held back, and the whole rows of a batch.
+  // The rewrites held back, and room for the whole rows of a batch.
   KeptValues held_back_;
   std::vector<HeldBackRow> held_back_rows_;
   std::vector<Value> whole_rows_;
