@@ -52,7 +52,9 @@ class PreparedQuery {
   // The first column of the first row; 0 without a row.
   [[nodiscard]] int QueryInt(SqlArguments arguments, int64_t& out);
 
-  // Runs a statement that changes the database. `failure` is the code when that fails.
+  // Runs a statement that changes the database. `failure` is the code when that fails. It binds
+  // the values as they are, and a number or NULL that the run before bound at the same place is
+  // not bound again.
   [[nodiscard]] int Execute(SqlArguments arguments, int failure = kErrorExecute);
   // The same, for values whose number the program decides.
   [[nodiscard]] int Execute(std::span<const Value> arguments, int failure = kErrorExecute);

@@ -73,8 +73,8 @@ struct HeldTwin {
   int64_t starred = 0;
   std::string text;            // In `text_data`, or else a converted caption; not where:
   bool is_phone_text = false;  // It is the phone's text, as its hash tells.
-  // Its key id is a text and its place an integer, as a copy of the phone's message holds them
-  // once it has the held one's id and place.
+  // Its key id is a text that reads whole and its place an integer, so that a copy of the phone's
+  // message that has its id and place holds its references as they are stored.
   bool has_plain_references = false;
   // The columns that a round trip changes most often, by which a twin's row is known to change
   // without comparing every column.

@@ -160,11 +160,11 @@ int IsReplaceable(SQLite3Wrapper& db, bool& is_replaceable) {
   return kOk;
 }
 
-// The place of each column in a rewrite, by the column's hash among so many buckets that no two of
-// the columns share one: FillMessage's copy finds each place as the code compiles.
-struct Slot {
+// The slot of each column in a rewrite, by the column's hash, among so many buckets that no two of
+// the columns share one: FillMessage's copy finds each slot as the code compiles.
+struct Bucket {
   uint64_t hash = 0;
-  int place = -1;
+  int slot = -1;
 };
 
 consteval size_t BucketCount() {
@@ -180,20 +180,20 @@ consteval size_t BucketCount() {
   }
 }
 
-constexpr size_t kBuckets = BucketCount();
-constexpr auto kSlots = [] {
-  std::array<Slot, kBuckets> slots;
-  for (int place = 0; const TwinColumn& column : kMessageColumns) {
-    slots[column.name.hash() % kBuckets] = {column.name.hash(), place++};
+constexpr size_t kBucketCount = BucketCount();
+constexpr auto kBuckets = [] {
+  std::array<Bucket, kBucketCount> buckets;
+  for (int slot = 0; const TwinColumn& column : kMessageColumns) {
+    buckets[column.name.hash() % kBucketCount] = {column.name.hash(), slot++};
   }
-  return slots;
+  return buckets;
 }();
 
-// Where FillMessage puts the values of a copy: each column in its place in a rewrite.
+// Where FillMessage puts the values of a copy: each column in its slot in a rewrite.
 struct RewriteValues {
   void Set(Column column, Value value) {
-    const Slot& slot = kSlots[column.hash() % kBuckets];
-    if (slot.hash == column.hash()) values[slot.place] = value;
+    const Bucket& bucket = kBuckets[column.hash() % kBucketCount];
+    if (bucket.hash == column.hash()) values[bucket.slot] = value;
   }
 
   std::span<Value> values;
