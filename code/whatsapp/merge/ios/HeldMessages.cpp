@@ -180,7 +180,7 @@ HeldMessages::HeldMessages(StorePair& store)
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
       range_(store.transfer,
-             Concat("SELECT Z_PK, ZSORT, ZLASTSESSION, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
+             Concat("SELECT Z_PK, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
                     " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? AND ZCHATSESSION = ?")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       medium_(store.transfer,
@@ -230,17 +230,24 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
   }
   std::ranges::sort(candidate_keys_);
 
+  // The notes of the chat's held messages give each its place and tell the last, which the query
+  // then need not read.
+  const ChatEnd& notes = EndOf(chat);
   return ForEachKeyRun(candidate_keys_, [&](std::span<const int64_t> run) {
     return range_.ForEachRow({run.front(), run.back(), chat}, [&](const ResultRow& row) {
       const int64_t key = row["Z_PK"].Int();
       if (!std::ranges::binary_search(run, key)) return;
+      const auto note = std::ranges::lower_bound(notes.held_, key, {}, &ChatEnd::Dated::key);
+      if (note == notes.held_.end() || note->key != key) return;
       if (read_keys_.size() == candidates_.size()) candidates_.emplace_back();
       WAMessage& held = candidates_[read_keys_.size()];
       ReadMessage(row, held);
       held.key = key;
       held.chat = chat;
-      held.sort = row["ZSORT"].Int();
-      held.last_session = row["ZLASTSESSION"].Int();
+      held.sort = note->sort;
+      held.last_session = std::ranges::find(notes.marked_as_last, key) != notes.marked_as_last.end()
+                              ? chat
+                              : kNoKey;
       held.group_member = row["ZGROUPMEMBER"].Int();
       held.media_item = row["ZMEDIAITEM"].Int();
       read_keys_.push_back(key);
