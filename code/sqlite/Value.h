@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,29 @@ class Value {
   };
   std::string_view bytes_;
 };
+
+// In the header, as every read of every cell comes here: inlined, a read of a number spares the
+// branches of the other classes and the copy of the whole cell.
+inline Value Value::OfColumn(sqlite3_stmt* stmt, int column) {
+  sqlite3_value* cell = sqlite3_column_value(stmt, column);
+  switch (sqlite3_value_type(cell)) {
+    case SQLITE_INTEGER:
+      return sqlite3_value_int64(cell);
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(cell);
+    case SQLITE_TEXT: {
+      const unsigned char* text = sqlite3_value_text(cell);
+      if (text == nullptr) throw std::bad_alloc();
+      return reinterpret_cast<const char*>(text);
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(cell));
+      return ByteView(bytes, bytes != nullptr ? sqlite3_value_bytes(cell) : 0);
+    }
+    default:
+      return {};
+  }
+}
 
 // Whether two cells would store the same: of one storage class, and the same number or bytes.
 inline bool IsSameValue(const Value& one, const Value& other) {
