@@ -277,16 +277,14 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
     if (is_same_message && are_events && held.group_member != kNoKey && !sighting.sender.empty()) {
       RETURN_IF_ERROR(IsSender(held.group_member, sighting.sender, is_same_message));
     }
-    if (is_same_message && !taken_[held.key]) {
-      same_message_.push_back({&held, IsSameContent(held, message)});
-    }
+    if (is_same_message && !taken_[held.key]) same_message_.push_back(&held);
   }
 
   const bool is_content_deciding =
       message.stanza_id.empty() || sighting.is_key_repeated || same_stanza > 1;
-  for (Candidate& candidate : same_message_) {
-    if (is_content_deciding && !candidate.is_same_content) continue;
-    twin = candidate.held;
+  for (const WAMessage* held : same_message_) {
+    if (is_content_deciding && !IsSameContent(*held, message)) continue;
+    twin = held;
     taken_[twin->key] = true;
     break;
   }

@@ -158,12 +158,6 @@ class HeldMessages {
     std::unordered_map<uint64_t, SQLite3Stmt> one_row_;  // By the bits of the columns.
   };
 
-  // A held message that is the phone's in all but its content.
-  struct Candidate {
-    const WAMessage* held;
-    bool is_same_content;
-  };
-
   int IsSender(int64_t member, std::string_view sender, bool& is_sender);
 
   PreparedQuery all_;
@@ -179,7 +173,8 @@ class HeldMessages {
   // sooner. The records after them are kept for the room of their texts, which the next read fills.
   std::vector<WAMessage> candidates_;
   std::vector<int64_t> read_keys_;
-  std::vector<Candidate> same_message_;  // Of the message in hand.
+  // The held messages that are the one in hand in all but their content.
+  std::vector<const WAMessage*> same_message_;
   std::vector<bool> taken_;  // By key: each held message stands for one of the phone's at most.
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
   PreparedQuery medium_;
