@@ -258,9 +258,8 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
 int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
                            const WAMessage*& twin) {
   twin = nullptr;
-  const auto candidates = std::ranges::equal_range(
-      page_entries_, TwinKey(message.chat, message.stanza_id, SecondOf(message.date)), {},
-      &RowIndex::Entry::key);
+  const auto candidates =
+      std::ranges::equal_range(page_entries_, sighting.twin_key, {}, &RowIndex::Entry::key);
   // Gathered whole first: how many hold the stanza id decides what has to agree.
   same_message_.clear();
   int64_t same_stanza = 0;

@@ -57,6 +57,7 @@ class HeldMessages {
 
   // What tells one of the phone's messages from the others, beside its row.
   struct Sighting {
+    int64_t twin_key = 0;          // Its TwinKey, one of those its candidates were read for.
     std::string_view sender;       // The jid of its group member, if any.
     bool is_key_repeated = false;  // Its chat on the phone has its stanza id more than once.
   };
