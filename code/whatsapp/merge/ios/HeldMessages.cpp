@@ -179,9 +179,8 @@ HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
-      range_(store.transfer,
-             Concat("SELECT Z_PK, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
-                    " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? AND ZCHATSESSION = ?")),
+      range_(store.transfer, Concat("SELECT Z_PK, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
+                                    " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ?")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       medium_(store.transfer,
               Concat("SELECT ZMESSAGE, ", kMediaColumns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
@@ -230,11 +229,13 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
   }
   std::ranges::sort(candidate_keys_);
 
-  // The notes of the chat's held messages give each its place and tell the last, which the query
-  // then need not read.
+  // The notes of the chat's held messages tell its rows from another chat's, give each its place
+  // and tell the last, which the query then need not read. A conversion writes a chat's messages
+  // together, and a merge appends them so, so a run's range seldom holds another chat's row, and
+  // SQLite need not test the chat of each.
   const ChatEnd& notes = EndOf(chat);
   return ForEachKeyRun(candidate_keys_, [&](std::span<const int64_t> run) {
-    return range_.ForEachRow({run.front(), run.back(), chat}, [&](const ResultRow& row) {
+    return range_.ForEachRow({run.front(), run.back()}, [&](const ResultRow& row) {
       const int64_t key = row["Z_PK"].Int();
       if (!std::ranges::binary_search(run, key)) return;
       const auto note = std::ranges::lower_bound(notes.held_, key, {}, &ChatEnd::Dated::key);
