@@ -31,14 +31,12 @@ std::string RealToText(double number) {
 
 }  // namespace
 
-int64_t Value::AsInt() const {
-  if (IsInt()) return integer_;
+int64_t Value::ConvertedInt() const {
   if (IsReal()) return Saturate(real_);
   return bytes_.empty() ? 0 : std::strtoll(std::string(bytes_).c_str(), nullptr, /*base=*/10);
 }
 
-double Value::AsReal() const {
-  if (IsReal()) return real_;
+double Value::ConvertedReal() const {
   if (IsInt()) return static_cast<double>(integer_);
   return bytes_.empty() ? 0.0 : LeadingReal(bytes_);
 }

@@ -59,8 +59,8 @@ class Value {
   Bytes Blob() const { return ToBytes(BlobView()); }
 
   // Converted from whatever class the cell has, as sqlite3_column_int64 and its kin do.
-  int64_t AsInt() const;
-  double AsReal() const;
+  int64_t AsInt() const { return IsInt() ? integer_ : ConvertedInt(); }
+  double AsReal() const { return IsReal() ? real_ : ConvertedReal(); }
   std::string AsText() const;
   Bytes AsBlob() const;
 
@@ -72,6 +72,10 @@ class Value {
   int BindTo(sqlite3_stmt* stmt, int position, sqlite3_destructor_type destructor) const;
 
  private:
+  // AsInt and AsReal of a cell of another class.
+  int64_t ConvertedInt() const;
+  double ConvertedReal() const;
+
   SqliteValueType type_ = SqliteValueType::kNull;
   union {
     int64_t integer_ = 0;
