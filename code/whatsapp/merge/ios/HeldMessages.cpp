@@ -180,7 +180,7 @@ HeldMessages::HeldMessages(StorePair& store)
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
       range_(store.transfer, Concat("SELECT Z_PK, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
-                                    " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ?")),
+                                    " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? ORDER BY Z_PK")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       medium_(store.transfer,
               Concat("SELECT ZMESSAGE, ", kMediaColumns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
@@ -232,13 +232,17 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
   // The notes of the chat's held messages tell its rows from another chat's, give each its place
   // and tell the last, which the query then need not read. A conversion writes a chat's messages
   // together, and a merge appends them so, so a run's range seldom holds another chat's row, and
-  // SQLite need not test the chat of each.
+  // SQLite need not test the chat of each. The rows come in the order of their keys, as the run's
+  // keys and the notes lie, so each is looked for from where the row before was found.
   const ChatEnd& notes = EndOf(chat);
   return ForEachKeyRun(candidate_keys_, [&](std::span<const int64_t> run) {
+    auto wanted = run.begin();
+    auto note = std::ranges::lower_bound(notes.held_, run.front(), {}, &ChatEnd::Dated::key);
     return range_.ForEachRow({run.front(), run.back()}, [&](const ResultRow& row) {
       const int64_t key = row["Z_PK"].Int();
-      if (!std::ranges::binary_search(run, key)) return;
-      const auto note = std::ranges::lower_bound(notes.held_, key, {}, &ChatEnd::Dated::key);
+      while (wanted != run.end() && *wanted < key) ++wanted;
+      if (wanted == run.end() || *wanted != key) return;
+      while (note != notes.held_.end() && note->key < key) ++note;
       if (note == notes.held_.end() || note->key != key) return;
       if (read_keys_.size() == candidates_.size()) candidates_.emplace_back();
       WAMessage& held = candidates_[read_keys_.size()];
