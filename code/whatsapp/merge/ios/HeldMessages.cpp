@@ -179,8 +179,8 @@ HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
-      range_(store.transfer, Concat("SELECT Z_PK, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
-                                    " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? ORDER BY Z_PK")),
+      range_(store.transfer, Concat("SELECT Z_PK, ", kMessageColumns, ", ZGROUPMEMBER, ZMEDIAITEM ",
+                                    "FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? ORDER BY Z_PK")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       medium_(store.transfer,
               Concat("SELECT ZMESSAGE, ", kMediaColumns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
