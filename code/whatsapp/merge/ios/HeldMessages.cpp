@@ -207,6 +207,7 @@ int HeldMessages::Load() {
     if (!std::ranges::is_sorted(end.held_, {}, &ChatEnd::Dated::key)) {
       std::ranges::sort(end.held_, {}, &ChatEnd::Dated::key);
     }
+    if (!std::ranges::is_sorted(end.marked_as_last)) std::ranges::sort(end.marked_as_last);
   }
   if (last_key >= std::ssize(taken_)) taken_.resize(last_key + 1);
   return kOk;
@@ -250,9 +251,7 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
       held.key = key;
       held.chat = chat;
       held.sort = note->sort;
-      held.last_session = std::ranges::find(notes.marked_as_last, key) != notes.marked_as_last.end()
-                              ? chat
-                              : kNoKey;
+      held.last_session = std::ranges::binary_search(notes.marked_as_last, key) ? chat : kNoKey;
       held.group_member = row["ZGROUPMEMBER"].Int();
       held.media_item = row["ZMEDIAITEM"].Int();
       read_keys_.push_back(key);

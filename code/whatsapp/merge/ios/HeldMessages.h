@@ -23,7 +23,7 @@ class HeldMessages {
  public:
   struct ChatEnd {
     int64_t last_sort = 0;
-    std::vector<int64_t> marked_as_last;  // The messages that have a ZLASTSESSION.
+    std::vector<int64_t> marked_as_last;  // The messages that have a ZLASTSESSION, ascending.
     // The message of the latest date, and of those the last in the chat.
     int64_t newest = kNoKey;
     double newest_date = 0;
