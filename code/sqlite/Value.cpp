@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <limits>
 #include <locale>
-#include <new>
 #include <sstream>
 
 namespace quendal {
@@ -32,35 +31,12 @@ std::string RealToText(double number) {
 
 }  // namespace
 
-Value Value::OfColumn(sqlite3_stmt* stmt, int column) {
-  sqlite3_value* cell = sqlite3_column_value(stmt, column);
-  switch (sqlite3_value_type(cell)) {
-    case SQLITE_INTEGER:
-      return sqlite3_value_int64(cell);
-    case SQLITE_FLOAT:
-      return sqlite3_value_double(cell);
-    case SQLITE_TEXT: {
-      const unsigned char* text = sqlite3_value_text(cell);
-      if (text == nullptr) throw std::bad_alloc();
-      return reinterpret_cast<const char*>(text);
-    }
-    case SQLITE_BLOB: {
-      const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(cell));
-      return ByteView(bytes, bytes != nullptr ? sqlite3_value_bytes(cell) : 0);
-    }
-    default:
-      return {};
-  }
-}
-
-int64_t Value::AsInt() const {
-  if (IsInt()) return integer_;
+int64_t Value::ConvertedInt() const {
   if (IsReal()) return Saturate(real_);
   return bytes_.empty() ? 0 : std::strtoll(std::string(bytes_).c_str(), nullptr, /*base=*/10);
 }
 
-double Value::AsReal() const {
-  if (IsReal()) return real_;
+double Value::ConvertedReal() const {
   if (IsInt()) return static_cast<double>(integer_);
   return bytes_.empty() ? 0.0 : LeadingReal(bytes_);
 }

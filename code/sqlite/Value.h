@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,8 +59,8 @@ class Value {
   Bytes Blob() const { return ToBytes(BlobView()); }
 
   // Converted from whatever class the cell has, as sqlite3_column_int64 and its kin do.
-  int64_t AsInt() const;
-  double AsReal() const;
+  int64_t AsInt() const { return IsInt() ? integer_ : ConvertedInt(); }
+  double AsReal() const { return IsReal() ? real_ : ConvertedReal(); }
   std::string AsText() const;
   Bytes AsBlob() const;
 
@@ -71,6 +72,10 @@ class Value {
   int BindTo(sqlite3_stmt* stmt, int position, sqlite3_destructor_type destructor) const;
 
  private:
+  // AsInt and AsReal of a cell of another class.
+  int64_t ConvertedInt() const;
+  double ConvertedReal() const;
+
   SqliteValueType type_ = SqliteValueType::kNull;
   union {
     int64_t integer_ = 0;
@@ -78,6 +83,29 @@ class Value {
   };
   std::string_view bytes_;
 };
+
+// In the header, as every read of every cell comes here: inlined, a read of a number spares the
+// branches of the other classes and the copy of the whole cell.
+inline Value Value::OfColumn(sqlite3_stmt* stmt, int column) {
+  sqlite3_value* cell = sqlite3_column_value(stmt, column);
+  switch (sqlite3_value_type(cell)) {
+    case SQLITE_INTEGER:
+      return sqlite3_value_int64(cell);
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(cell);
+    case SQLITE_TEXT: {
+      const unsigned char* text = sqlite3_value_text(cell);
+      if (text == nullptr) throw std::bad_alloc();
+      return reinterpret_cast<const char*>(text);
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(cell));
+      return ByteView(bytes, bytes != nullptr ? sqlite3_value_bytes(cell) : 0);
+    }
+    default:
+      return {};
+  }
+}
 
 // Whether two cells would store the same: of one storage class, and the same number or bytes.
 inline bool IsSameValue(const Value& one, const Value& other) {

@@ -179,9 +179,8 @@ HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
-      range_(store.transfer,
-             Concat("SELECT Z_PK, ZSORT, ZLASTSESSION, ZGROUPMEMBER, ZMEDIAITEM, ", kMessageColumns,
-                    " FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? AND ZCHATSESSION = ?")),
+      range_(store.transfer, Concat("SELECT Z_PK, ", kMessageColumns, ", ZGROUPMEMBER, ZMEDIAITEM ",
+                                    "FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? ORDER BY Z_PK")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       medium_(store.transfer,
               Concat("SELECT ZMESSAGE, ", kMediaColumns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
@@ -208,6 +207,7 @@ int HeldMessages::Load() {
     if (!std::ranges::is_sorted(end.held_, {}, &ChatEnd::Dated::key)) {
       std::ranges::sort(end.held_, {}, &ChatEnd::Dated::key);
     }
+    if (!std::ranges::is_sorted(end.marked_as_last)) std::ranges::sort(end.marked_as_last);
   }
   if (last_key >= std::ssize(taken_)) taken_.resize(last_key + 1);
   return kOk;
@@ -230,17 +230,28 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
   }
   std::ranges::sort(candidate_keys_);
 
+  // The notes of the chat's held messages tell its rows from another chat's, give each its place
+  // and tell the last, which the query then need not read. A conversion writes a chat's messages
+  // together, and a merge appends them so, so a run's range seldom holds another chat's row, and
+  // SQLite need not test the chat of each. The rows come in the order of their keys, as the run's
+  // keys and the notes lie, so each is looked for from where the row before was found.
+  const ChatEnd& notes = EndOf(chat);
   return ForEachKeyRun(candidate_keys_, [&](std::span<const int64_t> run) {
-    return range_.ForEachRow({run.front(), run.back(), chat}, [&](const ResultRow& row) {
+    auto wanted = run.begin();
+    auto note = std::ranges::lower_bound(notes.held_, run.front(), {}, &ChatEnd::Dated::key);
+    return range_.ForEachRow({run.front(), run.back()}, [&](const ResultRow& row) {
       const int64_t key = row["Z_PK"].Int();
-      if (!std::ranges::binary_search(run, key)) return;
+      while (wanted != run.end() && *wanted < key) ++wanted;
+      if (wanted == run.end() || *wanted != key) return;
+      while (note != notes.held_.end() && note->key < key) ++note;
+      if (note == notes.held_.end() || note->key != key) return;
       if (read_keys_.size() == candidates_.size()) candidates_.emplace_back();
       WAMessage& held = candidates_[read_keys_.size()];
       ReadMessage(row, held);
       held.key = key;
       held.chat = chat;
-      held.sort = row["ZSORT"].Int();
-      held.last_session = row["ZLASTSESSION"].Int();
+      held.sort = note->sort;
+      held.last_session = std::ranges::binary_search(notes.marked_as_last, key) ? chat : kNoKey;
       held.group_member = row["ZGROUPMEMBER"].Int();
       held.media_item = row["ZMEDIAITEM"].Int();
       read_keys_.push_back(key);
@@ -251,9 +262,8 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
 int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
                            const WAMessage*& twin) {
   twin = nullptr;
-  const auto candidates = std::ranges::equal_range(
-      page_entries_, TwinKey(message.chat, message.stanza_id, SecondOf(message.date)), {},
-      &RowIndex::Entry::key);
+  const auto candidates =
+      std::ranges::equal_range(page_entries_, sighting.twin_key, {}, &RowIndex::Entry::key);
   // Gathered whole first: how many hold the stanza id decides what has to agree.
   same_message_.clear();
   int64_t same_stanza = 0;
@@ -270,16 +280,14 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
     if (is_same_message && are_events && held.group_member != kNoKey && !sighting.sender.empty()) {
       RETURN_IF_ERROR(IsSender(held.group_member, sighting.sender, is_same_message));
     }
-    if (is_same_message && !taken_[held.key]) {
-      same_message_.push_back({&held, IsSameContent(held, message)});
-    }
+    if (is_same_message && !taken_[held.key]) same_message_.push_back(&held);
   }
 
   const bool is_content_deciding =
       message.stanza_id.empty() || sighting.is_key_repeated || same_stanza > 1;
-  for (Candidate& candidate : same_message_) {
-    if (is_content_deciding && !candidate.is_same_content) continue;
-    twin = candidate.held;
+  for (const WAMessage* held : same_message_) {
+    if (is_content_deciding && !IsSameContent(*held, message)) continue;
+    twin = held;
     taken_[twin->key] = true;
     break;
   }

@@ -23,7 +23,7 @@ class HeldMessages {
  public:
   struct ChatEnd {
     int64_t last_sort = 0;
-    std::vector<int64_t> marked_as_last;  // The messages that have a ZLASTSESSION.
+    std::vector<int64_t> marked_as_last;  // The messages that have a ZLASTSESSION, ascending.
     // The message of the latest date, and of those the last in the chat.
     int64_t newest = kNoKey;
     double newest_date = 0;
@@ -57,6 +57,7 @@ class HeldMessages {
 
   // What tells one of the phone's messages from the others, beside its row.
   struct Sighting {
+    int64_t twin_key = 0;          // Its TwinKey, one of those its candidates were read for.
     std::string_view sender;       // The jid of its group member, if any.
     bool is_key_repeated = false;  // Its chat on the phone has its stanza id more than once.
   };
@@ -158,12 +159,6 @@ class HeldMessages {
     std::unordered_map<uint64_t, SQLite3Stmt> one_row_;  // By the bits of the columns.
   };
 
-  // A held message that is the phone's in all but its content.
-  struct Candidate {
-    const WAMessage* held;
-    bool is_same_content;
-  };
-
   int IsSender(int64_t member, std::string_view sender, bool& is_sender);
 
   PreparedQuery all_;
@@ -179,7 +174,8 @@ class HeldMessages {
   // sooner. The records after them are kept for the room of their texts, which the next read fills.
   std::vector<WAMessage> candidates_;
   std::vector<int64_t> read_keys_;
-  std::vector<Candidate> same_message_;  // Of the message in hand.
+  // The held messages that are the one in hand in all but their content.
+  std::vector<const WAMessage*> same_message_;
   std::vector<bool> taken_;  // By key: each held message stands for one of the phone's at most.
   std::unordered_map<int64_t, ChatEnd> chat_ends_;
   PreparedQuery medium_;

@@ -190,6 +190,7 @@ int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members,
   const WAMessage* held = nullptr;
   if (!chat.is_new) {
     const HeldMessages::Sighting sighting = {
+        .twin_key = TwinKey(chat.key, place.twin_key_in_chat),
         .sender = phone.sender,
         .is_key_repeated = !repeated_stanzas_.empty() &&
                            repeated_stanzas_.contains(StringHash()(message.stanza_id))};

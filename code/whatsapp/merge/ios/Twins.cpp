@@ -124,9 +124,10 @@ uint64_t DifferingColumns(const WAMedia& a, const WAMedia& b) {
 
 // By position from the first of the columns, since a row of every message read has them together.
 void ReadMessage(const ResultRow& row, WAMessage& message) {
-  int at = row.PositionOf("ZFLAGS");
+  int at = row.PositionOf("ZTOJID");
   const auto next = [&] { return row.at(at++); };
   // In the order of kMessageColumns: the reads below run in the order in which they are written.
+  message.to_jid.assign(next().TextView());
   message.flags = next().Int();
   message.group_event_type = next().Int();
   message.type = next().Int();
@@ -135,7 +136,6 @@ void ReadMessage(const ResultRow& row, WAMessage& message) {
   message.is_from_me = next().Int() == 1;
   message.stanza_id.assign(next().TextView());
   message.text.assign(next().TextView());
-  message.to_jid.assign(next().TextView());
   message.from_jid.assign(next().TextView());
   message.media_section_id.assign(next().TextView());
   message.date = next().AsReal();

@@ -40,9 +40,12 @@
 namespace quendal::WhatsappStandardIOS {
 
 // The columns of a message and of a media item that a copy takes, read alike on either side.
+// ZTOJID lies last in the app's message row, and SQLite reads a row's header as far as the first
+// column asked for: asked for first, it has the header read in one pass.
 inline constexpr char kMessageColumns[] =
-    "ZFLAGS, ZGROUPEVENTTYPE, ZMESSAGETYPE, ZMESSAGESTATUS, ZSTARRED, ZISFROMME, ZSTANZAID, ZTEXT, "
-    "ZTOJID, ZFROMJID, ZMEDIASECTIONID, ZMESSAGEDATE, ZSENTDATE, ZCHILDMESSAGESDELIVEREDCOUNT, "
+    "ZTOJID, ZFLAGS, ZGROUPEVENTTYPE, ZMESSAGETYPE, ZMESSAGESTATUS, ZSTARRED, ZISFROMME, "
+    "ZSTANZAID, "
+    "ZTEXT, ZFROMJID, ZMEDIASECTIONID, ZMESSAGEDATE, ZSENTDATE, ZCHILDMESSAGESDELIVEREDCOUNT, "
     "ZCHILDMESSAGESPLAYEDCOUNT, ZCHILDMESSAGESREADCOUNT, ZDATAITEMVERSION, ZDOCID, ZENCRETRYCOUNT, "
     "ZFILTEREDRECIPIENTCOUNT, ZMESSAGEERRORSTATUS, ZSPOTLIGHTSTATUS, ZPHASH, ZPUSHNAME";
 inline constexpr char kMediaColumns[] =
