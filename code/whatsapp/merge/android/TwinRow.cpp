@@ -143,18 +143,30 @@ std::string ReplaceSql(size_t rows) {
   return sql;
 }
 
-// Whether the transfer's `message` has no column but those of kMessageColumns, and no index or
-// trigger: a whole row written in the place of one then holds, and lies, as one whose columns were
-// set, and nothing else happens.
+// Whether the transfer's `message` has no column but those of kMessageColumns, `_id` its row id, no
+// index or trigger, and outside the held row's references no column that must hold a value and has
+// a default: a whole row written in the place of one then holds, and lies, as one whose columns
+// were set, and nothing else happens. A NULL written whole would take such a default where setting
+// it fails, and with foreign keys on, the held row's side rows would go.
 int IsReplaceable(SQLite3Wrapper& db, bool& is_replaceable) {
   std::set<std::string> names;
   RETURN_IF_ERROR(ColumnNamesOf(db, "message", names));
   std::set<std::string> columns;
-  for (const TwinColumn& column : kMessageColumns) columns.emplace(column.name.name());
+  std::string references;
+  for (const TwinColumn& column : kMessageColumns) {
+    columns.emplace(column.name.name());
+    if (column.side != Side::kHeld) continue;
+    references += Concat(references.empty() ? "'" : ", '", column.name.name(), "'");
+  }
   int64_t others = 0;
   RETURN_IF_ERROR(db.QueryInt(
-      "SELECT count(*) FROM sqlite_master WHERE tbl_name = 'message' AND type IN ('index', "
-      "'trigger')",
+      Concat("SELECT (SELECT count(*) FROM pragma_table_info('message') WHERE CASE name WHEN "
+             "'_id' THEN pk != 1 OR upper(type) != 'INTEGER' ELSE pk != 0 END OR (\"notnull\" AND "
+             "dflt_value NOT NULL AND name NOT IN (",
+             references,
+             "))) + (SELECT count(*) FROM pragma_index_list('message')) + (SELECT count(*) FROM "
+             "sqlite_master WHERE type = 'trigger' AND tbl_name = 'message' COLLATE NOCASE) + "
+             "(SELECT foreign_keys FROM pragma_foreign_keys)"),
       {}, others));
   is_replaceable = names == columns && others == 0;
   return kOk;
@@ -284,7 +296,7 @@ int TwinRow::Take(WAMessage& phone, int64_t old_sender, const HeldTwin& held, bo
 }
 
 int TwinRow::HoldBack(const HeldTwin& held) {
-  if (!is_replaceable_) {
+  if (!is_replaceable_.has_value()) {
     bool is_replaceable = false;
     RETURN_IF_ERROR(IsReplaceable(data_.transfer_db_, is_replaceable));
     is_replaceable_ = is_replaceable;

@@ -172,7 +172,8 @@ TEST_F(AndroidMergeTest, GivesAHeldTwinThePhonesValuesButWhatItKnowsBetter) {
 
 // Twins whose rows surely change are written whole, many at once, where that leaves the held row as
 // setting its columns would: a column that the merge does not know keeps its value, a trigger on
-// inserts stays silent, and a held key id or place of another kind stays as it is.
+// inserts stays silent however it names the table, a table whose ids are not its row ids gets no
+// row twice, and a held key id or place of another kind stays as it is.
 TEST_F(AndroidMergeTest, WritesTwinsRowsWholeOnlyWhereNothingElseChanges) {
   const struct {
     const char* transfer;  // Run on the converted store before the merge.
@@ -185,6 +186,12 @@ TEST_F(AndroidMergeTest, WritesTwinsRowsWholeOnlyWhereNothingElseChanges) {
       {"CREATE TABLE inserted (id INTEGER); CREATE TRIGGER on_insert AFTER INSERT ON message "
        "BEGIN INSERT INTO inserted VALUES (new._id); END",
        "SELECT count(*) FROM inserted", "0"},
+      {"CREATE TABLE inserted (id INTEGER); CREATE TRIGGER on_insert AFTER INSERT ON MESSAGE "
+       "BEGIN INSERT INTO inserted VALUES (new._id); END",
+       "SELECT count(*) FROM inserted", "0"},
+      {"CREATE TABLE loose AS SELECT * FROM message; DROP TABLE message; "
+       "ALTER TABLE loose RENAME TO message",
+       "SELECT count(DISTINCT _id) FROM message", "42"},
       {"UPDATE message SET key_id = CAST(key_id AS BLOB) WHERE _id = 7",
        "SELECT typeof(key_id) FROM message WHERE _id = 7", "blob"},
       {"UPDATE message SET key_id = 'K7' || char(0) || 'x' WHERE _id = 7",
