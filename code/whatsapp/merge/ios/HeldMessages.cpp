@@ -179,8 +179,13 @@ HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
-      range_(store.transfer, Concat("SELECT Z_PK, ", kMessageColumns, ", ZGROUPMEMBER, ZMEDIAITEM ",
-                                    "FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? ORDER BY Z_PK")),
+      range_(store.transfer,
+             Concat("SELECT Z_PK, ", kMessageColumns, ", ZGROUPMEMBER, ZMEDIAITEM, ZLASTSESSION ",
+                    "FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? ORDER BY Z_PK")),
+      range_in_chat_(
+          store.transfer,
+          Concat("SELECT Z_PK, ", kMessageColumns, ", ZGROUPMEMBER, ZMEDIAITEM, ZLASTSESSION ",
+                 "FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? AND ZCHATSESSION = ? ORDER BY Z_PK")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       medium_(store.transfer,
               Concat("SELECT ZMESSAGE, ", kMediaColumns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
@@ -207,7 +212,6 @@ int HeldMessages::Load() {
     if (!std::ranges::is_sorted(end.held_, {}, &ChatEnd::Dated::key)) {
       std::ranges::sort(end.held_, {}, &ChatEnd::Dated::key);
     }
-    if (!std::ranges::is_sorted(end.marked_as_last)) std::ranges::sort(end.marked_as_last);
   }
   if (last_key >= std::ssize(taken_)) taken_.resize(last_key + 1);
   return kOk;
@@ -230,16 +234,16 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
   }
   std::ranges::sort(candidate_keys_);
 
-  // The notes of the chat's held messages tell its rows from another chat's, give each its place
-  // and tell the last, which the query then need not read. A conversion writes a chat's messages
-  // together, and a merge appends them so, so a run's range seldom holds another chat's row, and
-  // SQLite need not test the chat of each. The rows come in the order of their keys, as the run's
-  // keys and the notes lie, so each is looked for from where the row before was found.
+  // The notes of the chat's held messages give each its place, which the query then need not read.
+  // A conversion writes a chat's messages together, and a merge appends them so: where the chat's
+  // notes hold every key of a run's range, SQLite need not test the chat of each row. The rows come
+  // in the order of their keys, as the run's keys and the notes lie, so each is looked for from
+  // where the row before was found.
   const ChatEnd& notes = EndOf(chat);
   return ForEachKeyRun(candidate_keys_, [&](std::span<const int64_t> run) {
     auto wanted = run.begin();
     auto note = std::ranges::lower_bound(notes.held_, run.front(), {}, &ChatEnd::Dated::key);
-    return range_.ForEachRow({run.front(), run.back()}, [&](const ResultRow& row) {
+    const auto read = [&](const ResultRow& row) {
       const int64_t key = row["Z_PK"].Int();
       while (wanted != run.end() && *wanted < key) ++wanted;
       if (wanted == run.end() || *wanted != key) return;
@@ -251,11 +255,16 @@ int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_key
       held.key = key;
       held.chat = chat;
       held.sort = note->sort;
-      held.last_session = std::ranges::binary_search(notes.marked_as_last, key) ? chat : kNoKey;
+      held.last_session = row["ZLASTSESSION"].Int();
       held.group_member = row["ZGROUPMEMBER"].Int();
       held.media_item = row["ZMEDIAITEM"].Int();
       read_keys_.push_back(key);
-    });
+    };
+    const auto past = std::ranges::upper_bound(notes.held_, run.back(), {}, &ChatEnd::Dated::key);
+    if (past - note == run.back() - run.front() + 1) {
+      return range_.ForEachRow({run.front(), run.back()}, read);
+    }
+    return range_in_chat_.ForEachRow({run.front(), run.back(), chat}, read);
   });
 }
 

@@ -23,7 +23,7 @@ class HeldMessages {
  public:
   struct ChatEnd {
     int64_t last_sort = 0;
-    std::vector<int64_t> marked_as_last;  // The messages that have a ZLASTSESSION, ascending.
+    std::vector<int64_t> marked_as_last;  // The messages that have a ZLASTSESSION.
     // The message of the latest date, and of those the last in the chat.
     int64_t newest = kNoKey;
     double newest_date = 0;
@@ -162,7 +162,8 @@ class HeldMessages {
   int IsSender(int64_t member, std::string_view sender, bool& is_sender);
 
   PreparedQuery all_;
-  PreparedQuery range_;
+  PreparedQuery range_;          // Of a run of keys that only the chat's messages hold.
+  PreparedQuery range_in_chat_;  // Of a run of keys among which another chat's lie.
   PreparedQuery member_;
   RowIndex by_key_;
   // Of the phone's messages in hand: their keys, what the index gives for them, which a search
