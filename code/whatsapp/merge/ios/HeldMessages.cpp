@@ -4,6 +4,7 @@
 #include <bit>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -38,6 +39,14 @@ bool IsSameContent(const WAMessage& held, const WAMessage& message) {
   return kind == KindOf(message.type, message.group_event_type) &&
          (std::get<MMessageType>(kind) != kMsgText || IsSameText(held.text, message.text)) &&
          SecondOf(held.date) == SecondOf(message.date);
+}
+
+// The held messages of a range of keys, in their order, that meet `condition` as well.
+std::string RangeSql(std::string_view condition) {
+  return Concat(
+      "SELECT Z_PK, ", kMessageColumns,
+      ", ZGROUPMEMBER, ZMEDIAITEM, ZLASTSESSION FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ?",
+      condition, " ORDER BY Z_PK");
 }
 
 }  // namespace
@@ -179,13 +188,8 @@ HeldMessages::HeldMessages(StorePair& store)
     : all_(store.transfer,
            "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
            "FROM ZWAMESSAGE"),
-      range_(store.transfer,
-             Concat("SELECT Z_PK, ", kMessageColumns, ", ZGROUPMEMBER, ZMEDIAITEM, ZLASTSESSION ",
-                    "FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? ORDER BY Z_PK")),
-      range_in_chat_(
-          store.transfer,
-          Concat("SELECT Z_PK, ", kMessageColumns, ", ZGROUPMEMBER, ZMEDIAITEM, ZLASTSESSION ",
-                 "FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ? AND ZCHATSESSION = ? ORDER BY Z_PK")),
+      range_(store.transfer, RangeSql("")),
+      range_in_chat_(store.transfer, RangeSql(" AND ZCHATSESSION = ?")),
       member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
       medium_(store.transfer,
               Concat("SELECT ZMESSAGE, ", kMediaColumns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
