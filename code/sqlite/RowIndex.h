@@ -35,12 +35,23 @@ class RowIndex {
 
   // In ascending order of the row ids.
   std::span<const Entry> Find(int64_t key) const {
+    if (!MayHold(key)) return {};
     return std::ranges::equal_range(RunOf(key), key, {}, &Entry::key);
   }
 
  private:
   // Keys spread as evenly as row ids or hashes are put about this many entries in a run.
   static constexpr size_t kEntriesPerRun = 4;
+  // With this many marks an entry, most keys that no entry holds find their mark unset.
+  static constexpr size_t kMarksPerEntry = 8;
+
+  // Whether some entry's key lies as far from the least as `key` does, in the leading bits that
+  // pick a mark. Most keys looked up among a message's other rows name none, and the marks, a bit
+  // each, stay in the processor's caches where the runs and the entries do not.
+  bool MayHold(int64_t key) const {
+    const uint64_t mark = (static_cast<uint64_t>(key) - least_) >> mark_shift_;
+    return mark < marks_.size() && marks_[mark];
+  }
 
   // The entries whose keys lie as far from the least as `key` does, in the leading bits, and so
   // the only ones that may hold it.
@@ -54,18 +65,25 @@ class RowIndex {
   // which lies in memory far larger than the processor's caches at the sizes a history reaches.
   void MarkRuns() {
     run_starts_.clear();
+    marks_.clear();
     if (entries_.empty()) {
       run_starts_.push_back(0);
       return;
     }
     least_ = static_cast<uint64_t>(entries_.front().key);
     const uint64_t span = static_cast<uint64_t>(entries_.back().key) - least_;
-    const int span_bits = static_cast<int>(std::bit_width(span));
-    const int run_bits = static_cast<int>(std::bit_width(entries_.size() / kEntriesPerRun));
-    shift_ = std::clamp(span_bits - run_bits, 0, 63);
+    const auto shift_for = [&](size_t slots) {
+      const int bits =
+          static_cast<int>(std::bit_width(span)) - static_cast<int>(std::bit_width(slots));
+      return std::clamp(bits, 0, 63);
+    };
+    shift_ = shift_for(entries_.size() / kEntriesPerRun);
+    mark_shift_ = shift_for(entries_.size() * kMarksPerEntry);
+    marks_.resize((span >> mark_shift_) + 1);
     for (size_t place = 0; place < entries_.size(); ++place) {
-      const uint64_t run = (static_cast<uint64_t>(entries_[place].key) - least_) >> shift_;
-      while (run_starts_.size() <= run) run_starts_.push_back(place);
+      const uint64_t distance = static_cast<uint64_t>(entries_[place].key) - least_;
+      while (run_starts_.size() <= distance >> shift_) run_starts_.push_back(place);
+      marks_[distance >> mark_shift_] = true;
     }
     run_starts_.push_back(entries_.size());
   }
@@ -74,6 +92,8 @@ class RowIndex {
   std::vector<size_t> run_starts_ = {0};  // Of each run, and then the end.
   uint64_t least_ = 0;                    // The least key, as its bits.
   int shift_ = 0;                         // The bits of a key's distance from the least in no run.
+  std::vector<bool> marks_;               // Of the distances that some entry's key lies at.
+  int mark_shift_ = 0;                    // The bits of a key's distance from the least in no mark.
   bool is_built_ = false;
 };
 

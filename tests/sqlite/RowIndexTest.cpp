@@ -31,6 +31,13 @@ std::vector<int64_t> RowIds(int count, int64_t far_one) {
   return keys;
 }
 
+// Every tenth id, as a table of some of the messages' rows holds them.
+std::vector<int64_t> SparseRowIds(int64_t count) {
+  std::vector<int64_t> keys;
+  for (int64_t id = 10; id <= 10 * count; id += 10) keys.push_back(id);
+  return keys;
+}
+
 // The rows that hold `key`, found by looking at every one.
 std::vector<int64_t> RowsHolding(const std::vector<int64_t>& keys, int64_t key) {
   std::vector<int64_t> rows;
@@ -52,6 +59,7 @@ TEST(RowIndexTest, FindsTheRowsOfEachKeyAndNoneOfAnother) {
       RowIds(2000, /*far_one=*/2000),
       RowIds(2000, /*far_one=*/kMost - 1),
       RowIds(2000, /*far_one=*/kLeast + 1),
+      SparseRowIds(2000),
   };
   for (const std::vector<int64_t>& keys : spreads) {
     TempFolder folder;
