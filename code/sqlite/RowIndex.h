@@ -42,12 +42,14 @@ class RowIndex {
  private:
   // Keys spread as evenly as row ids or hashes are put about this many entries in a run.
   static constexpr size_t kEntriesPerRun = 4;
-  // With this many marks an entry, most keys that no entry holds find their mark unset.
+  // Keys spread as evenly are given about this many marks an entry, and most keys that no entry
+  // holds find their mark unset.
   static constexpr size_t kMarksPerEntry = 8;
 
   // Whether some entry's key lies as far from the least as `key` does, in the leading bits that
-  // pick a mark. Most keys looked up among a message's other rows name none, and the marks, a bit
-  // each, stay in the processor's caches where the runs and the entries do not.
+  // pick a mark. Many keys looked up name none (a message with no row in a side table, or with no
+  // twin), and those are answered here without reading a run or an entry; the marks take a bit
+  // each, an eighth of the entries' room at most.
   bool MayHold(int64_t key) const {
     const uint64_t mark = (static_cast<uint64_t>(key) - least_) >> mark_shift_;
     return mark < marks_.size() && marks_[mark];
@@ -62,7 +64,8 @@ class RowIndex {
   }
 
   // A search looks within one run of a few entries, where it would step through the whole index,
-  // which lies in memory far larger than the processor's caches at the sizes a history reaches.
+  // which lies in memory far larger than the processor's caches at the sizes a history reaches;
+  // the marks spare most keys that no entry holds even that.
   void MarkRuns() {
     run_starts_.clear();
     marks_.clear();
@@ -92,7 +95,7 @@ class RowIndex {
   std::vector<size_t> run_starts_ = {0};  // Of each run, and then the end.
   uint64_t least_ = 0;                    // The least key, as its bits.
   int shift_ = 0;                         // The bits of a key's distance from the least in no run.
-  std::vector<bool> marks_;               // Of the distances that some entry's key lies at.
+  std::vector<bool> marks_;               // Of each stretch of distances: whether a key lies in it.
   int mark_shift_ = 0;                    // The bits of a key's distance from the least in no mark.
   bool is_built_ = false;
 };
