@@ -4,6 +4,7 @@
 #include "common/FileUtil.h"
 #include "samples/whatsapp/Generator.h"
 #include "tests/support/CallArchive.h"
+#include "tests/support/Database.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/Transcript.h"
 #include "tests/whatsapp/older/to_android/Fixture.h"
@@ -182,8 +183,7 @@ TEST_F(OlderToAndroid, AnyFailedInsertFailsTheRun) {
     ClearTarget();
     const JobRun run = RunJob(job_, [&](size_t report) {
       if (report != 2) return;
-      RunSql(UnfinishedPath(target_), "CREATE TRIGGER fault BEFORE INSERT ON " + table +
-                                          " BEGIN SELECT RAISE(ABORT, 'no room'); END");
+      RunSql(UnfinishedPath(target_), RefusingTrigger("INSERT ON " + table));
     });
     EXPECT_EQ(run.code, 1306) << table;
   }
