@@ -425,8 +425,8 @@ TEST_F(SmsJobTest, GoesOnAfterARowThatATriggerRefuses) {
          "CREATE TRIGGER a BEFORE INSERT ON chat WHEN NEW.display_name <> '' "
          "BEGIN SELECT RAISE(ABORT, 'no'); END; "
          "CREATE TRIGGER b BEFORE INSERT ON message WHEN NEW.guid = 'photo' "
-         "BEGIN SELECT RAISE(IGNORE); END; "
-         "CREATE TRIGGER c BEFORE UPDATE ON message BEGIN SELECT RAISE(ABORT, 'no'); END");
+         "BEGIN SELECT RAISE(IGNORE); END; " +
+             RefusingTrigger("UPDATE ON message"));
   ASSERT_EQ(RunJob(JobFor()).code, QN_OK);
   EXPECT_THAT(Rows(kMessagesInChats), ElementsAre("+1;+2|short|1"));
   EXPECT_THAT(Rows("SELECT * FROM message_attachment_join"), ElementsAre("1|1"));
