@@ -27,10 +27,16 @@ class RowIndex {
     RETURN_IF_ERROR(query.ForEachRow({}, [&](const ResultRow& row) {
       entries_.push_back({key_of(row), row.at(0).AsInt()});
     }));
+    Seal();
+    return kOk;
+  }
+
+  // An index built by hand: each entry is added, and then the index sealed before it is searched.
+  void Add(int64_t key, int64_t row_id) { entries_.push_back({key, row_id}); }
+  void Seal() {
     std::ranges::sort(entries_);
     MarkRuns();
     is_built_ = true;
-    return kOk;
   }
 
   // In ascending order of the row ids.

@@ -80,16 +80,56 @@ int HeldMessages::IsSameMessage(const HeldRow& held, int64_t held_action, const 
   });
 }
 
-// A converted store numbers its messages without gaps, mostly, so the row is first looked for where
-// that would put it.
-HeldMessages::HeldRow& HeldMessages::RowOf(int64_t row_id) {
-  const int64_t place = row_id - rows_.front().row_id;
-  if (place >= 0 && place < std::ssize(rows_) && rows_[place].row_id == row_id) return rows_[place];
-  return *std::ranges::lower_bound(rows_, row_id, {}, &HeldRow::row_id);
+std::string_view HeldMessages::KeyOf(const HeldChat& chat, const HeldRow& held) {
+  return std::string_view(chat.keys).substr(held.key_offset, held.key_size);
 }
 
-std::string_view HeldMessages::KeyOf(const HeldRow& held) const {
-  return std::string_view(keys_).substr(held.key_offset, held.key_size);
+// Notes every held message in the one pass that reads them, in the order in which they lie.
+int HeldMessages::Load() {
+  if (is_loaded_) return kOk;
+  RETURN_IF_ERROR(all_.ForEachRow({}, [&](const ResultRow& row) {
+    constexpr Column kKeyId = "key_id";
+    const Value key = row[kKeyId];
+    const std::string_view key_id = key.TextView();
+    const std::string_view text = row["text_data"].TextView();
+    const Value timestamp = row["timestamp"];
+    const Value receipt_server_timestamp = row["receipt_server_timestamp"];
+    const Value sort_id = row["sort_id"];
+    HeldChat& chat = chats_[row["chat_row_id"].Int()];
+    const HeldRow& held = chat.rows.emplace_back(
+        HeldRow{.row_id = row["_id"].Int(),
+                .timestamp = timestamp.Int(),
+                .receipt_server_timestamp = receipt_server_timestamp.Int(),
+                .sort_id = sort_id.Int(),
+                .sender_jid_row_id = row["sender_jid_row_id"].Int(),
+                .message_type = row["message_type"].Int(),
+                .status = row["status"].Int(),
+                .starred = row["starred"].Int(),
+                .text_hash = StringHash()(text),
+                .key_offset = chat.keys.size(),
+                .key_size = static_cast<uint32_t>(key_id.size()),
+                .timestamp_kind = NotedInt::KindOf(timestamp),
+                .receipt_server_timestamp_kind = NotedInt::KindOf(receipt_server_timestamp),
+                .from_me = row["from_me"].Int() == 1,
+                .has_text = !text.empty(),
+                .has_plain_references = IsWholeText(row, kKeyId, key) && sort_id.IsInt()});
+    chat.keys.append(key_id);
+    chat.by_key.Add(static_cast<int64_t>(TwinKeyInChat(key_id, SecondOf(held.timestamp))),
+                    std::ssize(chat.rows) - 1);
+    chat.newest = std::max(chat.newest, {held.timestamp, held.sort_id, held.row_id});
+  }));
+  for (auto& [id, chat] : chats_) chat.by_key.Seal();
+  is_loaded_ = true;
+  return kOk;
+}
+
+HeldMessages::HeldChat* HeldMessages::ChatOf(int64_t chat) {
+  if (chat_in_hand_ != chat) {
+    const auto found = chats_.find(chat);
+    chat_in_hand_ = chat;
+    held_in_hand_ = found != chats_.end() ? &found->second : nullptr;
+  }
+  return held_in_hand_;
 }
 
 // The app keeps a caption as the message's text, the conversion in `media_caption` alone, which is
@@ -109,46 +149,17 @@ int HeldMessages::TextOf(const HeldRow& held, std::string_view phone_text,
 }
 
 int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldTwin& twin) {
-  RETURN_IF_ERROR(by_key_.BuildOnce(all_, [&](const ResultRow& row) {
-    constexpr Column kKeyId = "key_id";
-    const Value key = row[kKeyId];
-    const std::string_view key_id = key.TextView();
-    const std::string_view text = row["text_data"].TextView();
-    const Value timestamp = row["timestamp"];
-    const Value receipt_server_timestamp = row["receipt_server_timestamp"];
-    const Value sort_id = row["sort_id"];
-    const HeldRow& held = rows_.emplace_back(
-        HeldRow{.row_id = row["_id"].Int(),
-                .chat = row["chat_row_id"].Int(),
-                .timestamp = timestamp.Int(),
-                .receipt_server_timestamp = receipt_server_timestamp.Int(),
-                .sort_id = sort_id.Int(),
-                .sender_jid_row_id = row["sender_jid_row_id"].Int(),
-                .message_type = row["message_type"].Int(),
-                .status = row["status"].Int(),
-                .starred = row["starred"].Int(),
-                .text_hash = StringHash()(text),
-                .key_offset = keys_.size(),
-                .key_size = static_cast<uint32_t>(key_id.size()),
-                .timestamp_kind = NotedInt::KindOf(timestamp),
-                .receipt_server_timestamp_kind = NotedInt::KindOf(receipt_server_timestamp),
-                .from_me = row["from_me"].Int() == 1,
-                .has_text = !text.empty(),
-                .has_plain_references = IsWholeText(row, kKeyId, key) && sort_id.IsInt()});
-    keys_.append(key_id);
-    Newest& newest = newest_[held.chat];
-    newest = std::max(newest, {held.timestamp, held.sort_id, held.row_id});
-    return TwinKey(held.chat, key_id, SecondOf(held.timestamp));
-  }));
-
+  RETURN_IF_ERROR(Load());
   twin.row_id = kNoId;
   candidates_.clear();
   int held_of_key = 0;
   std::optional<size_t> text_hash;  // Of the phone's text, once a candidate asks.
-  for (const auto& entry :
-       by_key_.Find(TwinKey(message.chat_row_id, message.key_id, SecondOf(message.timestamp)))) {
-    HeldRow& held = RowOf(entry.row_id);
-    if (held.chat != message.chat_row_id || KeyOf(held) != message.key_id) continue;
+  HeldChat* chat = ChatOf(message.chat_row_id);
+  if (chat == nullptr) return kOk;
+  const auto key = static_cast<int64_t>(TwinKeyInChat(message.key_id, SecondOf(message.timestamp)));
+  for (const RowIndex::Entry& entry : chat->by_key.Find(key)) {
+    HeldRow& held = chat->rows[entry.row_id];
+    if (KeyOf(*chat, held) != message.key_id) continue;
     ++held_of_key;
     if (held.is_taken) continue;
     int64_t held_action = kActionNone;
@@ -188,8 +199,8 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
 }
 
 Newest HeldMessages::NewestOf(int64_t chat) const {
-  const auto found = newest_.find(chat);
-  return found != newest_.end() ? found->second : Newest{};
+  const auto found = chats_.find(chat);
+  return found != chats_.end() ? found->second.newest : Newest{};
 }
 
 }  // namespace quendal::WhatsappStandardAndroid

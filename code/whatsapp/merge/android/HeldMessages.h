@@ -102,6 +102,7 @@ class HeldMessages {
 
  private:
   struct HeldRow;
+  struct HeldChat;
   struct Candidate {
     HeldRow* row;
     HeldTwin held;
@@ -113,7 +114,6 @@ class HeldMessages {
   // only where that is not the phone's; its key id is kept whole, as a hash may name two.
   struct HeldRow {
     int64_t row_id;
-    int64_t chat;
     int64_t timestamp;
     int64_t receipt_server_timestamp;
     int64_t sort_id;
@@ -122,7 +122,7 @@ class HeldMessages {
     int64_t status;
     int64_t starred;
     size_t text_hash;   // StringHash of `text_data`.
-    size_t key_offset;  // Of its key id in `keys_`.
+    size_t key_offset;  // Of its key id in its chat's `keys`.
     uint32_t key_size;
     NotedInt::Kind timestamp_kind;
     NotedInt::Kind receipt_server_timestamp_kind;
@@ -132,8 +132,19 @@ class HeldMessages {
     bool is_taken = false;  // Each held message stands for one of the phone's at most.
   };
 
-  HeldRow& RowOf(int64_t row_id);
-  std::string_view KeyOf(const HeldRow& held) const;
+  // The held messages of one chat. A phone stores its messages as they come, so that a chat's rows
+  // lie among every other chat's; noted together, the twins of a chat that the merge takes in turn
+  // find their notes, keys and index where those of the one before lay, not across the whole store.
+  struct HeldChat {
+    std::vector<HeldRow> rows;  // In the order of their row ids.
+    std::string keys;           // The key ids of `rows`, one after the other.
+    RowIndex by_key;            // Of each row's TwinKeyInChat, its place in `rows`.
+    Newest newest;
+  };
+
+  [[nodiscard]] int Load();
+  HeldChat* ChatOf(int64_t chat);
+  static std::string_view KeyOf(const HeldChat& chat, const HeldRow& held);
   int IsSameMessage(const HeldRow& held, int64_t held_action, const WAMessage& message,
                     bool& is_same);
   int TextOf(const HeldRow& held, std::string_view phone_text, std::optional<size_t>& phone_hash,
@@ -145,11 +156,12 @@ class HeldMessages {
   PreparedQuery action_;
   PreparedQuery caption_;
   PreparedQuery sender_;
-  RowIndex by_key_;
-  std::vector<HeldRow> rows_;  // In the order of their row ids, as RowOf seeks them.
-  std::string keys_;           // The key ids of `rows_`, one after the other.
-  std::unordered_map<int64_t, Newest> newest_;  // By chat.
-  std::vector<Candidate> candidates_;           // Of the message in hand.
+  bool is_loaded_ = false;
+  std::unordered_map<int64_t, HeldChat> chats_;  // By chat.
+  // The chat of the message in hand, which the messages before were mostly of.
+  std::optional<int64_t> chat_in_hand_;
+  HeldChat* held_in_hand_ = nullptr;
+  std::vector<Candidate> candidates_;  // Of the message in hand.
 };
 
 }  // namespace quendal::WhatsappStandardAndroid
