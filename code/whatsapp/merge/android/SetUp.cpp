@@ -107,7 +107,11 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
     return Fail(kErrorArgument, "File(%s) is the phone's own database.", transfer);
   }
   RETURN_IF_ERROR(transfer_db_.OpenTarget(transfer, SQLite3Wrapper::kFail));
-  return transfer_db_.Execute(CacheFor(transfer));
+  RETURN_IF_ERROR(transfer_db_.Execute(CacheFor(transfer)));
+  // A statement that sets many rows, as the twins' rewrites do 32 at a time across the store,
+  // keeps the pages that it changes as they were until it ends, in case it fails halfway: in
+  // memory, where past 64 KiB SQLite would write each into a file of its own.
+  return transfer_db_.Execute({"PRAGMA temp_store = MEMORY"});
 }
 
 // The owner's messages are told apart by the account: another one would make them a stranger's.
