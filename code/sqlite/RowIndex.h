@@ -39,6 +39,9 @@ class RowIndex {
     is_built_ = true;
   }
 
+  // In ascending order of the keys, and of the row ids where keys are equal.
+  std::span<const Entry> entries() const { return entries_; }
+
   // In ascending order of the row ids.
   std::span<const Entry> Find(int64_t key) const {
     if (!MayHold(key)) return {};

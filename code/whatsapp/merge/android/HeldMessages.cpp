@@ -118,9 +118,27 @@ int HeldMessages::Load() {
                     std::ssize(chat.rows) - 1);
     chat.newest = std::max(chat.newest, {held.timestamp, held.sort_id, held.row_id});
   }));
-  for (auto& [id, chat] : chats_) chat.by_key.Seal();
+  for (auto& [id, chat] : chats_) {
+    chat.by_key.Seal();
+    const std::span entries = chat.by_key.entries();
+    for (size_t at = 0; at < entries.size(); ++at) {
+      const int64_t key = entries[at].key;
+      chat.rows[entries[at].row_id].is_key_alone =
+          (at == 0 || entries[at - 1].key != key) &&
+          (at + 1 == entries.size() || entries[at + 1].key != key);
+    }
+  }
   is_loaded_ = true;
   return kOk;
+}
+
+// A chat's twins mostly come in the order in which its held rows lie. Where the row after the last
+// twin has the message's key id, and no other row of the chat its key, it is all that the index
+// would give.
+bool HeldMessages::IsNextTwin(const HeldChat& chat, const WAMessage& message) {
+  if (chat.next >= chat.rows.size() || message.key_id.empty()) return false;
+  const HeldRow& next = chat.rows[chat.next];
+  return next.is_key_alone && KeyOf(chat, next) == message.key_id;
 }
 
 HeldMessages::HeldChat* HeldMessages::ChatOf(int64_t chat) {
@@ -157,7 +175,10 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
   HeldChat* chat = ChatOf(message.chat_row_id);
   if (chat == nullptr) return kOk;
   const auto key = static_cast<int64_t>(TwinKeyInChat(message.key_id, SecondOf(message.timestamp)));
-  for (const RowIndex::Entry& entry : chat->by_key.Find(key)) {
+  const RowIndex::Entry next{.key = key, .row_id = static_cast<int64_t>(chat->next)};
+  const std::span<const RowIndex::Entry> entries =
+      IsNextTwin(*chat, message) ? std::span(&next, 1) : chat->by_key.Find(key);
+  for (const RowIndex::Entry& entry : entries) {
     HeldRow& held = chat->rows[entry.row_id];
     if (KeyOf(*chat, held) != message.key_id) continue;
     ++held_of_key;
@@ -195,6 +216,7 @@ int HeldMessages::FindTwin(const WAMessage& message, ChatKeys& phone_keys, HeldT
   if (twin_of_phone == candidates_.end()) return kOk;
   twin = std::move(twin_of_phone->held);
   twin_of_phone->row->is_taken = true;
+  chat->next = twin_of_phone->row - chat->rows.data() + 1;
   return kOk;
 }
 

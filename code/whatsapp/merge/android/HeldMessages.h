@@ -129,7 +129,8 @@ class HeldMessages {
     bool from_me;
     bool has_text;
     bool has_plain_references;
-    bool is_taken = false;  // Each held message stands for one of the phone's at most.
+    bool is_key_alone = false;  // No other message of its chat has its TwinKeyInChat.
+    bool is_taken = false;      // Each held message stands for one of the phone's at most.
   };
 
   // The held messages of one chat. A phone stores its messages as they come, so that a chat's rows
@@ -140,10 +141,12 @@ class HeldMessages {
     std::string keys;           // The key ids of `rows`, one after the other.
     RowIndex by_key;            // Of each row's TwinKeyInChat, its place in `rows`.
     Newest newest;
+    size_t next = 0;  // The place after the last twin taken.
   };
 
   [[nodiscard]] int Load();
   HeldChat* ChatOf(int64_t chat);
+  static bool IsNextTwin(const HeldChat& chat, const WAMessage& message);
   static std::string_view KeyOf(const HeldChat& chat, const HeldRow& held);
   int IsSameMessage(const HeldRow& held, int64_t held_action, const WAMessage& message,
                     bool& is_same);
