@@ -39,7 +39,7 @@ class RowIndex {
     is_built_ = true;
   }
 
-  // In ascending order of the keys, and of the row ids where keys are equal.
+  // Once sealed, in ascending order of the keys, and of the row ids where keys are equal.
   std::span<const Entry> entries() const { return entries_; }
 
   // In ascending order of the row ids.

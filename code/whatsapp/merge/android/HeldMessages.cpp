@@ -1,6 +1,8 @@
 #include "whatsapp/merge/android/HeldMessages.h"
 
 #include <algorithm>
+#include <ranges>
+#include <span>
 #include <utility>
 
 #include "common/TimeUtil.h"
@@ -84,7 +86,7 @@ std::string_view HeldMessages::KeyOf(const HeldChat& chat, const HeldRow& held) 
   return std::string_view(chat.keys).substr(held.key_offset, held.key_size);
 }
 
-// Notes every held message in the one pass that reads them, in the order in which they lie.
+// Notes every held message in the one pass that reads them, in the order of their row ids.
 int HeldMessages::Load() {
   if (is_loaded_) return kOk;
   RETURN_IF_ERROR(all_.ForEachRow({}, [&](const ResultRow& row) {
@@ -118,7 +120,7 @@ int HeldMessages::Load() {
                     std::ssize(chat.rows) - 1);
     chat.newest = std::max(chat.newest, {held.timestamp, held.sort_id, held.row_id});
   }));
-  for (auto& [id, chat] : chats_) {
+  for (HeldChat& chat : std::views::values(chats_)) {
     chat.by_key.Seal();
     const std::span entries = chat.by_key.entries();
     for (size_t at = 0; at < entries.size(); ++at) {

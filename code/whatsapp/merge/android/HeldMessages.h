@@ -133,7 +133,7 @@ class HeldMessages {
     bool is_taken = false;      // Each held message stands for one of the phone's at most.
   };
 
-  // The held messages of one chat. A phone stores its messages as they come, so that a chat's rows
+  // The held messages of one chat. A store holds its messages as they came, so that a chat's rows
   // lie among every other chat's; noted together, the twins of a chat that the merge takes in turn
   // find their notes, keys and index where those of the one before lay, not across the whole store.
   struct HeldChat {
@@ -161,7 +161,7 @@ class HeldMessages {
   PreparedQuery sender_;
   bool is_loaded_ = false;
   std::unordered_map<int64_t, HeldChat> chats_;  // By chat.
-  // The chat of the message in hand, which the messages before were mostly of.
+  // The chat of the message looked up last, which the next one is mostly of.
   std::optional<int64_t> chat_in_hand_;
   HeldChat* held_in_hand_ = nullptr;
   std::vector<Candidate> candidates_;  // Of the message in hand.

@@ -110,7 +110,9 @@ int MergeControlToAndroid::OpenDatabases(std::string_view backup_folder,
   RETURN_IF_ERROR(transfer_db_.Execute(CacheFor(transfer)));
   // A statement that sets many rows, as the twins' rewrites do 32 at a time across the store,
   // keeps the pages that it changes as they were until it ends, in case it fails halfway: in
-  // memory, where past 64 KiB SQLite would write each into a file of its own.
+  // memory, where past 64 KiB SQLite would write them into a temporary file. Every sort and
+  // temporary table of this store stays in memory too; no statement of the merge sorts or
+  // changes more than a few rows of it at once.
   return transfer_db_.Execute({"PRAGMA temp_store = MEMORY"});
 }
 
