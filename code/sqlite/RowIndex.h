@@ -24,9 +24,8 @@ class RowIndex {
   [[nodiscard]] int BuildOnce(PreparedQuery& query, auto&& key_of) {
     if (is_built_) return kOk;
     entries_.clear();
-    RETURN_IF_ERROR(query.ForEachRow({}, [&](const ResultRow& row) {
-      entries_.push_back({key_of(row), row.at(0).AsInt()});
-    }));
+    RETURN_IF_ERROR(
+        query.ForEachRow({}, [&](const ResultRow& row) { Add(key_of(row), row.at(0).AsInt()); }));
     Seal();
     return kOk;
   }
