@@ -31,260 +31,214 @@ auto KindOf(int64_t type, int64_t group_event) {
 // differently, so it is no difference there.
 bool IsEvent(int64_t type) { return ios_reader::IsKindedByGroupEvent(type); }
 
-// Where the stanza id does not tell, what a conversion leaves as it was. Only a text keeps its
-// text: a conversion fills an event's with names and ids, writes a card's anew, and moves a caption
-// there.
-bool IsSameContent(const WAMessage& held, const WAMessage& message) {
-  const auto kind = KindOf(held.type, held.group_event_type);
-  return kind == KindOf(message.type, message.group_event_type) &&
-         (std::get<MMessageType>(kind) != kMsgText || IsSameText(held.text, message.text)) &&
-         SecondOf(held.date) == SecondOf(message.date);
+int Prepare(SQLite3Wrapper& db, SQLite3Stmt& statement, std::string sql) {
+  statement = SQLite3Stmt(std::move(sql));
+  if (statement.Prepare(db) == SQLITE_OK) return kOk;
+  return Fail(kErrorPrepare, "Sqlite error message:{%s} !!! Prepare failed, sql:{%s}",
+              db.ErrorMessage(), statement.sql);
 }
 
-// The held messages of a range of keys, in their order, that meet `condition` as well.
-std::string RangeSql(std::string_view condition) {
-  return Concat(
-      "SELECT Z_PK, ", kMessageColumns,
-      ", ZGROUPMEMBER, ZMEDIAITEM, ZLASTSESSION FROM ZWAMESSAGE WHERE Z_PK BETWEEN ? AND ?",
-      condition, " ORDER BY Z_PK");
+int Step(SQLite3Wrapper& db, SQLite3Stmt& statement) {
+  statement.rc = sqlite3_step(statement.stmt);
+  sqlite3_reset(statement.stmt);
+  if (statement.rc == SQLITE_DONE) return kOk;
+  return Fail(kErrorQuery, "Sqlite error message:{%s} !!! Update failed, sql:{%s}",
+              db.ErrorMessage(), statement.sql);
+}
+
+// Sets every column of one row to the value bound for it, but where its `held_where` holds: the
+// first two values are those that `held_where` names, and the last the row's key.
+template <class Record>
+std::string RewriteSql(const char* table, std::span<const TwinColumn<Record>> columns) {
+  std::string sets;
+  int position = 2;
+  for (const auto& column : columns) {
+    const std::string value = Concat("?", std::to_string(++position));
+    sets += Concat(sets.empty() ? "" : ", ", column.name, " = ");
+    sets += column.held_where == nullptr ? value
+                                         : Concat("CASE WHEN ", column.held_where, " THEN ",
+                                                  column.name, " ELSE ", value, " END");
+  }
+  return Concat("UPDATE ", table, " SET ", sets, " WHERE Z_PK = ?", std::to_string(position + 1));
+}
+
+// `rows` is the number of rows that it set: 0 where the table has no row of that key.
+template <class Record>
+int RewriteRow(SQLite3Wrapper& db, SQLite3Stmt& statement, const char* table,
+               std::span<const TwinColumn<Record>> columns, const Record& record, bool verdict,
+               bool has_phone_file, int& rows) {
+  if (statement.stmt == nullptr) {
+    RETURN_IF_ERROR(Prepare(db, statement, RewriteSql(table, columns)));
+  }
+  int position = 0;
+  if (statement.Bind(++position, verdict) != SQLITE_OK) return kErrorBind;
+  if (statement.Bind(++position, has_phone_file) != SQLITE_OK) return kErrorBind;
+  for (const auto& column : columns) {
+    if (statement.Bind(++position, column.value(record), SQLITE_STATIC) != SQLITE_OK) {
+      return kErrorBind;
+    }
+  }
+  if (statement.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
+  RETURN_IF_ERROR(Step(db, statement));
+  rows = sqlite3_changes(db.db);
+  return kOk;
 }
 
 }  // namespace
 
-template <class Record>
-uint64_t HeldMessages::ChangedColumns<Record>::ChangedColumnsOf(const Record& record,
-                                                                const Record& held) const {
-  return DifferingColumns(record, held);
-}
-
-template <class Record>
-int HeldMessages::ChangedColumns<Record>::Queue(Record&& record, const Record& held) {
-  const uint64_t changed = ChangedColumnsOf(record, held);
-  if (changed == 0) return kOk;
-  if ((changed & ~batched_columns_) != 0) {
-    // Each column costs every row of a batch, so one that few rows differ in may cost more than
-    // it spares. The rows queued before are set first, as the rows come.
-    if (std::popcount(batched_columns_ | changed) > kMostBatchedColumns) {
-      RETURN_IF_ERROR(Flush());
-      return SetRow(record, changed);
-    }
-    // The rows queued so far set none of the new columns, which their bits tell the statement.
-    batched_columns_ |= changed;
-    batches_ = {};
+// A row that keeps its held text, which is seldom, goes by itself, so that the batches need not
+// test each row for it.
+int HeldMessages::TwinRows::Queue(WAMessage&& row, bool keeps_held_text) {
+  if (keeps_held_text) {
+    int rows = 0;
+    RETURN_IF_ERROR(RewriteRow(db_, keeping_text_, "ZWAMESSAGE", TwinMessageColumns(), row,
+                               /*verdict=*/true, /*has_phone_file=*/false, rows));
+    if (rows == 1) return kOk;
+    return Fail(kErrorQuery, "Update failed: a held row of {%s} is gone, sql:{%s}", "ZWAMESSAGE",
+                keeping_text_.sql);
   }
-  queued_.emplace_back(std::move(record), changed);
+  queued_.push_back(std::move(row));
   return queued_.size() == kRowsPerStatement ? Flush() : kOk;
 }
 
 // A batch that is not full goes in statements of halves, quarters and so on of a full one, which
 // share what a statement costs as a full batch does, down to the fewest rows that spare more than
 // preparing their statement costs; the rows after those one at a time.
-template <class Record>
-int HeldMessages::ChangedColumns<Record>::Flush() {
-  std::span<const Queued> rest = queued_;
+int HeldMessages::TwinRows::Flush() {
+  std::span<const WAMessage> rest = queued_;
   for (size_t rows = kRowsPerStatement; rows >= kFewestBatchedRows; rows /= 2) {
     if (rest.size() < rows) continue;
     RETURN_IF_ERROR(SetBatch(rest.first(rows)));
     rest = rest.subspan(rows);
   }
-  for (const auto& [record, changed] : rest) RETURN_IF_ERROR(SetRow(record, changed));
+  for (size_t row = 0; row < rest.size(); ++row) RETURN_IF_ERROR(SetBatch(rest.subspan(row, 1)));
   queued_.clear();
   return kOk;
 }
 
-// The rows are set as the conflicts of an insert. Each key is of a row read in this transaction,
-// which nothing deletes, so no row is ever inserted, and the Z_OPT that each would insert, which a
-// twin never sets, tells which of the columns it sets.
-template <class Record>
-int HeldMessages::ChangedColumns<Record>::SetBatch(std::span<const Queued> rows) {
+// The rows are set as the conflicts of an insert. Each key is of a row that the transfer held,
+// which nothing deletes, so no row is ever inserted.
+int HeldMessages::TwinRows::SetBatch(std::span<const WAMessage> rows) {
+  const auto columns = TwinMessageColumns();
   SQLite3Stmt& batch = batches_[std::countr_zero(rows.size())];
   if (batch.stmt == nullptr) {
     std::string names;
     std::string sets;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      if (!(batched_columns_ & (uint64_t{1} << i))) continue;
-      const char* name = columns_[i].name;
-      names += Concat(", ", name);
-      sets +=
-          Concat(sets.empty() ? "" : ", ", name, " = CASE WHEN excluded.Z_OPT & ",
-                 std::to_string(uint64_t{1} << i), " THEN excluded.", name, " ELSE ", name, " END");
+    std::string row = "(?";
+    for (const auto& column : columns) {
+      names += Concat(", ", column.name);
+      sets += Concat(sets.empty() ? "" : ", ", column.name, " = excluded.", column.name);
+      row += ", ?";
     }
-    std::string row = "(?, ?";
-    for (int set = std::popcount(batched_columns_); set > 0; --set) row += ", ?";
     row += ")";
     std::string values = row;
     for (size_t i = 1; i < rows.size(); ++i) values += Concat(", ", row);
-    RETURN_IF_ERROR(
-        Prepare(batch, Concat("INSERT INTO ", table_, " (Z_PK, Z_OPT", names, ") VALUES ", values,
-                              " ON CONFLICT(Z_PK) DO UPDATE SET ", sets)));
+    RETURN_IF_ERROR(Prepare(db_, batch,
+                            Concat("INSERT INTO ZWAMESSAGE (Z_PK", names, ") VALUES ", values,
+                                   " ON CONFLICT(Z_PK) DO UPDATE SET ", sets)));
   }
   // The values last through the step, so SQLite need not copy them. A number or NULL bound in the
   // batch before at the same place stays bound, as most of them are.
   int position = 0;
-  for (const auto& [record, changed] : rows) {
-    if (batch.BindUnlessBound(++position, record.key) != SQLITE_OK) return kErrorBind;
-    if (batch.BindUnlessBound(++position, changed) != SQLITE_OK) return kErrorBind;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      const uint64_t bit = uint64_t{1} << i;
-      if (!(batched_columns_ & bit)) continue;
-      const Value value = changed & bit ? columns_[i].value(record) : Value();
-      if (batch.BindUnlessBound(++position, value) != SQLITE_OK) return kErrorBind;
+  for (const WAMessage& row : rows) {
+    if (batch.BindUnlessBound(++position, row.key) != SQLITE_OK) return kErrorBind;
+    for (const auto& column : columns) {
+      if (batch.BindUnlessBound(++position, column.value(row)) != SQLITE_OK) return kErrorBind;
     }
   }
   // Should a held row be gone after all, the merge fails rather than leave a row of the batch.
   sqlite3_set_last_insert_rowid(db_.db, 0);
-  RETURN_IF_ERROR(Step(batch));
+  RETURN_IF_ERROR(Step(db_, batch));
   if (sqlite3_last_insert_rowid(db_.db) == 0) return kOk;
-  return Fail(kErrorQuery, "Update failed: a held row of {%s} is gone, sql:{%s}", table_,
+  return Fail(kErrorQuery, "Update failed: a held row of {%s} is gone, sql:{%s}", "ZWAMESSAGE",
               batch.sql);
 }
 
-template <class Record>
-int HeldMessages::ChangedColumns<Record>::SetRow(const Record& record, uint64_t columns) {
-  auto [entry, is_new] = one_row_.try_emplace(columns);
-  SQLite3Stmt& statement = entry->second;
-  if (is_new) {
-    std::string sets;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      if (columns & (uint64_t{1} << i)) {
-        sets += Concat(sets.empty() ? "" : ", ", columns_[i].name, " = ?");
-      }
-    }
-    RETURN_IF_ERROR(
-        Prepare(statement, Concat("UPDATE ", table_, " SET ", sets, " WHERE Z_PK = ?")));
-  }
-  int position = 0;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    if (!(columns & (uint64_t{1} << i))) continue;
-    if (statement.Bind(++position, columns_[i].value(record), SQLITE_STATIC) != SQLITE_OK) {
-      return kErrorBind;
-    }
-  }
-  if (statement.Bind(++position, record.key) != SQLITE_OK) return kErrorBind;
-  return Step(statement);
-}
-
-template <class Record>
-int HeldMessages::ChangedColumns<Record>::Prepare(SQLite3Stmt& statement, const std::string& sql) {
-  statement = SQLite3Stmt(sql);
-  if (statement.Prepare(db_) == SQLITE_OK) return kOk;
-  return Fail(kErrorPrepare, "Sqlite error message:{%s} !!! Prepare failed, sql:{%s}",
-              db_.ErrorMessage(), statement.sql);
-}
-
-template <class Record>
-int HeldMessages::ChangedColumns<Record>::Step(SQLite3Stmt& statement) {
-  statement.rc = sqlite3_step(statement.stmt);
-  sqlite3_reset(statement.stmt);
-  if (statement.rc == SQLITE_DONE) return kOk;
-  return Fail(kErrorQuery, "Sqlite error message:{%s} !!! Update failed, sql:{%s}",
-              db_.ErrorMessage(), statement.sql);
-}
-
-template class HeldMessages::ChangedColumns<WAMessage>;
-template class HeldMessages::ChangedColumns<WAMedia>;
-
-HeldMessages::HeldMessages(StorePair& store)
-    : all_(store.transfer,
-           "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID "
-           "FROM ZWAMESSAGE"),
-      range_(store.transfer, RangeSql("")),
-      range_in_chat_(store.transfer, RangeSql(" AND ZCHATSESSION = ?")),
-      member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
-      medium_(store.transfer,
-              Concat("SELECT ZMESSAGE, ", kMediaColumns, " FROM ZWAMEDIAITEM WHERE Z_PK = ?")),
-      give_medium_(store.transfer, "UPDATE ZWAMESSAGE SET ZMEDIAITEM = ? WHERE Z_PK = ?"),
-      rewrite_(store.transfer, "ZWAMESSAGE", TwinMessageColumns()),
-      rewrite_medium_(store.transfer, "ZWAMEDIAITEM", TwinMediumColumns()) {}
-
-// The transfer has no index and must not get one, so one pass serves every question.
-int HeldMessages::Load() {
-  int64_t last_key = kNoKey;
-  RETURN_IF_ERROR(by_key_.BuildOnce(all_, [&](const ResultRow& row) {
-    const int64_t chat = row["ZCHATSESSION"].Int();
-    ChatEnd& end = chat_ends_[chat];
-    const ChatEnd::Dated held = {
-        .key = row["Z_PK"].Int(), .date = row["ZMESSAGEDATE"].AsReal(), .sort = row["ZSORT"].Int()};
-    last_key = std::max(last_key, held.key);
-    end.last_sort = std::max(end.last_sort, held.sort);
-    end.Consider(held);
-    end.held_.push_back(held);
-    if (!row["ZLASTSESSION"].IsNull()) end.marked_as_last.push_back(held.key);
-    return TwinKey(chat, row["ZSTANZAID"].TextView(), SecondOf(held.date));
-  }));
-  for (auto& [chat, end] : chat_ends_) {
-    if (!std::ranges::is_sorted(end.held_, {}, &ChatEnd::Dated::key)) {
-      std::ranges::sort(end.held_, {}, &ChatEnd::Dated::key);
-    }
-  }
-  if (last_key >= std::ssize(taken_)) taken_.resize(last_key + 1);
+int HeldMessages::TwinMedia::Rewrite(const WAMedia& twin, bool keeps_held_title,
+                                     bool has_phone_file, bool& is_held) {
+  int rows = 0;
+  RETURN_IF_ERROR(RewriteRow(db_, update_, "ZWAMEDIAITEM", TwinMediumColumns(), twin,
+                             keeps_held_title, has_phone_file, rows));
+  is_held = rows != 0;
   return kOk;
 }
 
-int HeldMessages::ReadCandidates(int64_t chat, std::span<const int64_t> twin_keys) {
+// In the order in which Load reads them.
+constexpr char kHeldNotes[] =
+    "SELECT Z_PK, ZCHATSESSION, ZSORT, ZLASTSESSION, ZMESSAGEDATE, ZSTANZAID, ZGROUPMEMBER, "
+    "ZMEDIAITEM, ZMESSAGETYPE, ZGROUPEVENTTYPE, ZMESSAGESTATUS, ZISFROMME, ZSTARRED, ZTEXT "
+    "FROM ZWAMESSAGE ORDER BY Z_PK";
+
+HeldMessages::HeldMessages(StorePair& store)
+    : all_(store.transfer, kHeldNotes),
+      text_(store.transfer, "SELECT ZTEXT FROM ZWAMESSAGE WHERE Z_PK = ?"),
+      member_(store.transfer, "SELECT ZMEMBERJID FROM ZWAGROUPMEMBER WHERE Z_PK = ?"),
+      title_(store.transfer, "SELECT ZTITLE FROM ZWAMEDIAITEM WHERE Z_PK = ?"),
+      give_medium_(store.transfer, "UPDATE ZWAMESSAGE SET ZMEDIAITEM = ? WHERE Z_PK = ?"),
+      rewrite_(store.transfer),
+      rewrite_medium_(store.transfer) {}
+
+// The transfer has no index and must not get one, so one pass serves every question.
+int HeldMessages::Load() {
+  RETURN_IF_ERROR(all_.ForEachRow({}, [&](const ResultRow& row) {
+    int at = 0;
+    const auto next = [&] { return row.at(at++); };
+    // In the order of kHeldNotes.
+    HeldRow& held = rows_.emplace_back(
+        HeldRow{.key = next().Int(), .chat = next().Int(), .sort = next().Int()});
+    const Value last_session = next();
+    held.last_session = last_session.Int();
+    held.date = next().AsReal();
+    const std::string_view stanza = next().TextView();
+    held.group_member = next().Int();
+    held.media_item = next().Int();
+    held.type = next().Int();
+    held.group_event_type = next().Int();
+    held.status = next().Int();
+    held.is_from_me = next().Int() == 1;
+    held.is_starred = next().Int() != 0;
+    const std::string_view text = next().TextView();
+    held.text_hash = StringHash()(text);
+    held.has_text = !text.empty();
+    held.stanza_offset = stanzas_.size();
+    held.stanza_size = static_cast<uint32_t>(stanza.size());
+    stanzas_ += stanza;
+
+    ChatEnd& end = chat_ends_[held.chat];
+    const ChatEnd::Dated dated = {.key = held.key, .date = held.date, .sort = held.sort};
+    end.last_sort = std::max(end.last_sort, held.sort);
+    end.Consider(dated);
+    end.held_.push_back(dated);
+    if (!last_session.IsNull()) end.marked_as_last.push_back(held.key);
+    by_key_.Add(TwinKey(held.chat, stanza, SecondOf(held.date)), std::ssize(rows_) - 1);
+  }));
+  by_key_.Seal();
+  return kOk;
+}
+
+void HeldMessages::FindCandidates(std::span<const int64_t> twin_keys) {
   // In ascending order, so that the entries come in the order of their keys.
   page_keys_.assign(twin_keys.begin(), twin_keys.end());
   std::ranges::sort(page_keys_);
   const auto [repeated, end] = std::ranges::unique(page_keys_);
   page_keys_.erase(repeated, end);
   page_entries_.clear();
-  candidate_keys_.clear();
-  read_keys_.clear();
   for (const int64_t twin_key : page_keys_) {
-    for (const RowIndex::Entry& entry : by_key_.Find(twin_key)) {
-      page_entries_.push_back(entry);
-      candidate_keys_.push_back(entry.row_id);
-    }
+    const auto found = by_key_.Find(twin_key);
+    page_entries_.insert(page_entries_.end(), found.begin(), found.end());
   }
-  std::ranges::sort(candidate_keys_);
-
-  // The notes of the chat's held messages give each its place, which the query then need not read.
-  // A conversion writes a chat's messages together, and a merge appends them so: where the chat's
-  // notes hold every key of a run's range, SQLite need not test the chat of each row. The rows come
-  // in the order of their keys, as the run's keys and the notes lie, so each is looked for from
-  // where the row before was found.
-  const ChatEnd& notes = EndOf(chat);
-  return ForEachKeyRun(candidate_keys_, [&](std::span<const int64_t> run) {
-    auto wanted = run.begin();
-    auto note = std::ranges::lower_bound(notes.held_, run.front(), {}, &ChatEnd::Dated::key);
-    const auto read = [&](const ResultRow& row) {
-      const int64_t key = row["Z_PK"].Int();
-      while (wanted != run.end() && *wanted < key) ++wanted;
-      if (wanted == run.end() || *wanted != key) return;
-      while (note != notes.held_.end() && note->key < key) ++note;
-      if (note == notes.held_.end() || note->key != key) return;
-      if (read_keys_.size() == candidates_.size()) candidates_.emplace_back();
-      WAMessage& held = candidates_[read_keys_.size()];
-      ReadMessage(row, held);
-      held.key = key;
-      held.chat = chat;
-      held.sort = note->sort;
-      held.last_session = row["ZLASTSESSION"].Int();
-      held.group_member = row["ZGROUPMEMBER"].Int();
-      held.media_item = row["ZMEDIAITEM"].Int();
-      read_keys_.push_back(key);
-    };
-    const auto past = std::ranges::upper_bound(notes.held_, run.back(), {}, &ChatEnd::Dated::key);
-    if (past - note == run.back() - run.front() + 1) {
-      return range_.ForEachRow({run.front(), run.back()}, read);
-    }
-    return range_in_chat_.ForEachRow({run.front(), run.back(), chat}, read);
-  });
 }
 
-int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
-                           const WAMessage*& twin) {
-  twin = nullptr;
+int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting, HeldTwin& twin) {
+  twin = {};
   const auto candidates =
       std::ranges::equal_range(page_entries_, sighting.twin_key, {}, &RowIndex::Entry::key);
   // Gathered whole first: how many hold the stanza id decides what has to agree.
   same_message_.clear();
   int64_t same_stanza = 0;
   for (const auto& candidate : candidates) {
-    const auto read = std::ranges::lower_bound(read_keys_, candidate.row_id);
-    if (read == read_keys_.end() || *read != candidate.row_id) continue;
-    const WAMessage& held = candidates_[read - read_keys_.begin()];
-    if (held.chat != message.chat || held.stanza_id != message.stanza_id) continue;
+    HeldRow& held = rows_[candidate.row_id];
+    if (held.chat != message.chat || StanzaOf(held) != message.stanza_id) continue;
     ++same_stanza;
     const bool are_events = IsEvent(held.type) && IsEvent(message.type);
     // A conversion gives an event the direction of its own choosing.
@@ -293,28 +247,70 @@ int HeldMessages::FindTwin(const WAMessage& message, const Sighting& sighting,
     if (is_same_message && are_events && held.group_member != kNoKey && !sighting.sender.empty()) {
       RETURN_IF_ERROR(IsSender(held.group_member, sighting.sender, is_same_message));
     }
-    if (is_same_message && !taken_[held.key]) same_message_.push_back(&held);
+    if (is_same_message && !held.is_taken) same_message_.push_back(&held);
   }
 
   const bool is_content_deciding =
       message.stanza_id.empty() || sighting.is_key_repeated || same_stanza > 1;
-  for (const WAMessage* held : same_message_) {
-    if (is_content_deciding && !IsSameContent(*held, message)) continue;
-    twin = held;
-    taken_[twin->key] = true;
-    break;
+  for (HeldRow* held : same_message_) {
+    if (is_content_deciding) {
+      bool is_same = false;
+      RETURN_IF_ERROR(IsSameContent(*held, message, is_same));
+      if (!is_same) continue;
+    }
+    held->is_taken = true;
+    twin = {.key = held->key,
+            .chat = held->chat,
+            .sort = held->sort,
+            .last_session = held->last_session,
+            .media_item = held->media_item,
+            .group_member = held->group_member,
+            .status = held->status,
+            .is_starred = held->is_starred};
+    // Where both hold a text, the held one is read unless its hash is the phone's.
+    if (held->has_text && !message.text.empty() && StringHash()(message.text) != held->text_hash) {
+      twin.is_phone_text = false;
+      return ReadText(*held, twin.text);
+    }
+    return kOk;
   }
   return kOk;
 }
 
-int HeldMessages::MediumOf(int64_t item, const WAMedia*& medium) {
-  medium = nullptr;
-  if (rewrite_medium_.IsQueued(item)) RETURN_IF_ERROR(rewrite_medium_.Flush());
-  return medium_.FirstRow({item}, [&](const ResultRow& row) {
-    ReadMedium(row, medium_read_);
-    medium_read_.key = item;
-    medium_read_.message = row["ZMESSAGE"].Int();
-    medium = &medium_read_;
+// Where the stanza id does not tell, what a conversion leaves as it was. Only a text keeps its
+// text: a conversion fills an event's with names and ids, writes a card's anew, and moves a caption
+// there.
+int HeldMessages::IsSameContent(const HeldRow& held, const WAMessage& message, bool& is_same) {
+  const auto kind = KindOf(held.type, held.group_event_type);
+  is_same = kind == KindOf(message.type, message.group_event_type) &&
+            SecondOf(held.date) == SecondOf(message.date);
+  if (!is_same || std::get<MMessageType>(kind) != kMsgText) return kOk;
+  return IsSameText(held, message.text, is_same);
+}
+
+// By the hash where it tells, and else by the text itself.
+int HeldMessages::IsSameText(const HeldRow& held, std::string_view text, bool& is_same) {
+  if (!held.has_text || text.empty()) {
+    is_same = !held.has_text && text.empty();
+    return kOk;
+  }
+  is_same = StringHash()(text) == held.text_hash;
+  if (is_same) return kOk;
+  std::string held_text;
+  RETURN_IF_ERROR(ReadText(held, held_text));
+  is_same = WhatsappStandardIOS::IsSameText(held_text, text);
+  return kOk;
+}
+
+int HeldMessages::ReadText(const HeldRow& held, std::string& text) {
+  return text_.FirstRow({held.key}, [&](const ResultRow& row) { text = row.at(0).Text(); });
+}
+
+int HeldMessages::TitleOf(int64_t item, std::string& title, bool& is_held) {
+  is_held = false;
+  return title_.FirstRow({item}, [&](const ResultRow& row) {
+    title = row.at(0).Text();
+    is_held = true;
   });
 }
 

@@ -75,7 +75,7 @@ int ParseMergeData::GetMedia() {
           {item.row_id}, [&](const ResultRow& row) { return TakeMedia(row, copy, place); }));
     }
   }
-  return held_.FinishRewrites();
+  return kOk;
 }
 
 int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy, const Place& place) {
@@ -85,13 +85,17 @@ int ParseMergeData::TakeMedia(const ResultRow& row, WAMessage* copy, const Place
 
 // Gives `message` a copy of the phone's item under the new `key`, and lists its file.
 int ParseMergeData::CopyMedium(const ResultRow& row, int64_t message, int64_t& key) {
+  AddCopyOfMedium(row, message, key);
+  return SearchBackupMediaInfo(row["ZMEDIALOCALPATH"].TextView());
+}
+
+void ParseMergeData::AddCopyOfMedium(const ResultRow& row, int64_t message, int64_t& key) {
   key = store_.NextKey(kEntityMediaItem);
   WAMedia media = MediaOf(row);
   media.key = key;
   media.message = message;
   data_.InsertWAMedia(std::move(media));
   if (!row["ZXMPPTHUMBPATH"].TextView().empty()) data_.left_out_.Add("thumbnail files");
-  return SearchBackupMediaInfo(row["ZMEDIALOCALPATH"].TextView());
 }
 
 // The twin's media item takes what the twin rule gives it of the phone's. A caption that stays the
@@ -99,19 +103,28 @@ int ParseMergeData::CopyMedium(const ResultRow& row, int64_t message, int64_t& k
 // earlier run may have set it, and the host still has to place it.
 int ParseMergeData::CompleteTwinMedium(const ResultRow& row, const Place& place) {
   if (place.twin_item == kNoKey) return GiveTwinMedium(row, place);
-  const WAMedia* held = nullptr;
-  RETURN_IF_ERROR(held_.MediumOf(place.twin_item, held));
-  if (held == nullptr) return GiveTwinMedium(row, place);
+  WAMedia twin = MediaOf(row);
+  twin.key = place.twin_item;
+  bool is_held = true;
+  bool keeps_held_title = false;
+  if (HasCaption(twin, place.type)) {
+    std::string held_title;
+    RETURN_IF_ERROR(held_.TitleOf(twin.key, held_title, is_held));
+    if (!is_held) return GiveTwinMedium(row, place);
+    keeps_held_title = KeepsHeldCaption(held_title, twin.title);
+    if (keeps_held_title) data_.left_out_.Add(kOtherTexts);
+  }
   const std::string_view phone_file = row["ZMEDIALOCALPATH"].TextView();
   std::string file;
   if (!phone_file.empty()) RETURN_IF_ERROR(FindBackupFile(phone_file, file));
-  WAMedia twin = MediaOf(row);
-  MakeTwinMedium(*held, twin, place.type, /*has_phone_file=*/!file.empty());
-  if (twin.title != row["ZTITLE"].TextView()) data_.left_out_.Add(kOtherTexts);
-  if (!file.empty() && twin.local_path == phone_file) {
-    data_.InsertCallBackInfo({std::string(phone_file), std::move(file)});
+  RETURN_IF_ERROR(held_.Rewrite(twin, keeps_held_title, /*has_phone_file=*/!file.empty(), is_held));
+  if (!is_held) {
+    int64_t key = kNoKey;
+    AddCopyOfMedium(row, place.twin, key);
+    RETURN_IF_ERROR(held_.GiveMedium(place.twin, key));
   }
-  return held_.Rewrite(std::move(twin), *held);
+  if (!file.empty()) data_.InsertCallBackInfo({std::string(phone_file), std::move(file)});
+  return kOk;
 }
 
 // A held message without an item gets a copy of the phone's: a round trip turns a link, a timer

@@ -84,7 +84,7 @@ int ParseMergeData::GetWAMessage(const MemberIndex& members, WAChat& chat) {
       for (const Place& place : page) {
         twin_keys_.push_back(TwinKey(chat.key, place.twin_key_in_chat));
       }
-      RETURN_IF_ERROR(held_.ReadCandidates(chat.key, twin_keys_));
+      held_.FindCandidates(twin_keys_);
     }
     RETURN_IF_ERROR(ReadPhoneMessages(chat, page));
     for (Place& place : page) {
@@ -187,7 +187,7 @@ int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members,
   // As the transfer holds it, for the twin test.
   if (!IsValidUtf8(message.text)) message.text = ValidUtf8(message.text);
   message.group_member = FindGroupMemberNum(members, chat.key, phone.sender);
-  const WAMessage* held = nullptr;
+  HeldTwin held;
   if (!chat.is_new) {
     const HeldMessages::Sighting sighting = {
         .twin_key = TwinKey(chat.key, place.twin_key_in_chat),
@@ -196,17 +196,17 @@ int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members,
                            repeated_stanzas_.contains(StringHash()(message.stanza_id))};
     RETURN_IF_ERROR(held_.FindTwin(message, sighting, held));
   }
-  place.twin = held != nullptr ? held->key : kNoKey;
-  place.twin_item = held != nullptr ? held->media_item : kNoKey;
+  place.twin = held.key;
+  place.twin_item = held.key != kNoKey ? held.media_item : kNoKey;
   place.type = message.type;
   message.key = place.twin != kNoKey ? place.twin : store_.NextKey(kEntityMessage);
   if (const auto as_parent = parent_keys_.find(message.backup_key);
       as_parent != parent_keys_.end()) {
     as_parent->second = message.key;
   }
-  if (held != nullptr) {
+  if (held.key != kNoKey) {
     const bool is_sender_unknown = message.group_member == kNoKey && !phone.sender.empty();
-    return CompleteTwin(std::move(message), *held, is_sender_unknown);
+    return CompleteTwin(std::move(message), held, is_sender_unknown);
   }
 
   if (phone.parent_backup_key != kNoKey) {
@@ -218,12 +218,13 @@ int ParseMergeData::TakeMessage(PhoneMessage& phone, const MemberIndex& members,
 
 // The held row stays where quotes, its chat and its media items point, and takes what the twin
 // rule gives it of the phone's.
-int ParseMergeData::CompleteTwin(WAMessage&& message, const WAMessage& held,
+int ParseMergeData::CompleteTwin(WAMessage&& message, const HeldTwin& held,
                                  bool is_sender_unknown) {
-  if (AreOtherTexts(held.text, message.text)) data_.left_out_.Add(kOtherTexts);
+  const bool keeps_held_text = KeepsHeldText(held, message.text);
+  if (keeps_held_text) data_.left_out_.Add(kOtherTexts);
   MakeTwinMessage(held, message, is_sender_unknown);
   held_.EndOf(message.chat).Retime(message);
-  return held_.Rewrite(std::move(message), held);
+  return held_.Rewrite(std::move(message), keeps_held_text);
 }
 
 // Places the loaded messages after those that the chat has, whatever their dates. The newest

@@ -80,8 +80,8 @@ class ParseMergeData {
   };
 
   // The phone's messages of a chat whose rows are read at once: as many as keep what is read for
-  // them, and for the held rows that may be their twins, within the processor's nearer caches. A
-  // twin goes back to its held row and rewrites it after the page is read.
+  // them, and the held notes that may be their twins', within the processor's nearer caches. A twin
+  // rewrites its held row after the page is read.
   static constexpr size_t kPage = 256;
   std::span<Place> PageOfPlaces(size_t first) {
     return std::span(chat_places_)
@@ -112,7 +112,7 @@ class ParseMergeData {
   int TakeMessage(PhoneMessage& phone, const MemberIndex& members, const WAChat& chat,
                   Place& place);
   int CompleteTwin(WhatsappStandardIOS::WAMessage&& message,
-                   const WhatsappStandardIOS::WAMessage& held, bool is_sender_unknown);
+                   const WhatsappStandardIOS::HeldTwin& held, bool is_sender_unknown);
   int FinishChat(WAChat& chat);
   int MarkLastMessage(const WAChat& chat, const WhatsappStandardIOS::HeldMessages::ChatEnd& end,
                       bool is_copy_newest);
@@ -120,6 +120,7 @@ class ParseMergeData {
   // Media.cpp
   int TakeMedia(const ResultRow& row, WhatsappStandardIOS::WAMessage* copy, const Place& place);
   int CopyMedium(const ResultRow& row, int64_t message, int64_t& key);
+  void AddCopyOfMedium(const ResultRow& row, int64_t message, int64_t& key);
   int CompleteTwinMedium(const ResultRow& row, const Place& place);
   int GiveTwinMedium(const ResultRow& row, const Place& place);
   int FindBackupFile(std::string_view local_path, std::string& file);

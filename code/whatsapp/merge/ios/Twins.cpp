@@ -33,10 +33,6 @@ int ProgressOf(int64_t status) {
   return found == std::end(kStatusProgress) ? -1 : found->progress;
 }
 
-const std::string& TextOf(const std::string& held, const std::string& phone) {
-  return AreOtherTexts(held, phone) ? held : phone;
-}
-
 // As a copy stores them: an empty text or blob, and a zero key or star, as NULL.
 constexpr TwinColumn<WAMessage> kMessageColumnsOfTwin[] = {
     {"ZFLAGS", [](const WAMessage& m) -> Value { return m.flags; }},
@@ -46,7 +42,7 @@ constexpr TwinColumn<WAMessage> kMessageColumnsOfTwin[] = {
     {"ZSTARRED", [](const WAMessage& m) { return NullIfZero(m.is_starred); }},
     {"ZISFROMME", [](const WAMessage& m) -> Value { return m.is_from_me; }},
     {"ZSTANZAID", [](const WAMessage& m) { return NullIfEmpty(m.stanza_id); }},
-    {"ZTEXT", [](const WAMessage& m) { return NullIfEmpty(m.text); }},
+    {"ZTEXT", [](const WAMessage& m) { return NullIfEmpty(m.text); }, "?1"},
     {"ZTOJID", [](const WAMessage& m) { return NullIfEmpty(m.to_jid); }},
     {"ZFROMJID", [](const WAMessage& m) { return NullIfEmpty(m.from_jid); }},
     {"ZMEDIASECTIONID", [](const WAMessage& m) { return NullIfEmpty(m.media_section_id); }},
@@ -73,14 +69,16 @@ constexpr TwinColumn<WAMedia> kMediumColumnsOfTwin[] = {
     {"ZMOVIEDURATION", [](const WAMedia& m) -> Value { return m.movie_duration; }},
     {"ZLATITUDE", [](const WAMedia& m) -> Value { return m.latitude; }},
     {"ZLONGITUDE", [](const WAMedia& m) -> Value { return m.longitude; }},
-    {"ZMEDIALOCALPATH", [](const WAMedia& m) { return NullIfEmpty(m.local_path); }},
-    {"ZXMPPTHUMBPATH", [](const WAMedia& m) { return NullIfEmpty(m.thumbnail_path); }},
+    {"ZMEDIALOCALPATH", [](const WAMedia& m) { return NullIfEmpty(m.local_path); },
+     "NOT ?2 AND ZMEDIALOCALPATH <> ''"},
+    {"ZXMPPTHUMBPATH", [](const WAMedia& m) { return NullIfEmpty(m.thumbnail_path); },
+     "ZXMPPTHUMBPATH <> ''"},
     {"ZMEDIAURL", [](const WAMedia& m) { return NullIfEmpty(m.url); }},
     {"ZMEDIAURLDATE", [](const WAMedia& m) { return Value(m.url_date); }},
     {"ZVCARDNAME", [](const WAMedia& m) { return NullIfEmpty(m.vcard_name); }},
     {"ZVCARDSTRING", [](const WAMedia& m) { return NullIfEmpty(m.vcard_string); }},
     {"ZAUTHORNAME", [](const WAMedia& m) { return NullIfEmpty(m.author_name); }},
-    {"ZTITLE", [](const WAMedia& m) { return NullIfEmpty(m.title); }},
+    {"ZTITLE", [](const WAMedia& m) { return NullIfEmpty(m.title); }, "?1"},
     {"ZMEDIAKEY", [](const WAMedia& m) { return Value(m.media_key); }},  // Empty binds NULL.
     {"ZMETADATA", [](const WAMedia& m) { return Value(m.metadata); }},
     {"ZCLOUDSTATUS", [](const WAMedia& m) { return Value(m.cloud_status); }},
@@ -89,18 +87,6 @@ constexpr TwinColumn<WAMedia> kMediumColumnsOfTwin[] = {
     {"ZCOLLECTIONNAME", [](const WAMedia& m) { return NullIfEmpty(m.collection_name); }},
     {"ZTHUMBNAILLOCALPATH", [](const WAMedia& m) { return NullIfEmpty(m.thumbnail_local_path); }},
 };
-
-// Spelled out column by column, so that each column's value is read in place rather than called.
-template <const auto& kColumns, class Record>
-uint64_t DifferingIn(const Record& a, const Record& b) {
-  return [&]<size_t... kPlace>(std::index_sequence<kPlace...>) {
-    return ((IsSameValue(kColumns[kPlace].value(a), kColumns[kPlace].value(b))
-                 ? uint64_t{0}
-                 : uint64_t{1} << kPlace) |
-            ...);
-  }
-  (std::make_index_sequence<std::size(kColumns)>());
-}
 
 std::optional<int64_t> IntOrNull(const Value& value) {
   return value.IsNull() ? std::nullopt : std::optional(value.AsInt());
@@ -114,13 +100,6 @@ std::optional<double> RealOrNull(const Value& value) {
 
 std::span<const TwinColumn<WAMessage>> TwinMessageColumns() { return kMessageColumnsOfTwin; }
 std::span<const TwinColumn<WAMedia>> TwinMediumColumns() { return kMediumColumnsOfTwin; }
-
-uint64_t DifferingColumns(const WAMessage& a, const WAMessage& b) {
-  return DifferingIn<kMessageColumnsOfTwin>(a, b);
-}
-uint64_t DifferingColumns(const WAMedia& a, const WAMedia& b) {
-  return DifferingIn<kMediumColumnsOfTwin>(a, b);
-}
 
 // By position from the first of the columns, since a row of every message read has them together.
 void ReadMessage(const ResultRow& row, WAMessage& message) {
@@ -202,11 +181,13 @@ bool AreOtherTexts(std::string_view held, std::string_view phone) {
   return !held.empty() && !phone.empty() && !IsSameText(held, phone);
 }
 
-void MakeTwinMessage(const WAMessage& held, WAMessage& twin, bool is_sender_unknown) {
-  if (AreOtherTexts(held.text, twin.text)) twin.text = held.text;
+bool KeepsHeldText(const HeldTwin& held, std::string_view phone_text) {
+  return !held.is_phone_text && AreOtherTexts(held.text, phone_text);
+}
+
+void MakeTwinMessage(const HeldTwin& held, WAMessage& twin, bool is_sender_unknown) {
   if (is_sender_unknown) twin.group_member = held.group_member;
   twin.key = held.key;
-  twin.backup_key = held.backup_key;
   twin.chat = held.chat;
   twin.sort = held.sort;
   twin.last_session = held.last_session;
@@ -217,14 +198,12 @@ void MakeTwinMessage(const WAMessage& held, WAMessage& twin, bool is_sender_unkn
   twin.is_starred = held.is_starred || twin.is_starred;
 }
 
-void MakeTwinMedium(const WAMedia& held, WAMedia& twin, int64_t type, bool has_phone_file) {
-  if (CarriesCaption(ios_reader::_GetAnMediaType(type, {}))) {
-    twin.title = TextOf(held.title, twin.title);
-  }
-  twin.key = held.key;
-  twin.message = held.message;
-  if (!has_phone_file && !held.local_path.empty()) twin.local_path = held.local_path;
-  if (!held.thumbnail_path.empty()) twin.thumbnail_path = held.thumbnail_path;
+bool HasCaption(const WAMedia& twin, int64_t type) {
+  return !twin.title.empty() && CarriesCaption(ios_reader::_GetAnMediaType(type, {}));
+}
+
+bool KeepsHeldCaption(std::string_view held_title, std::string_view phone_title) {
+  return AreOtherTexts(held_title, phone_title);
 }
 
 }  // namespace quendal::WhatsappStandardIOS

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "sqlite/ResultRow.h"
@@ -81,20 +82,21 @@ inline constexpr StandIn kNewerMediaColumns[] = {
 inline constexpr char kOtherTexts[] = "texts of the phone that the converted ones differ from";
 
 // A column that the row that stays takes from what the rule below gives it, and its value there.
+// Where the rule may keep the held value, `held_where` is the condition in SQL on the held row
+// under which it stays, so that the write leaves the held cell as it is stored. In it `?1` is the
+// rule's own verdict where it compares the held value itself (a text or caption that stays: an
+// edit), and
+// `?2` whether the phone's backup holds the file that the phone's item names.
 template <class Record>
 struct TwinColumn {
   const char* name;
   Value (*value)(const Record& record);
+  const char* held_where = nullptr;
 };
 
 // Those of a message and of a media item: every column above but the keys.
 std::span<const TwinColumn<WAMessage>> TwinMessageColumns();
 std::span<const TwinColumn<WAMedia>> TwinMediumColumns();
-
-// The bits, by the places in those, of the columns in which two records would store other values:
-// of another storage class, number or content.
-uint64_t DifferingColumns(const WAMessage& a, const WAMessage& b);
-uint64_t DifferingColumns(const WAMedia& a, const WAMedia& b);
 
 // Of a row with those columns, together and in that order, without the keys, which a merge
 // renumbers. The text is as it stands.
@@ -112,13 +114,34 @@ bool IsSameText(std::string_view held, std::string_view phone);
 // Whether both hold a text and the texts differ.
 bool AreOtherTexts(std::string_view held, std::string_view phone);
 
-// Makes the phone's row `twin`, whose twin `held` is, the row that stays of `held`, as a copy would
-// hold it. `is_sender_unknown` tells whether the phone's row names a sender or member that the
-// merged chat lacks.
-void MakeTwinMessage(const WAMessage& held, WAMessage& twin, bool is_sender_unknown);
+// What the row that stays may keep of its held message: what the rule below asks of it.
+struct HeldTwin {
+  int64_t key = kNoKey;
+  int64_t chat = kNoKey;
+  int64_t sort = 0;
+  int64_t last_session = kNoKey;
+  int64_t media_item = kNoKey;
+  int64_t group_member = kNoKey;
+  int64_t status = 0;
+  bool is_starred = false;
+  bool is_phone_text = true;  // Its text is the phone's, or one of them has none.
+  std::string text;           // Where that is not known: read only then.
+};
 
-// The same for their media items, of a message of the phone's `type`. `has_phone_file` tells
-// whether the phone's backup holds the file that its item names.
-void MakeTwinMedium(const WAMedia& held, WAMedia& twin, int64_t type, bool has_phone_file);
+// Makes the phone's row `twin`, whose twin `held` is, the row that stays of `held`, as a copy would
+// hold it, but for the values that the write keeps by `held_where`. `is_sender_unknown` tells
+// whether the phone's row names a sender or member that the merged chat lacks.
+void MakeTwinMessage(const HeldTwin& held, WAMessage& twin, bool is_sender_unknown);
+
+// Whether the row that stays keeps its held text, which the phone's differs from: an edit.
+bool KeepsHeldText(const HeldTwin& held, std::string_view phone_text);
+
+// Whether the phone's item `twin`, of a message of the phone's `type`, has a caption that the held
+// one's may differ from: only then is the held caption asked for. A media item's other values are
+// the phone's item's, as a copy holds them, but for those that the write keeps by `held_where`.
+bool HasCaption(const WAMedia& twin, int64_t type);
+
+// Whether the media item that stays keeps its held caption, as a text.
+bool KeepsHeldCaption(std::string_view held_title, std::string_view phone_title);
 
 }  // namespace quendal::WhatsappStandardIOS

@@ -482,10 +482,9 @@ TEST_F(IosMergeMessages, KeepTheHeldStatusOfASentMessageWhereItCameLater) {
   }
 }
 
-// Many twins that differ in different columns: each takes the phone's values in those it differs
-// in, NULL too, and keeps the held ones elsewhere, here a NULL that reads as the phone's 0; also
-// where another twin written with it differs there, after one differs in a column that none had,
-// and around one that differs in many.
+// Many twins that differ in different columns: each takes the phone's values, NULL too, as a copy
+// holds them, here a 0 where the held row has NULL, whatever the twins written with it differ in:
+// one in a column that no other does, and one in many.
 TEST_F(IosMergeMessages, TakeThePhonesValuesInTheColumnsThatEachDiffersInHoweverManyCome) {
   constexpr int kTwins = 80;
   constexpr int kNewColumnAt = 37;
@@ -516,7 +515,7 @@ TEST_F(IosMergeMessages, TakeThePhonesValuesInTheColumnsThatEachDiffersInHowever
   std::vector<std::string> expected;
   expected.reserve(kTwins);
   for (int i = 0; i < kTwins; ++i) {
-    expected.push_back(Concat("T", std::to_string(i), "|8|", i % 5 == 0 ? "7" : "NULL", "|",
+    expected.push_back(Concat("T", std::to_string(i), "|8|", i % 5 == 0 ? "7" : "0", "|",
                               i % 4 == 0 ? "NULL" : "held", "|", i == kNewColumnAt ? "99" : "NULL",
                               "|", i == kManyColumnsAt ? "1|1|1|1|1|1|1" : "0|0|0|0|0|0|0"));
   }
@@ -607,6 +606,55 @@ TEST_F(IosMergeMessages, GiveTheHeldItemTheLastOfThePhonesItemsOfTheirTwin) {
       UPDATE Z_PRIMARYKEY SET Z_MAX = 2 WHERE Z_NAME = 'WAMediaItem')");
   Merge();
   EXPECT_THAT(Merged("SELECT ZMESSAGE, ZMEDIAURL FROM ZWAMEDIAITEM"), ElementsAre("1|held"));
+}
+
+// A held text or caption that stays is left as the transfer stores it, a blob with a NUL in it too.
+TEST_F(IosMergeMessages, LeaveTheHeldTextThatStaysAsItIsStored) {
+  constexpr char kHeld[] = "4869006F6C64";  // "Hi", a NUL and "old".
+  const struct {
+    const char* name;
+    Kind kind;
+    const char* table;
+    const char* column;
+  } cases[] = {
+      {"a text", Kind::kText, "ZWAMESSAGE", "ZTEXT"},
+      {"a caption", Kind::kImage, "ZWAMEDIAITEM", "ZTITLE"},
+  };
+  for (const auto& [name, kind, table, column] : cases) {
+    SCOPED_TRACE(name);
+    Remove(backup_);
+    Remove(out_);
+    History converted = Converted();
+    converted.messages = {{.key_id = "T1", .text = "Hello", .kind = kind}};
+    Write(Phone({{.chat = 1, .key_id = "T1", .text = "Hello", .kind = kind}}), converted);
+    RunSql(transfer_, Concat("UPDATE ", table, " SET ", column, " = x'", kHeld, "'"));
+    const CapturedLog log;
+    Merge();
+    EXPECT_THAT(log.text(), HasSubstr("texts of the phone that the converted ones differ from: 1"));
+    EXPECT_THAT(Merged(Concat("SELECT typeof(", column, "), hex(", column, ") FROM ", table)),
+                ElementsAre(Concat("blob|", kHeld)));
+  }
+}
+
+// A held message may name an item that the transfer lacks: it gets a copy of the phone's, whether
+// or not a caption is there to compare.
+TEST_F(IosMergeMessages, GiveACopyOfThePhonesItemWhereTheHeldOneIsGone) {
+  for (const std::string caption : {"NULL", "'Trip'"}) {
+    SCOPED_TRACE(caption);
+    Remove(backup_);
+    Remove(out_);
+    History converted = Converted();
+    converted.messages = {{.key_id = "I1", .text = "Trip", .kind = Kind::kImage}};
+    Write(Phone({{.chat = 1, .key_id = "I1", .kind = Kind::kImage}}), converted);
+    RunSql(transfer_, "DELETE FROM ZWAMEDIAITEM");
+    RunSql(phone_, "UPDATE ZWAMEDIAITEM SET ZMEDIAURL = 'phone', ZTITLE = " + caption);
+    Merge();
+    EXPECT_THAT(Merged("SELECT m.ZSTANZAID, i.ZMESSAGE = m.Z_PK, i.ZMEDIAURL, i.ZTITLE "
+                       "FROM ZWAMESSAGE m JOIN ZWAMEDIAITEM i ON i.Z_PK = m.ZMEDIAITEM"),
+                ElementsAre(Concat("I1|1|phone|", caption == "NULL" ? "NULL" : "Trip")));
+    EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMEDIAITEM"), ElementsAre("1"));
+    EXPECT_THAT(Merged("SELECT count(*) FROM ZWAMESSAGE"), ElementsAre("1"));
+  }
 }
 
 // A round trip gives every event to the owner and loses whom some name, a received message its
