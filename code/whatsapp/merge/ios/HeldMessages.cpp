@@ -10,7 +10,6 @@
 
 #include "common/StringUtil.h"
 #include "whatsapp/ios/reader/IosKinds.h"
-#include "whatsapp/merge/KeyRuns.h"
 #include "whatsapp/merge/TwinKey.h"
 #include "whatsapp/merge/ios/Twins.h"
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
-#include <utility>
 
 #include "common/Bytes.h"
 #include "common/Unicode.h"
@@ -102,7 +101,8 @@ std::span<const TwinColumn<WAMessage>> TwinMessageColumns() { return kMessageCol
 std::span<const TwinColumn<WAMedia>> TwinMediumColumns() { return kMediumColumnsOfTwin; }
 
 // By position from the first of the columns, since a row of every message read has them together.
-void ReadMessage(const ResultRow& row, WAMessage& message) {
+WAMessage MessageOf(const ResultRow& row) {
+  WAMessage message;
   int at = row.PositionOf("ZTOJID");
   const auto next = [&] { return row.at(at++); };
   // In the order of kMessageColumns: the reads below run in the order in which they are written.
@@ -130,16 +130,12 @@ void ReadMessage(const ResultRow& row, WAMessage& message) {
   message.spotlight_status = IntOrNull(next());
   message.phash.assign(next().TextView());
   message.push_name.assign(next().TextView());
-}
-
-WAMessage MessageOf(const ResultRow& row) {
-  WAMessage message;
-  ReadMessage(row, message);
   return message;
 }
 
 // A size or duration below 0 is none. By position, as a message.
-void ReadMedium(const ResultRow& row, WAMedia& medium) {
+WAMedia MediaOf(const ResultRow& row) {
+  WAMedia medium;
   int at = row.PositionOf("ZFILESIZE");
   const auto next = [&] { return row.at(at++); };
   const auto blob = [](Bytes& bytes, ByteView view) { bytes.assign(view.begin(), view.end()); };
@@ -164,11 +160,6 @@ void ReadMedium(const ResultRow& row, WAMedia& medium) {
   medium.horizontal_accuracy = RealOrNull(next());
   medium.collection_name.assign(next().TextView());
   medium.thumbnail_local_path.assign(next().TextView());
-}
-
-WAMedia MediaOf(const ResultRow& row) {
-  WAMedia medium;
-  ReadMedium(row, medium);
   return medium;
 }
 

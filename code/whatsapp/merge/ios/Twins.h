@@ -102,10 +102,6 @@ std::span<const TwinColumn<WAMedia>> TwinMediumColumns();
 // renumbers. The text is as it stands.
 WAMessage MessageOf(const ResultRow& row);
 WAMedia MediaOf(const ResultRow& row);
-// The same into a record read before, whose texts keep the room they have: only the keys stay as
-// they were.
-void ReadMessage(const ResultRow& row, WAMessage& message);
-void ReadMedium(const ResultRow& row, WAMedia& medium);
 
 // A transfer that an earlier version wrote may hold a broken text, and a phone's caption or card
 // may be broken: each is the same as its repaired form, in which the other side may hold it.
